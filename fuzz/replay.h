@@ -1,0 +1,10 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct FuzzTarget {
+    const char* name;
+    int (*run)(const uint8_t* data, size_t size);
+};
+
+extern const FuzzTarget kFuzzTargets[];
