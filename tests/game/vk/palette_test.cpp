@@ -1,0 +1,72 @@
+#include "game/vk/palette.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/byte_writer.h"
+
+namespace {
+
+using orvik::test::ByteWriter;
+using BO = orvik::test::ByteOrder;
+
+std::vector<uint8_t> rawPalette(BO order, int entries) {
+    ByteWriter w(order);
+    for (int i = 0; i < entries; ++i)
+        w.u16(0xEEEE).u16(static_cast<uint16_t>(i << 8 | 0x11)).u16(static_cast<uint16_t>((i + 1) << 8 | 0x22))
+            .u16(static_cast<uint16_t>((i + 2) << 8 | 0x33));
+    return {w.str().begin(), w.str().end()};
+}
+
+std::array<uint8_t, 4> entry(const vk::PaletteTable& t, int i) { return {t[4 * i], t[4 * i + 1], t[4 * i + 2], t[4 * i + 3]}; }
+
+TEST(VkPalette, HighBytesInEitherOrder) {
+    for (BO order : {BO::Little, BO::Big}) {
+        const auto vkOrder = order == BO::Big ? vk::ByteOrder::Big : vk::ByteOrder::Little;
+        const vk::PaletteTable t = vk::PaletteRGBA(rawPalette(order, 256), 256, vkOrder);
+        EXPECT_EQ(entry(t, 7), (std::array<uint8_t, 4>{7, 8, 9, 255}));
+        EXPECT_EQ(entry(t, 254), (std::array<uint8_t, 4>{254, 255, 0, 255}));
+        if (order == BO::Big) {
+            EXPECT_EQ(entry(t, 0), (std::array<uint8_t, 4>{0, 1, 2, 255}));
+            EXPECT_EQ(entry(t, 255), (std::array<uint8_t, 4>{255, 0, 1, 255}));
+        } else { // black and white fixed at both ends
+            EXPECT_EQ(entry(t, 0), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+            EXPECT_EQ(entry(t, 255), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+        }
+    }
+}
+
+TEST(VkPalette, CountsAndShortRawData) {
+    const vk::PaletteTable none = vk::PaletteRGBA({}, 0, vk::ByteOrder::Big);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(entry(none, i), (std::array<uint8_t, 4>{0, 0, 0, uint8_t(i == 0 ? 255 : 0)})) << i;
+
+    // Three entries of raw data, cut inside the third's green; a count of 5.
+    std::vector<uint8_t> raw = rawPalette(BO::Big, 3);
+    raw.resize(8 * 2 + 4);
+    const vk::PaletteTable t = vk::PaletteRGBA(raw, 5, vk::ByteOrder::Big);
+    EXPECT_EQ(entry(t, 1), (std::array<uint8_t, 4>{1, 2, 3, 255}));
+    EXPECT_EQ(entry(t, 2), (std::array<uint8_t, 4>{2, 0, 0, 255}));
+    EXPECT_EQ(entry(t, 4), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(entry(t, 5), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+
+    const vk::PaletteTable over = vk::PaletteRGBA(rawPalette(BO::Little, 256), 9999, vk::ByteOrder::Little);
+    EXPECT_EQ(entry(over, 200)[3], 255);
+    const vk::PaletteTable under = vk::PaletteRGBA(rawPalette(BO::Little, 256), -3, vk::ByteOrder::Little);
+    EXPECT_EQ(entry(under, 1), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(entry(under, 255), (std::array<uint8_t, 4>{255, 255, 255, 255}));
+}
+
+TEST(VkPalette, IndexedToRGBA) {
+    vk::PaletteTable t{};
+    t[4 * 3] = 10, t[4 * 3 + 1] = 20, t[4 * 3 + 2] = 30, t[4 * 3 + 3] = 0; // alpha ignored
+    const uint8_t idx[] = {3, 0};
+    uint8_t out[9] = {};
+    ASSERT_FALSE(vk::IndexedRGBA(idx, t, std::span(out, 8)));
+    EXPECT_EQ(std::vector<uint8_t>(out, out + 9), (std::vector<uint8_t>{10, 20, 30, 255, 0, 0, 0, 255, 0}));
+
+    EXPECT_EQ(vk::IndexedRGBA(idx, t, std::span(out, 7)).message(), "invalid palette or RGBA buffer size");
+    EXPECT_EQ(vk::IndexedRGBA(idx, std::span(t.data(), 1023), std::span(out, 8)).message(),
+              "invalid palette or RGBA buffer size");
+}
+
+} // namespace
