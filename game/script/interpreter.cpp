@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/script/text.h"
+#include "game/vk/text.h"
 
 namespace script {
 namespace {
@@ -56,7 +57,7 @@ Instance::Instance(std::string name, std::shared_ptr<const script::Script> scrip
 Interpreter::Interpreter() : RealYieldSeq([] { return uint64_t{0}; }) {}
 
 vk::Error Interpreter::Register(std::string_view name, Builtin fn) {
-    std::string key = LowerText(name);
+    std::string key = vk::ToLower(name);
     if (builtins_.count(key)) return vk::Errorf("builtin registered twice: %s", key);
     builtins_.emplace(std::move(key), std::move(fn));
     ++generation_;
@@ -64,17 +65,17 @@ vk::Error Interpreter::Register(std::string_view name, Builtin fn) {
 }
 
 void Interpreter::SetSpecialForm(std::string_view name, SpecialForm form) {
-    special_forms_[LowerText(name)] = std::move(form);
+    special_forms_[vk::ToLower(name)] = std::move(form);
     ++generation_;
 }
 
 const Builtin* Interpreter::FindBuiltin(std::string_view name) const {
-    auto it = builtins_.find(LowerText(name));
+    auto it = builtins_.find(vk::ToLower(name));
     return it == builtins_.end() ? nullptr : &it->second;
 }
 
 const SpecialForm* Interpreter::FindSpecialForm(std::string_view name) const {
-    auto it = special_forms_.find(LowerText(name));
+    auto it = special_forms_.find(vk::ToLower(name));
     return it == special_forms_.end() ? nullptr : &it->second;
 }
 
@@ -86,7 +87,7 @@ void Interpreter::SetFallbacks(std::vector<InstanceRef> fallbacks) {
 uint64_t Interpreter::LiveCount(const Instance* instance, std::string_view handler) const {
     auto outer = live_.find(instance);
     if (outer == live_.end()) return 0;
-    auto inner = outer->second.find(LowerText(handler));
+    auto inner = outer->second.find(vk::ToLower(handler));
     return inner == outer->second.end() ? 0 : inner->second;
 }
 
@@ -94,7 +95,7 @@ uint64_t Interpreter::LiveCount(const Instance* instance, std::string_view handl
 
 RunResult Interpreter::Run(const InstanceRef& instance, std::string_view name, std::vector<Value> args,
                            Frame* caller, const CallContext& context) {
-    std::string key = LowerText(name);
+    std::string key = vk::ToLower(name);
     const Handler* h = instance && instance->Script ? instance->Script->Find(key) : nullptr;
     if (!h) {
         RunResult r;
@@ -532,7 +533,7 @@ const Value* Interpreter::findVar(std::string_view key, VarCache& c, const Frame
 
 Value Interpreter::GetVar(std::string_view name, const Frame& frame) const {
     VarCache scratch;
-    const Value* v = findVar(LowerText(name), scratch, frame);
+    const Value* v = findVar(vk::ToLower(name), scratch, frame);
     return v ? *v : Value{};
 }
 
@@ -561,10 +562,10 @@ void Interpreter::setVarLower(std::string_view key, VarCache* cache, Value v, Fr
 }
 
 void Interpreter::SetVar(std::string_view name, Value v, Frame& frame) {
-    setVarLower(LowerText(name), nullptr, std::move(v), frame);
+    setVarLower(vk::ToLower(name), nullptr, std::move(v), frame);
 }
 
-void Interpreter::SetGlobal(std::string_view name, Value v) { setGlobalLower(LowerText(name), std::move(v)); }
+void Interpreter::SetGlobal(std::string_view name, Value v) { setGlobalLower(vk::ToLower(name), std::move(v)); }
 
 void Interpreter::setGlobalLower(std::string_view key, Value v) {
     bool watched = false;

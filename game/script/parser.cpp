@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "game/script/text.h"
+#include "game/vk/text.h"
 #include "game/vk/opcodes.h"
 
 namespace script {
@@ -159,13 +160,13 @@ void Parser::ParseHandler(Script& script) {
     Expect("(");
     while (!CurIs(")")) {
         h.Params.push_back(Name());
-        h.ParamKeys.push_back(LowerText(h.Params.back()));
+        h.ParamKeys.push_back(vk::ToLower(h.Params.back()));
         if (CurIs(",")) ++pos_;
     }
     ++pos_; // ")"
     h.Body = Block({"endcode", "code"});
     if (CurIs("endcode")) ++pos_;
-    std::string key = LowerText(h.Name);
+    std::string key = vk::ToLower(h.Name);
     auto it = script.Handlers.find(key);
     if (it == script.Handlers.end()) {
         script.Order.push_back(key);
@@ -213,7 +214,7 @@ Stmt Parser::Statement() {
             ++pos_;
             s.Kind = StmtKind::For;
             s.Name = Name();
-            s.Key = LowerText(s.Name);
+            s.Key = vk::ToLower(s.Name);
             Expect("=");
             s.From = ParseExpr(1);
             Expect("to");
@@ -262,7 +263,7 @@ Stmt Parser::Statement() {
                 ++pos_;
                 s.Names.push_back(Name());
             }
-            for (const std::string& n : s.Names) s.Keys.push_back(LowerText(n));
+            for (const std::string& n : s.Names) s.Keys.push_back(vk::ToLower(n));
         } else {
             auto e = ParseExpr(1);
             if (e->Kind != ExprKind::Call) Fail("expected command");
@@ -277,7 +278,7 @@ Stmt Parser::Statement() {
             pos_ += 2;
             s.Kind = StmtKind::Assign;
             s.Name = t.Text;
-            s.Key = LowerText(t.Text);
+            s.Key = vk::ToLower(t.Text);
             s.Value = ParseExpr(1);
         } else if (after.Text == "(") {
             auto e = ParseExpr(1);
@@ -340,7 +341,7 @@ std::unique_ptr<Expr> Parser::Unary() {
         if (CurIs("(")) return ParseCall(t);
         e->Kind = ExprKind::Variable;
         e->Text = t.Text;
-        e->Key = LowerText(t.Text);
+        e->Key = vk::ToLower(t.Text);
         return e;
     case TokenKind::Word:
         if (t.Text == "(") {
@@ -362,7 +363,7 @@ std::unique_ptr<Expr> Parser::Unary() {
             // A built-in word used without parentheses.
             e->Kind = ExprKind::Call;
             e->Text = t.Text;
-            e->Key = LowerText(t.Text);
+            e->Key = vk::ToLower(t.Text);
             e->Opcode = t.Opcode;
             return e;
         }
@@ -377,7 +378,7 @@ std::unique_ptr<Expr> Parser::ParseCall(const Token& head) {
     auto e = std::make_unique<Expr>();
     e->Kind = ExprKind::Call;
     e->Text = head.Text;
-    e->Key = LowerText(head.Text);
+    e->Key = vk::ToLower(head.Text);
     e->Opcode = head.Kind == TokenKind::Word ? head.Opcode : 0;
     while (!CurIs(")")) {
         if (AtEnd()) Fail("unexpected end");

@@ -6,12 +6,18 @@
 #include <system_error>
 #include <unicode/uchar.h>
 
+#include "game/vk/text.h"
+
 namespace script {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+bool IsSpaceAt(std::string_view text, size_t at, size_t& width) {
+    vk::DecodedRune r = vk::DecodeRune(text, at);
+    width = r.width;
+    return u_isUWhiteSpace(static_cast<UChar32>(r.rune));
+}
 
 // Writes the shortest round-trip digits of |x| in scientific form and
 // splits them into the digit string and the decimal exponent of the first
@@ -81,111 +87,15 @@ double LeadingNumber(std::string_view text) {
     return negative ? -v : v;
 }
 
-char32_t DecodeUTF8(std::string_view s, size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    size_t need = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    char32_t c = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1;
-        c = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2;
-        c = b0 & 0x0F;
-        if (b0 == 0xE0) lo = 0xA0;
-        if (b0 == 0xED) hi = 0x9F; // surrogate halves are not characters
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3;
-        c = b0 & 0x07;
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;
-    } else {
-        ++i;
-        return kReplacement;
-    }
-    if (s.size() - i <= need) {
-        ++i;
-        return kReplacement;
-    }
-    const auto b1 = static_cast<unsigned char>(s[i + 1]);
-    if (b1 < lo || b1 > hi) {
-        ++i;
-        return kReplacement;
-    }
-    c = (c << 6) | (b1 & 0x3F);
-    for (size_t k = 2; k <= need; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if (!IsContinuation(b)) {
-            ++i;
-            return kReplacement;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    i += need + 1;
-    return c;
-}
-
-void AppendUTF8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-std::string LowerText(std::string_view text) {
-    size_t i = 0;
-    // Names are nearly always ASCII: copy and fold in place until the first
-    // byte that needs the full decoder.
-    std::string out;
-    out.reserve(text.size());
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) {
-        char ch = text[i++];
-        out += (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
-    }
-    while (i < text.size()) {
-        size_t start = i;
-        char32_t c = DecodeUTF8(text, i);
-        if (c == kReplacement && i - start == 1 && static_cast<unsigned char>(text[start]) >= 0x80) {
-            out += text[start]; // not a character: keep the byte
-            continue;
-        }
-        AppendUTF8(out, static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))));
-    }
-    return out;
-}
-
 std::string_view TrimSpace(std::string_view text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t i = start;
-        char32_t c = DecodeUTF8(text, i);
-        if (!u_isUWhiteSpace(static_cast<UChar32>(c)) || (c == kReplacement && i - start == 1)) break;
-        start = i;
-    }
+    size_t start = 0, width = 0;
+    while (start < text.size() && IsSpaceAt(text, start, width)) start += width;
     size_t end = text.size();
     while (end > start) {
-        // Step back to the start of the last character.
+        // Step back to the start of the last character (at most 4 bytes).
         size_t back = end - 1;
-        const size_t limit = end >= 4 ? end - 4 : 0;
-        while (back > limit && back > start && IsContinuation(static_cast<unsigned char>(text[back]))) --back;
-        size_t i = back;
-        char32_t c = DecodeUTF8(text, i);
-        if (i != end || !u_isUWhiteSpace(static_cast<UChar32>(c))) break;
+        while (back > start && end - back < 4 && IsContinuation(static_cast<unsigned char>(text[back]))) --back;
+        if (!IsSpaceAt(text, back, width) || back + width != end) break;
         end = back;
     }
     return text.substr(start, end - start);

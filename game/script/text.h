@@ -1,7 +1,6 @@
 #pragma once
-// Text rules shared by the script values, the parser and the interpreter:
-// the number forms the scripts read and write, Unicode lower-casing for
-// names, and white-space trimming.
+// The number forms the scripts read and write, and white-space trimming.
+// Names are lower-cased with vk::ToLower (Unicode simple lower-casing).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,18 +19,7 @@ std::string NumberText(double x);
 // after the digits is read: no point, no exponent.
 double LeadingNumber(std::string_view text);
 
-// Simple Unicode lower-casing, character by character. Bytes that do not
-// form a valid UTF-8 character are kept as they are.
-std::string LowerText(std::string_view text);
-
 // The text without leading and trailing Unicode white space.
 std::string_view TrimSpace(std::string_view text);
-
-// Decodes one strict UTF-8 character at text[i] and moves i past it. A byte
-// that does not start a valid character gives U+FFFD and moves i by one.
-char32_t DecodeUTF8(std::string_view text, size_t& i);
-// Appends the UTF-8 form of a code point (surrogate halves included, as
-// their three-byte form).
-void AppendUTF8(std::string& out, char32_t c);
 
 } // namespace script

@@ -1,8 +1,31 @@
 #include "game/script/utf16.h"
 
-#include "game/script/text.h"
+#include "game/vk/text.h"
 
 namespace script {
+namespace {
+
+// UTF-8 of a code point, surrogate halves included (as their three-byte
+// form, which strict UTF-8 forbids but these texts keep).
+void AppendUnit(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
 
 std::vector<uint16_t> UTF16Units(std::string_view text) {
     std::vector<uint16_t> units;
@@ -19,7 +42,9 @@ std::vector<uint16_t> UTF16Units(std::string_view text) {
                 continue;
             }
         }
-        char32_t c = DecodeUTF8(text, i);
+        const vk::DecodedRune r = vk::DecodeRune(text, i);
+        i += r.width;
+        char32_t c = r.rune;
         if (c > 0xFFFF) {
             c -= 0x10000;
             units.push_back(static_cast<uint16_t>(0xD800 + (c >> 10)));
@@ -38,10 +63,10 @@ std::string StringFromUTF16(const std::vector<uint16_t>& units) {
         const uint16_t u = units[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
             units[i + 1] <= 0xDFFF) {
-            AppendUTF8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            AppendUnit(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
             ++i;
         } else {
-            AppendUTF8(out, u); // a lone half gets its three-byte form here too
+            AppendUnit(out, u); // a lone half gets its three-byte form here too
         }
     }
     return out;

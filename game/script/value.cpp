@@ -1,6 +1,7 @@
 #include "game/script/value.h"
 
 #include "game/script/text.h"
+#include "game/vk/text.h"
 
 namespace script {
 
@@ -16,7 +17,7 @@ bool EqualFolded(std::string_view a, std::string_view b) {
     bool ascii = true;
     for (char c : a) ascii &= static_cast<unsigned char>(c) < 0x80;
     for (char c : b) ascii &= static_cast<unsigned char>(c) < 0x80;
-    if (!ascii) return LowerText(a) == LowerText(b);
+    if (!ascii) return vk::ToLower(a) == vk::ToLower(b);
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "game/script/text.h"
+#include "game/vk/text.h"
 
 namespace script {
 namespace {
@@ -48,17 +49,17 @@ Values& Values::operator=(Values&& other) noexcept {
     return *this;
 }
 
-bool Values::Has(std::string_view name) const { return IndexOfLower(LowerText(name)) >= 0; }
+bool Values::Has(std::string_view name) const { return IndexOfLower(vk::ToLower(name)) >= 0; }
 
 Value Values::Get(std::string_view name) const {
-    const Value* v = FindLower(LowerText(name));
+    const Value* v = FindLower(vk::ToLower(name));
     return v ? *v : Value{};
 }
 
-void Values::Set(std::string_view name, Value v) { SetLower(LowerText(name), std::move(v)); }
+void Values::Set(std::string_view name, Value v) { SetLower(vk::ToLower(name), std::move(v)); }
 
 void Values::Delete(std::string_view name) {
-    int32_t at = IndexOfLower(LowerText(name));
+    int32_t at = IndexOfLower(vk::ToLower(name));
     if (at < 0) return;
     entries_.erase(entries_.begin() + at);
     Reindex();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/vk/bytes.h"
 #include "game/vk/error.h"
 
 namespace vk {
@@ -39,6 +40,6 @@ struct DecodedScript {
 
 // Decodes one script container. Instructions are little-endian whatever
 // the file's byte order. Any failure discards every token.
-DecodedScript DecodeScript(std::string_view data);
+DecodedScript DecodeScript(const Bytes& data);
 
 } // namespace vk
