@@ -166,3 +166,67 @@ TEST(SelfList, AddRemoveAndDestruction) {
 }
 
 } // namespace
+
+#include "core/ring_buffer.h"
+#include "core/vmap.h"
+#include "core/vset.h"
+
+namespace {
+
+TEST(VMap, SortedInsertLookupAndErase) {
+    // Copy-on-write blocks move their elements bytewise when they grow, so
+    // the element types are engine-style (relocatable) ones.
+    VMap<int, int> map;
+    EXPECT_EQ(map.insert(5, 50), 0);
+    EXPECT_EQ(map.insert(1, 10), 0);
+    EXPECT_EQ(map.insert(3, 30), 1);
+    EXPECT_EQ(map.find(5), 2);
+    EXPECT_EQ(map.insert(3, 33), 1); // replaces in place
+    EXPECT_EQ(map.size(), 3);
+    EXPECT_EQ(map.value_at(1), 33);
+    EXPECT_EQ(map.find(4), -1);
+    EXPECT_FALSE(map.has(4));
+
+    VMap<int, int> shared = map; // copy-on-write
+    map[4] = 40;
+    map.erase(1);
+    EXPECT_EQ(map.key_at(0), 3);
+    EXPECT_EQ(map.key_at(1), 4);
+    EXPECT_EQ(shared.size(), 3);
+    EXPECT_EQ(shared.key_at(0), 1);
+
+    VSet<int> set;
+    for (int v : {4, 2, 9, 2}) set.insert(v);
+    EXPECT_EQ(set.size(), 3);
+    EXPECT_EQ(set[0], 2);
+    EXPECT_EQ(set[2], 9);
+    set.erase(4);
+    EXPECT_FALSE(set.has(4));
+    EXPECT_EQ(set.find(9), 1);
+}
+
+TEST(RingBuffer, KeepsOneSlotFreeAndGrowsAcrossTheWrap) {
+    RingBuffer<int> rb(2);
+    EXPECT_EQ(rb.size(), 4);
+    EXPECT_EQ(rb.space_left(), 3);
+    EXPECT_EQ(rb.write(1), OK);
+    EXPECT_EQ(rb.write(2), OK);
+    EXPECT_EQ(rb.write(3), OK);
+    orvik::test::ReportCatcher reports;
+    EXPECT_EQ(rb.write(4), FAILED);
+    EXPECT_EQ(reports.last().error, "Condition \"space_left() < 1\" is true. Returned: FAILED");
+
+    int out[8];
+    EXPECT_EQ(rb.read(out, 2), 2);
+    const int more[] = {4, 5};
+    EXPECT_EQ(rb.write(more, 2), 2); // wraps past the end
+    EXPECT_EQ(rb.data_left(), 3);
+    rb.resize(3);
+    EXPECT_EQ(rb.size(), 8);
+    EXPECT_EQ(rb.data_left(), 3);
+    EXPECT_EQ(rb.read(out, 8), 3);
+    EXPECT_EQ(std::vector<int>(out, out + 3), (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(rb.skip_read(5), 0);
+}
+
+} // namespace
