@@ -112,18 +112,26 @@ void Task::Run() {
     exec_->has_pending_ = true;
 }
 
-Executor::~Executor() {
-    // Tasks still parked are unwound so their clean-up runs; nothing waits
-    // and nothing is reported any more.
+Executor::~Executor() { Shutdown(); }
+
+void Executor::Shutdown() noexcept {
+    if (current_ != nullptr) return; // never from inside a task
     for (auto& [id, t] : tasks_) {
-        if (t->fiber_ == nullptr || !t->fiber_->Started() || t->fiber_->Finished()) continue;
         t->cancelled_ = true;
-        t->incoming_ = TaskReply{{}, ErrCancelled};
-        current_ = t.get();
-        t->fiber_->Resume();
-        has_pending_ = false;
+        if (t->fiber_ != nullptr && t->fiber_->Started() && !t->fiber_->Finished()) {
+            t->incoming_ = TaskReply{{}, ErrCancelled};
+            current_ = t.get();
+            t->fiber_->Resume();
+            has_pending_ = false;
+        }
+        t->done_ = true;
+        t->err_ = ErrCancelled;
+        t->fiber_.reset();
     }
     current_ = nullptr;
+    tasks_.clear();
+    runnable_.clear();
+    waiting_.clear();
 }
 
 void Executor::Fail(const char* message) {

@@ -56,6 +56,9 @@ public:
     vk::Error Err() const { return err_; }
     bool Cancelled() const { return cancelled_; }
     Executor& Owner() const { return *exec_; }
+    // Whether the caller runs on this task's own stack (not in an effect
+    // or on the pumping side).
+    bool OnOwnStack() const { return fiber_ != nullptr && Fiber::Current() == fiber_.get(); }
 
     // The operations below are called by the task's own code while it holds
     // control. A cancelled task unwinds from them instead of returning.
@@ -124,6 +127,9 @@ public:
     Task* Current() const { return current_; }
     // Tasks started and not yet ended.
     size_t Live() const { return tasks_.size(); }
+    // Unwinds every task still parked, so its clean-up runs, without
+    // reporting anything and without raising; for owners going away.
+    void Shutdown() noexcept;
 
 private:
     friend class Task;

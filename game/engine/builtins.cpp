@@ -1,0 +1,83 @@
+#include "game/engine/builtins.h"
+
+#include "game/engine/fatal.h"
+#include "game/engine/session.h"
+#include "game/engine/setscripts.h"
+#include "game/vk/text.h"
+
+namespace engine {
+
+std::string strArg(const BuiltinArgs& args, int64_t position) {
+    if (position < 1 || position > static_cast<int64_t>(args.size())) return {};
+    return args[static_cast<size_t>(position - 1)].String();
+}
+
+double numArg(const BuiltinArgs& args, int64_t position, double fallback) {
+    if (position < 1 || position > static_cast<int64_t>(args.size())) return fallback;
+    return args[static_cast<size_t>(position - 1)].Num();
+}
+
+void builtinContext::r(std::string_view name, BuiltinBody body) const {
+    vk::Error err = s->Interp.Register(
+        name, [body = std::move(body)](script::Interpreter&, const BuiltinArgs& args, const script::Expr&,
+                                       script::Frame* frame) { return body(args, frame); });
+    // A hub with a partial built-in table must never be used.
+    if (err) RaiseFatal(err.message());
+}
+
+BuiltinBody builtinContext::v(ValueBody body) {
+    return [body = std::move(body)](const BuiltinArgs& args, script::Frame* frame) {
+        return script::Result{body(args, frame), {}};
+    };
+}
+
+BuiltinBody builtinContext::action(ActionBody body) {
+    return [body = std::move(body)](const BuiltinArgs& args, script::Frame* frame) {
+        return script::Result{script::Num(0), body(args, frame)};
+    };
+}
+
+void builtinContext::log(const std::string& text) const {
+    if (s->CurrentBinding) {
+        if (s->CurrentBinding->Log) s->CurrentBinding->Log(text);
+        return;
+    }
+    s->log(text);
+}
+
+vk::Result<Task*> builtinContext::task() const {
+    Task* t = s->Exec.Current();
+    if (t == nullptr) return {nullptr, vk::Error::New("waiting builtin called outside a game task")};
+    return {t, {}};
+}
+
+vk::Error builtinContext::yieldFrame() const {
+    if (!s->HasRealFrames) return {};
+    auto [t, err] = task();
+    if (err) return err;
+    // A while loop that waits for frames is never a runaway one.
+    ++s->RealYieldSeq;
+    t->NextFrame();
+    return {};
+}
+
+std::optional<vk::Actor> builtinContext::star(const std::string& name) const {
+    const std::string n = vk::ToLower(name);
+    if (s->CurrentBinding && s->CurrentBinding->Set) {
+        for (const vk::Actor& a : s->CurrentBinding->Set->Actors) {
+            if (vk::ToLower(a.Identifier) == n) return a;
+        }
+    }
+    if (const vk::Actor* a = s->StarRegistry.Find(n)) return *a;
+    return std::nullopt;
+}
+
+void registerSessionBuiltins(Session& s) {
+    const builtinContext c{&s};
+    registerCoreBuiltins(c);
+    registerDispatchBuiltins(c);
+    // The groups of timing, puppet, audio, pointer, helper, prop, scene,
+    // actor, save and plug-in built-ins follow here, in that order.
+}
+
+} // namespace engine

@@ -1,0 +1,227 @@
+#pragma once
+// The hub of one running game. It owns the script machinery (interpreter,
+// dispatch, task executor), the fade, wipe, game clock and input queue, the
+// pointer, volume and text-overlay state, and the hook fields through which
+// the built-ins and the presentation reach everything outside them: set
+// changes, movies, dialogs, saving and loading, navigation, hit tests,
+// colour tables and photos.
+//
+// NewSession gives every hook a harmless default or leaves it unset; a hook
+// left unset is optional and every user tests it before calling. The game
+// host, the screen director, the set viewer and the player's boot replace
+// the defaults with the real operations. Everything here runs on the thread
+// that calls the player, or in a script task while that thread waits.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "game/engine/audio_sink.h"
+#include "game/engine/dispatch.h"
+#include "game/engine/effects.h"
+#include "game/engine/event_queue.h"
+#include "game/engine/executor.h"
+#include "game/engine/gamma.h"
+#include "game/engine/geometry.h"
+#include "game/engine/ordered.h"
+#include "game/engine/photos.h"
+#include "game/engine/rgba_frame.h"
+#include "game/script/interpreter.h"
+#include "game/vk/bytes.h"
+#include "game/vk/result.h"
+#include "game/vk/set.h"
+
+namespace engine {
+
+class SetScripts;
+
+// What lies under a screen point.
+struct HitTarget {
+    std::string Name;
+    std::string Type; // "actor" for an actor
+};
+
+// One text drawn over the frame by the scripts.
+struct TextOverlay {
+    std::string Text; // UTF-8
+    double X = 0;
+    double Y = 0;
+    double Color = 0;
+    double Size = 0;
+};
+
+// A photo shown over the frame at its top-left screen position.
+struct PhotoOverlay {
+    std::shared_ptr<RGBAFrame> Photo;
+    int64_t X = 0;
+    int64_t Y = 0;
+};
+
+// The x-ray reveal in force.
+struct XRayReveal {
+    std::string Hidden, Base, Mask, Light;
+    double X = 0, Y = 0;
+    bool Aimed = false;
+};
+
+// The listening position for positional sounds.
+struct Listener {
+    double X = 0, Y = 0, Deg = 0;
+};
+
+class Session {
+public:
+    using ReadHook = std::function<vk::Result<vk::Bytes>(const std::string& name)>;
+    using NameHook = std::function<void(const std::string&)>;
+
+    // Unwinds the tasks still parked before anything they may touch goes.
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // --- photos
+    PhotoAlbum Photos;
+    std::optional<engine::PhotoOverlay> PhotoOverlay;
+    std::function<std::shared_ptr<RGBAFrame>(double x, double y)> GrabPhoto; // unset
+
+    // --- script machinery
+    script::Interpreter Interp;
+    ScriptDispatch Dispatch{Interp};
+    Executor Exec;
+
+    // --- files and audio
+    ReadHook Read;
+    std::shared_ptr<AudioSink> Audio; // may be none
+    GameClock Clock;
+
+    // --- screen state shared with the director
+    FadeState Fade;
+    WipeState Wipe;
+    EventQueue Events;
+
+    std::function<double()> Random;
+    std::function<double()> AmbientRandom;
+
+    // --- sets
+    std::string SetName = "none";
+    std::string CurrentSetFile;
+    std::string MountedCD;
+    std::string CurrentThemeName = "none";
+    std::shared_ptr<SetScripts> CurrentBinding;
+    bool RestoringSave = false;
+    bool SetVisible = true;
+    bool HasRealFrames = false;
+    bool ModalMovies = false;
+    uint64_t RealYieldSeq = 0;
+
+    // --- pointer and script-visible state
+    double PointerX = 0, PointerY = 0;
+    bool PointerDown = false;
+    bool ShiftDown = false;
+    double lastInputPoll;
+    std::string LastResult;
+    std::string CursorName;
+    int64_t CursorDepth = 0;
+    double CameraHiBias = 0;
+    std::optional<double> LastRotation;
+    std::function<double()> CurrentRotation; // unset
+    double WaveVolume = 9;
+    double ThemeVolume = 255;
+    std::unordered_map<std::string, double> trackVolume;
+    std::map<int64_t, double> PuppetParams;
+    std::vector<engine::TextOverlay> TextOverlay;
+    std::function<double(const std::string& text, double size)> MeasureText; // unset
+    std::string PictureMode = "original";
+    std::string MoveSpeed = "original";
+    bool LowMemory = false;
+    bool NavHappened = false;
+    bool NavGestureActive = false;
+    bool NavFromScript = false;
+    bool BackgroundDecode = false;
+
+    // --- hooks
+    NameHook OnNavigate, OnSceneJump, OnViewJump;
+    NameHook NavDriver, SceneJumpDriver, ViewJumpDriver;
+    std::function<std::string()> CurrentSceneName, CurrentViewName;
+    std::function<vk::Error(const std::string& set, const std::string& scene, const std::string& view)>
+        OnSetChange;
+    std::function<std::optional<engine::Listener>()> Listener;
+    std::function<std::optional<WorldCamera>()> ActiveCamera;
+    std::function<HitTarget(double x, double y)> HitTestAt;
+    std::function<bool(double x, double y)> PointInSet, PointInStage;
+    std::function<void(const std::string& name, std::optional<ClutDim> dim)> OnClut;
+    std::function<void()> RepaintNow;                         // unset
+    std::function<std::shared_ptr<RGBAFrame>()> CaptureFrame; // unset
+    std::function<void(int64_t disc)> OnDiscChange;           // unset
+    std::function<void(const std::vector<std::string>& movies)> OnMoviesDone; // unset
+    std::function<void()> OnAbandonMovie;                                     // unset
+    std::function<vk::Error(const std::string& movie, std::optional<double> start)> OnPlayMovie;
+    std::function<vk::Error(const std::string& text)> OnNoteDialog;
+    std::function<vk::Result<bool>(const std::string& text)> OnQuestionDialog;
+    std::function<vk::Result<std::string>(const std::string& prompt, const std::string& fallback)>
+        OnTextDialog;
+    std::function<vk::Error()> OnQuit;
+    NameHook OnSpeak, OnVoice;                                // unset
+    std::function<bool(const std::string& target)> InterceptClick; // unset
+    std::function<vk::Error(const std::vector<uint8_t>& data, const std::string& name)> OnSaveGame;
+    std::function<vk::Result<std::optional<std::vector<uint8_t>>>(const std::string& name)> OnLoadGame;
+    // The stage controller's button send (flat, button, event, me, arguments,
+    // caller); unset until a stage controller is attached.
+    std::function<script::Result(const std::string& flat, const std::string& button, const std::string& event,
+                                 const std::string& me, const std::vector<script::Value>& args,
+                                 script::Frame* caller)>
+        SendToButton;
+
+    std::map<int64_t, bool> MovieActions;
+    std::optional<XRayReveal> XRay;
+    orderedMap<vk::Actor> StarRegistry; // by lower-cased identifier
+
+    // --- tasks
+    // Starts `body` as a script task (a fork of the running task when there
+    // is one) and files it as idle or ordinary in-flight work.
+    TaskRef Track(const std::string& name, bool idle, TaskBody body);
+    // True while some ordinary (not idle) tracked task has not finished.
+    bool ScriptBusy() const;
+    // Pumps the executor and forgets the tracked tasks that ended; a tracked
+    // task that failed is logged as "script error: " and its failure.
+    std::vector<Completion> Pump(bool advance_frame, int64_t budget, double time_ms);
+    // Makes the running task wait for the next real frame (one hand-over
+    // without real frames).
+    void NextFrame(Task& task);
+    // Cancels every task, closes the executor and halts the audio channels.
+    void Close();
+
+    // --- time, volume and text
+    vk::Error TickTime(double time_ms);
+    double SetWaveVolume(double x);
+    void SetThemeVolume(const std::string& track, double x);
+    double TextWidth(const std::string& text, double size) const;
+    void ClearTextOverlay();
+    void SetPointer(double x, double y);
+
+    // --- scripts and sets
+    void FireHandler(const InstanceRef& instance, const std::string& handler, const std::string& me,
+                     const std::string& label);
+    vk::Error OpenSetFile(const std::string& set_file, const std::string& scene, const std::string& view);
+
+    // The dispatch's log as it is at the time of the call.
+    void log(const std::string& text) const { Dispatch.log(text); }
+
+private:
+    friend std::unique_ptr<Session> NewSession(Session::ReadHook read, std::shared_ptr<AudioSink> audio);
+    Session();
+
+    orderedMap<TaskRef> inflight;     // by task id in decimal
+    orderedMap<TaskRef> idleInflight; // likewise
+};
+
+// Makes a session with every default hook installed and every built-in
+// registered. A built-in registered twice is an internal fatal error.
+std::unique_ptr<Session> NewSession(Session::ReadHook read, std::shared_ptr<AudioSink> audio);
+
+} // namespace engine
