@@ -1,0 +1,72 @@
+#include "core/math/math_funcs.h"
+
+constinit RandomPCG Math::default_rand(RANDOM_DEFAULT_SEED, RANDOM_DEFAULT_STREAM);
+
+void Math::seed(uint64_t p_seed) {
+    default_rand.seed(p_seed);
+}
+
+void Math::randomize() {
+    default_rand.randomize();
+}
+
+uint32_t Math::rand_from_seed(uint64_t* p_seed) {
+    RandomPCG rng(*p_seed, RANDOM_DEFAULT_STREAM);
+    uint32_t r = rng.rand();
+    *p_seed = rng.get_seed();
+    return r;
+}
+
+uint32_t Math::rand() {
+    return default_rand.rand();
+}
+
+double Math::random(double p_from, double p_to) {
+    return default_rand.random(p_from, p_to);
+}
+
+float Math::random(float p_from, float p_to) {
+    return default_rand.random(p_from, p_to);
+}
+
+int Math::step_decimals(double p_step) {
+    // Each threshold is 9.999 times a power of ten, so 0.1 written as
+    // 0.09999999... still counts as one decimal.
+    static const double thresholds[] = {
+        0.9999,         0.09999,         0.009999,         0.0009999,         0.00009999,
+        0.000009999,    0.0000009999,    0.00000009999,    0.000000009999,    0.0000000009999,
+    };
+    double magnitude = abs(p_step);
+    // 2^31 and beyond (and not-a-number) have no fractional part to show.
+    if (!(magnitude < 2147483648.0)) return 0;
+    double fraction = magnitude - double(int32_t(magnitude));
+    for (int i = 0; i < int(sizeof(thresholds) / sizeof(thresholds[0])); i++) {
+        if (fraction >= thresholds[i]) return i;
+    }
+    return 0;
+}
+
+int Math::range_step_decimals(double p_step) {
+    if (p_step < 1e-13) return 16; // zero and negative steps included
+    return step_decimals(p_step);
+}
+
+double Math::ease(double p_x, double p_curve) {
+    if (p_x < 0) p_x = 0;
+    else if (p_x > 1.0) p_x = 1.0;
+    if (p_curve > 0) {
+        if (p_curve < 1.0) return 1.0 - pow(1.0 - p_x, 1.0 / p_curve);
+        return pow(p_x, p_curve);
+    }
+    if (p_curve < 0) {
+        double power = -p_curve;
+        if (p_x < 0.5) return pow(p_x * 2.0, power) * 0.5;
+        return (1.0 - pow(1.0 - (p_x - 0.5) * 2.0, power)) * 0.5 + 0.5;
+    }
+    return 0; // zero or not-a-number curve
+}
+
+double Math::stepify(double p_value, double p_step) {
+    if (p_step != 0) p_value = floor(p_value / p_step + 0.5) * p_step;
+    return p_value;
+}
