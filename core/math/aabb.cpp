@@ -1,5 +1,8 @@
 #include "core/math/aabb.h"
 
+#include "core/error_macros.h"
+#include "core/vector.h"
+
 #include <utility>
 
 namespace {
@@ -19,6 +22,19 @@ constexpr real_t RAY_FAR = 1e20f;
 
 bool AABB::is_equal_approx(const AABB& p_aabb) const {
     return position.is_equal_approx(p_aabb.position) && size.is_equal_approx(p_aabb.size);
+}
+
+bool AABB::create_from_points(const Vector<Vector3>& p_points) {
+    if (p_points.size() == 0) return false;
+    Vector3 begin = p_points[0];
+    Vector3 end = begin;
+    for (int i = 1; i < p_points.size(); i++) {
+        begin = vmin(begin, p_points[i]);
+        end = vmax(end, p_points[i]);
+    }
+    position = begin;
+    size = end - begin;
+    return true;
 }
 
 void AABB::merge_with(const AABB& p_aabb) {
@@ -196,7 +212,7 @@ int AABB::get_shortest_axis_index() const {
 }
 
 void AABB::get_edge(int p_edge, Vector3& r_from, Vector3& r_to) const {
-    if (p_edge < 0 || p_edge >= 12) return;
+    ERR_FAIL_INDEX(p_edge, 12);
     const Vector3 b = position;
     const Vector3 e = get_end();
     switch (p_edge) {

@@ -1,5 +1,7 @@
 #include "core/math/basis.h"
 
+#include "core/error_macros.h"
+
 #include <utility>
 
 namespace {
@@ -178,7 +180,7 @@ void Basis::from_z(const Vector3& p_z) {
 }
 
 void Basis::set_orthogonal_index(int p_index) {
-    if (p_index < 0 || p_index >= 24) return;
+    ERR_FAIL_INDEX(p_index, 24);
     *this = ortho_bases[p_index];
 }
 

@@ -1,5 +1,8 @@
 #include "core/math/camera_matrix.h"
 
+#include "core/error_macros.h"
+#include "core/vector.h"
+
 #include <climits>
 #include <cstring>
 
@@ -176,9 +179,9 @@ void CameraMatrix::set_orthogonal(real_t p_size, real_t p_aspect, real_t p_znear
 
 void CameraMatrix::set_frustum(real_t p_left, real_t p_right, real_t p_bottom, real_t p_top, real_t p_near,
                                real_t p_far) {
-    if (p_right <= p_left) return;
-    if (p_top <= p_bottom) return;
-    if (p_far <= p_near) return;
+    ERR_FAIL_COND(p_right <= p_left);
+    ERR_FAIL_COND(p_top <= p_bottom);
+    ERR_FAIL_COND(p_far <= p_near);
     set_zero();
     matrix[0][0] = 2 * p_near / (p_right - p_left);
     matrix[1][1] = 2 * p_near / (p_top - p_bottom);
@@ -280,6 +283,14 @@ void CameraMatrix::get_projection_planes_into(const Transform& p_transform, Plan
     }
 }
 
+Vector<Plane> CameraMatrix::get_projection_planes(const Transform& p_transform) const {
+    Plane planes[6];
+    get_projection_planes_into(p_transform, planes);
+    Vector<Plane> result;
+    for (const Plane& p : planes) result.push_back(p);
+    return result;
+}
+
 bool CameraMatrix::get_endpoints(const Transform& p_transform, Vector3* p_8points) const {
     Plane planes[6];
     get_projection_planes_into(Transform(), planes);
@@ -292,7 +303,7 @@ bool CameraMatrix::get_endpoints(const Transform& p_transform, Vector3* p_8point
     for (int i = 0; i < 8; i++) {
         Vector3 point;
         bool res = planes[corners[i][0]].intersect_3(planes[corners[i][1]], planes[corners[i][2]], &point);
-        if (!res) return false;
+        ERR_FAIL_COND_V(!res, false);
         p_8points[i] = p_transform.xform(point);
     }
     return true;

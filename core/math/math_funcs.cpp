@@ -1,5 +1,7 @@
 #include "core/math/math_funcs.h"
 
+#include "core/error_macros.h"
+
 constinit RandomPCG Math::default_rand(RANDOM_DEFAULT_SEED, RANDOM_DEFAULT_STREAM);
 
 void Math::seed(uint64_t p_seed) {
@@ -69,4 +71,29 @@ double Math::ease(double p_x, double p_curve) {
 double Math::stepify(double p_value, double p_step) {
     if (p_step != 0) p_value = floor(p_value / p_step + 0.5) * p_step;
     return p_value;
+}
+
+double Math::dectime(double p_value, double p_amount, double p_step) {
+    WARN_DEPRECATED_MSG("The `dectime()` function has been deprecated and will be removed in Orvik 4.0. Use "
+                        "`move_toward()` instead.");
+    double sign = p_value < 0 ? -1.0 : 1.0;
+    double magnitude = abs(p_value) - p_amount * p_step;
+    if (magnitude < 0) magnitude = 0;
+    return magnitude * sign;
+}
+
+uint32_t Math::larger_prime(uint32_t p_val) {
+    // Roughly doubling primes for hash-table sizes; 0 ends the table.
+    static const uint32_t primes[] = {
+        5,         13,        23,        47,        97,        193,        389,        769,
+        1543,      3079,      6151,      12289,     24593,     49157,      98317,      196613,
+        393241,    786433,    1572869,   3145739,   6291469,   12582917,   25165843,   50331653,
+        100663319, 201326611, 402653189, 805306457, 1610612741, 0,
+    };
+    int idx = 0;
+    while (true) {
+        ERR_FAIL_COND_V(primes[idx] == 0, 0);
+        if (primes[idx] > p_val) return primes[idx];
+        idx++;
+    }
 }

@@ -1,5 +1,7 @@
 #include "core/math/vector2.h"
 
+#include "core/error_macros.h"
+
 real_t Vector2::angle() const {
     return Math::atan2(y, x);
 }
@@ -103,6 +105,11 @@ Vector2 Vector2::limit_length(real_t p_len) const {
         v *= p_len;
     }
     return v;
+}
+
+Vector2 Vector2::clamped(real_t p_len) const {
+    WARN_DEPRECATED_MSG("'Vector2.clamped()' is deprecated because it has been renamed to 'limit_length'.");
+    return limit_length(p_len);
 }
 
 Vector2 Vector2::cubic_interpolate(const Vector2& p_b, const Vector2& p_pre_a, const Vector2& p_post_b,

@@ -1,14 +1,15 @@
 #include "core/math/vector3.h"
 
+#include "core/error_macros.h"
 #include "core/math/basis.h"
 
 void Vector3::set_axis(int p_axis, real_t p_value) {
-    if (p_axis < 0 || p_axis >= 3) return;
+    ERR_FAIL_INDEX(p_axis, 3);
     (*this)[p_axis] = p_value;
 }
 
 real_t Vector3::get_axis(int p_axis) const {
-    if (p_axis < 0 || p_axis >= 3) return 0;
+    ERR_FAIL_INDEX_V(p_axis, 3, 0);
     return (*this)[p_axis];
 }
 
