@@ -195,7 +195,12 @@ Transform2D Transform2D::interpolate_with(const Transform2D& p_t, real_t p_weigh
         Vector2 d3 = (d2 - d1 * dot).normalized();
         v = d1 * Math::cos(angle) + d3 * Math::sin(angle);
     }
+    // The scale is applied to the axes, as get_scale() reads it: scaling the
+    // rows instead would miss both ends for a non-uniform scale and turn a
+    // mirrored transform's rotation backwards.
     Transform2D res(Math::atan2(v.y, v.x), p1.linear_interpolate(p2, p_weight));
-    res.scale_basis(s1.linear_interpolate(s2, p_weight));
+    Size2 s = s1.linear_interpolate(s2, p_weight);
+    res.elements[0] *= s.x;
+    res.elements[1] *= s.y;
     return res;
 }
