@@ -7,6 +7,7 @@
 
 #include "core/os/mutex.h"
 #include "core/print_output.h"
+#include "core/ustring.h"
 
 static ErrorHandlerList* error_handler_list = nullptr;
 static std::atomic<const PrintOutput*> print_output{nullptr};
@@ -90,6 +91,33 @@ void _err_print_index_error(const char* p_function, const char* p_file, int p_li
     text += numbers[1];
     text += ").";
     _err_print_error(p_function, p_file, p_line, text.c_str(), p_message, ERR_HANDLER_ERROR);
+}
+
+void _err_print_error(const char* p_function, const char* p_file, int p_line, const String& p_error,
+                      ErrorHandlerType p_type) {
+    _err_print_error(p_function, p_file, p_line, p_error.utf8().get_data(), "", p_type);
+}
+
+void _err_print_error(const char* p_function, const char* p_file, int p_line, const String& p_error,
+                      const char* p_message, ErrorHandlerType p_type) {
+    _err_print_error(p_function, p_file, p_line, p_error.utf8().get_data(), p_message, p_type);
+}
+
+void _err_print_error(const char* p_function, const char* p_file, int p_line, const char* p_error,
+                      const String& p_message, ErrorHandlerType p_type) {
+    _err_print_error(p_function, p_file, p_line, p_error, p_message.utf8().get_data(), p_type);
+}
+
+void _err_print_error(const char* p_function, const char* p_file, int p_line, const String& p_error,
+                      const String& p_message, ErrorHandlerType p_type) {
+    _err_print_error(p_function, p_file, p_line, p_error.utf8().get_data(), p_message.utf8().get_data(), p_type);
+}
+
+void _err_print_index_error(const char* p_function, const char* p_file, int p_line, int64_t p_index,
+                            int64_t p_size, const char* p_index_str, const char* p_size_str,
+                            const String& p_message, bool p_fatal) {
+    _err_print_index_error(p_function, p_file, p_line, p_index, p_size, p_index_str, p_size_str,
+                           p_message.utf8().get_data(), p_fatal);
 }
 
 void _err_flush_stdout() { fflush(stdout); }
