@@ -4,22 +4,19 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "tests/support/byte_writer.h"
+#include "tests/support/audio_writer.h"
 
 namespace {
 
 using orvik::test::ByteWriter;
 using BO = orvik::test::ByteOrder;
 
-std::string raw(std::initializer_list<uint8_t> b) { return std::string(b.begin(), b.end()); }
-
-// An audio container: the 48-byte header and the coded data at `offset`.
 std::string container(int16_t coding, int32_t rate, uint32_t size, std::string_view data, BO order = BO::Little,
                       int32_t offset = 48) {
-    ByteWriter w(order);
-    w.u32(0x10000).zeros(22).i16(coding).i32(rate).zeros(4).u32(size).zeros(4).i32(offset).bytes(data);
-    return w.str();
+    return orvik::test::audio_container(coding, rate, size, data, order, offset);
 }
+
+std::string raw(std::initializer_list<uint8_t> b) { return std::string(b.begin(), b.end()); }
 
 std::span<const uint8_t> span(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 

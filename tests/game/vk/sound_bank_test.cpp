@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/audio_writer.h"
 #include "tests/support/container_writer.h"
 
 namespace {
@@ -9,46 +10,10 @@ namespace {
 using orvik::test::ByteWriter;
 using orvik::test::ContainerWriter;
 using BO = orvik::test::ByteOrder;
-
-// A bank head: the version (big-endian 16 bits at 0 in big-endian files, the
-// version word at 2 in little-endian ones), the table slots and the track name.
-std::string bankHead(BO order, int version, int32_t loops, int32_t singles, std::string_view track) {
-    ByteWriter w(order);
-    if (order == BO::Big) w.u16(static_cast<uint16_t>(version)).zeros(26);
-    else w.u16(0).bytes(ByteWriter(BO::Little).i32(version).str()).zeros(22);
-    w.i32(loops).i32(singles).u8(static_cast<uint8_t>(track.size())).bytes(track);
-    return w.str();
-}
-
-ByteWriter& nameField(ByteWriter& w, std::string_view name, size_t width) {
-    w.u8(static_cast<uint8_t>(name.size())).bytes(name).zeros(width - name.size());
-    return w;
-}
-
-struct LoopChunk {
-    int32_t loc;
-    std::string name;
-};
-
-std::string loopTable(BO order, std::vector<int16_t> play, std::vector<LoopChunk> chunks) {
-    ByteWriter w(order);
-    w.zeros(4).i16(static_cast<int16_t>(play.size()));
-    for (int i = 0; i < 130; ++i) w.i16(i < static_cast<int>(play.size()) ? play[i] : 0);
-    w.i32(static_cast<int32_t>(chunks.size()));
-    for (const auto& c : chunks) nameField(w.zeros(4).i32(c.loc).zeros(2), c.name, 15);
-    return w.str();
-}
-
-std::string oneShotTable(BO order, std::vector<LoopChunk> chunks, size_t follow = 0,
-                         std::vector<std::string> follows = {}) {
-    ByteWriter w(order);
-    w.zeros(4).i32(static_cast<int32_t>(chunks.size()));
-    for (size_t i = 0; i < chunks.size(); ++i) {
-        nameField(w.zeros(4).i32(chunks[i].loc).zeros(2), chunks[i].name, 15);
-        if (follow) nameField(w, follows[i], follow);
-    }
-    return w.str();
-}
+using orvik::test::bank_head;
+using orvik::test::bank_loop_table;
+using orvik::test::bank_one_shot_table;
+using LoopChunk = orvik::test::BankChunkSpec;
 
 vk::Result<vk::AudioBank> readBank(const ContainerWriter& w) {
     auto [f, err] = vk::ReadFile(vk::Bytes::Copy(w.build()));
@@ -59,10 +24,10 @@ vk::Result<vk::AudioBank> readBank(const ContainerWriter& w) {
 TEST(VkSoundBank, ReadsLoopsAndSinglesInEitherOrder) {
     for (BO order : {BO::Little, BO::Big}) {
         ContainerWriter w(order);
-        w.add(bankHead(order, 3, 1, 2, "Theme.WAV"));
+        w.add(bank_head(order, 3, 1, 2, "Theme.WAV"));
         // Play order: 2, 0 (skipped), 1, 9 (skipped), 2.
-        w.add(loopTable(order, {2, 0, 1, 9, 2}, {{10, "intro"}, {11, "loop"}}));
-        w.add(oneShotTable(order, {{20, "sfx/Door"}, {21, "Bell"}, {22, "other/DOOR"}, {23, ""}}));
+        w.add(bank_loop_table(order, {2, 0, 1, 9, 2}, {{10, "intro"}, {11, "loop"}}));
+        w.add(bank_one_shot_table(order, {{20, "sfx/Door"}, {21, "Bell"}, {22, "other/DOOR"}, {23, ""}}));
         auto [bank, err] = readBank(w);
         ASSERT_FALSE(err) << err.message();
         EXPECT_EQ(bank.TrackName, "Theme");
@@ -78,13 +43,13 @@ TEST(VkSoundBank, TablesAndVersions) {
     // Version 1 is refused in either order.
     for (BO order : {BO::Little, BO::Big}) {
         ContainerWriter w(order);
-        w.add(bankHead(order, 1, 0, 0, "x"));
+        w.add(bank_head(order, 1, 0, 0, "x"));
         EXPECT_EQ(readBank(w).err.message(), "unsupported v1 SND bank");
     }
     // A loop table under 270 bytes is ignored; a one-shot table too short
     // for its count fails the bank.
     ContainerWriter short_loop;
-    short_loop.add(bankHead(BO::Little, 2, 1, 0, "track"));
+    short_loop.add(bank_head(BO::Little, 2, 1, 0, "track"));
     short_loop.add(std::string(269, '\x01'));
     auto [b1, e1] = readBank(short_loop);
     ASSERT_FALSE(e1) << e1.message();
@@ -92,12 +57,12 @@ TEST(VkSoundBank, TablesAndVersions) {
     EXPECT_EQ(b1.TrackName, "track");
 
     ContainerWriter short_single;
-    short_single.add(bankHead(BO::Little, 2, 0, 1, ""));
+    short_single.add(bank_head(BO::Little, 2, 0, 1, ""));
     short_single.add("abc");
     EXPECT_EQ(readBank(short_single).err.message(), "truncated VelkoFactory data at 4: need 4 bytes, have 3");
 
     ContainerWriter many;
-    many.add(bankHead(BO::Little, 2, 0, 1, ""));
+    many.add(bank_head(BO::Little, 2, 0, 1, ""));
     many.add(ByteWriter().zeros(4).i32(3).zeros(26 * 2).str());
     EXPECT_EQ(readBank(many).err.message(), "invalid asset table: 3 records of 26 bytes at 8 in 60 bytes");
 
@@ -108,7 +73,7 @@ TEST(VkSoundBank, TablesAndVersions) {
 }
 
 TEST(VkSoundBank, OneShotTablesWithFollowNames) {
-    const std::string table = oneShotTable(BO::Big, {{5, "a"}, {6, "b"}}, 15, {"b", ""});
+    const std::string table = bank_one_shot_table(BO::Big, {{5, "a"}, {6, "b"}}, 15, {"b", ""});
     auto [chunks, err] = vk::ReadOneShotChunks(vk::Bytes::Copy(table), 15, 15, vk::ByteOrder::Big);
     ASSERT_FALSE(err) << err.message();
     ASSERT_EQ(chunks.size(), 2u);
@@ -116,7 +81,7 @@ TEST(VkSoundBank, OneShotTablesWithFollowNames) {
     EXPECT_EQ(chunks[1].ContainerLoc, 6);
     EXPECT_EQ(chunks[1].IDOffset, 18 + 42);
 
-    auto [loop, err2] = vk::ReadLoopTable(vk::Bytes::Copy(loopTable(BO::Little, {}, {{1, "x"}})),
+    auto [loop, err2] = vk::ReadLoopTable(vk::Bytes::Copy(bank_loop_table(BO::Little, {}, {{1, "x"}})),
                                           vk::ByteOrder::Little);
     ASSERT_FALSE(err2);
     EXPECT_TRUE(loop.PlayOrder.empty());
