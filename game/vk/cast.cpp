@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/vk/asset_decoder.h"
 #include "game/vk/fields.h"
 #include "game/vk/text.h"
 
@@ -10,8 +9,9 @@ namespace vk {
 namespace {
 
 constexpr int64_t kPaletteBytes = 2048;
-// Record sizes and start offsets; every record loop is bounded by `table`,
-// which admits only as many records as the data holds.
+// Record sizes and start offsets. Every record loop is bounded by `table`,
+// which admits only as many records as the data holds, and by the file's
+// record budget, since many entries may name one container.
 constexpr int64_t kMembersStart = 2364, kMemberEntry = 16;
 constexpr int64_t kPosesStart = 94, kPoseEntry = 32;
 constexpr int64_t kFramesStart = 118, kFrameRecord = 44;
@@ -33,11 +33,11 @@ void readPlay(Reader& r, CastPose& pose) {
     for (int64_t s = 0; s < steps; ++s) pose.Play.push_back(s);
 }
 
-CastPose readPose(assetDecoder& dec, int64_t slot) {
+CastPose readPose(AssetReading& dec, int64_t slot) {
     CastPose pose;
     pose.Location = slot;
     Reader& r = dec.containerReader(slot);
-    pose.FrameCount = r.table(I32At(r, 114), kFramesStart, kFrameRecord);
+    pose.FrameCount = dec.table(r, I32At(r, 114), kFramesStart, kFrameRecord);
     for (int64_t k = 0; k < pose.FrameCount; ++k) {
         CastFrame f;
         f.Record = kFramesStart + kFrameRecord * k;
@@ -45,23 +45,27 @@ CastPose readPose(assetDecoder& dec, int64_t slot) {
         f.Direction = I16At(r, f.Record + 10);
         f.Angle = I16At(r, f.Record + 40);
         f.RefScale = I16At(r, f.Record + 42);
-        // A 16-bit index: at most 32768 steps.
+        // A 16-bit index: at most 32768 steps, each counted as a record.
         const int64_t step = I16At(r, f.Record + 8);
         if (step < 0) continue;
-        if (static_cast<int64_t>(pose.Steps.size()) <= step) pose.Steps.resize(step + 1);
+        const int64_t have = static_cast<int64_t>(pose.Steps.size());
+        if (have <= step) {
+            if (dec.budget.admit(r, step + 1 - have) == 0) continue;
+            pose.Steps.resize(step + 1);
+        }
         pose.Steps[step].push_back(f);
     }
     readPlay(r, pose);
     return pose;
 }
 
-CastMember readMember(assetDecoder& dec, int64_t slot) {
+CastMember readMember(AssetReading& dec, int64_t slot) {
     CastMember m;
     m.LogicLocation = slot;
     Reader& r = dec.containerReader(slot);
     m.Name = ToLower(PStringAt(r, 42));
     m.ScriptLocation = I32At(r, 38);
-    const int64_t count = r.table(I32At(r, 90), kPosesStart, kPoseEntry);
+    const int64_t count = dec.table(r, I32At(r, 90), kPosesStart, kPoseEntry);
     m.Poses.reserve(count);
     for (int64_t j = 0; j < count; ++j) {
         const int64_t entry = kPosesStart + kPoseEntry * j;
@@ -77,15 +81,16 @@ CastMember readMember(assetDecoder& dec, int64_t slot) {
 } // namespace
 
 Result<std::shared_ptr<const Cast>> ReadCast(Bytes data) {
-    auto [dec, err] = openAsset(std::move(data));
+    auto [opened, err] = openAsset(std::move(data));
     if (err) return {nullptr, err};
+    AssetReading dec{std::move(opened), {}};
     Reader& r = dec.containerReader(0);
 
     auto cast = std::make_shared<Cast>();
-    cast->File = dec.file;
+    cast->File = dec.dec.file;
     cast->PaletteRaw = TakeAt(r, 36, kPaletteBytes);
     cast->MainScriptLocation = I32At(r, 2340);
-    const int64_t count = r.table(I32At(r, 2360), kMembersStart, kMemberEntry);
+    const int64_t count = dec.table(r, I32At(r, 2360), kMembersStart, kMemberEntry);
     cast->Members.reserve(count);
     for (int64_t i = 0; i < count; ++i)
         cast->Members.push_back(readMember(dec, I32At(r, kMembersStart + kMemberEntry * i)));

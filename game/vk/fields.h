@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "game/vk/asset_decoder.h"
 #include "game/vk/reader.h"
 
 namespace vk {
@@ -34,5 +35,60 @@ inline Bytes TakeAt(Reader& r, int64_t at, int64_t n) {
     r.Seek(at);
     return r.Take(n);
 }
+
+} // namespace vk
+
+namespace vk {
+
+// Bounds the records one file may expand to. Any number of entries may name
+// the same container, so without a bound a small damaged file could describe
+// billions of records by pointing many entries at the same large tables.
+// Real files hold a few thousand.
+inline constexpr int64_t kMaxAssetRecords = int64_t{1} << 20;
+
+class RecordBudget {
+public:
+    // Admits `count` more records read through `r`. Past the bound it
+    // admits none and latches the failure in `r`, so the reader's loop runs
+    // zero times and the format reader reports it like any reading failure.
+    int64_t admit(Reader& r, int64_t count) {
+        if (count <= left_) {
+            left_ -= count;
+            return count;
+        }
+        left_ = 0;
+        if (!r.Err) r.Err = Errorf("asset expands to more than %d records", kMaxAssetRecords);
+        return 0;
+    }
+
+    // `table` of the reader, then admission of the records it allows.
+    int64_t table(Reader& r, int64_t count, int64_t start, int64_t size) {
+        return admit(r, r.table(count, start, size));
+    }
+
+private:
+    int64_t left_ = kMaxAssetRecords;
+};
+
+} // namespace vk
+
+namespace vk {
+
+// The decoder of one format reader together with its record budget.
+struct AssetReading {
+    assetDecoder dec;
+    RecordBudget budget;
+
+    const File& file() const { return *dec.file; }
+    Reader& containerReader(int64_t slot, ByteOrder order = ByteOrder::Little) {
+        return dec.containerReader(slot, order);
+    }
+    // `table` of the reader within the budget; read every record count of a
+    // container that other records may name through this.
+    int64_t table(Reader& r, int64_t count, int64_t start, int64_t size) {
+        return budget.table(r, count, start, size);
+    }
+    Error err() const { return dec.err(); }
+};
 
 } // namespace vk

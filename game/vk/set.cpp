@@ -1,6 +1,5 @@
 #include "game/vk/set.h"
 
-#include "game/vk/asset_decoder.h"
 #include "game/vk/fields.h"
 
 namespace vk {
@@ -11,7 +10,8 @@ constexpr int64_t kPaletteBytes = 2048;
 constexpr int64_t kNameField = 15; // names stored in a field of 1 + 15 bytes
 
 // Record sizes and start offsets of the set's tables. Every record loop is
-// bounded by `table`, which admits only as many records as the data holds.
+// bounded by `table`, which admits only as many records as the data holds,
+// and by the file's record budget, since many entries may name one table.
 constexpr int64_t kSceneRecord = 42;
 constexpr int64_t kViewsStart = 52, kViewRecord = 46;
 constexpr int64_t kObjectsStart = 8, kObjectRecord = 36;
@@ -27,10 +27,10 @@ std::array<double, 3> readTriple(Reader& r) {
     return v;
 }
 
-FrameRegister readFrameRegister(assetDecoder& dec, int64_t slot) {
+FrameRegister readFrameRegister(AssetReading& dec, int64_t slot) {
     Reader& r = dec.containerReader(slot);
     FrameRegister reg;
-    const int64_t count = r.table(I32At(r, 4), kFramesStart, kFrameRecord);
+    const int64_t count = dec.table(r, I32At(r, 4), kFramesStart, kFrameRecord);
     reg.Destination = I32At(r, 8);
     reg.Frames.resize(count);
     for (int64_t k = 0; k < count; ++k) {
@@ -53,11 +53,11 @@ FrameRegister readFrameRegister(assetDecoder& dec, int64_t slot) {
     return reg;
 }
 
-std::vector<ObjectEntry> readObjects(assetDecoder& dec, int64_t slot) {
+std::vector<ObjectEntry> readObjects(AssetReading& dec, int64_t slot) {
     // Slot 0 is the head container, never an object table: 0 means none.
     if (slot == 0) return {};
     Reader& r = dec.containerReader(slot);
-    const int64_t count = r.table(I32At(r, 0), kObjectsStart, kObjectRecord);
+    const int64_t count = dec.table(r, I32At(r, 0), kObjectsStart, kObjectRecord);
     std::vector<ObjectEntry> objects(count);
     for (int64_t k = 0; k < count; ++k) {
         ObjectEntry& o = objects[k];
@@ -74,11 +74,11 @@ std::vector<ObjectEntry> readObjects(assetDecoder& dec, int64_t slot) {
     return objects;
 }
 
-void readViews(assetDecoder& dec, Scene& scene) {
+void readViews(AssetReading& dec, Scene& scene) {
     Reader& r = dec.containerReader(scene.LocationViews);
     r.Seek(0);
     scene.SceneLocation = readTriple(r);
-    const int64_t count = r.table(I32At(r, 48), kViewsStart, kViewRecord);
+    const int64_t count = dec.table(r, I32At(r, 48), kViewsStart, kViewRecord);
     scene.Views.resize(count);
     for (int64_t j = 0; j < count; ++j) {
         SceneView& v = scene.Views[j];
@@ -95,7 +95,7 @@ void readViews(assetDecoder& dec, Scene& scene) {
     }
 }
 
-Scene readScene(assetDecoder& dec, int64_t tableSlot, int64_t index) {
+Scene readScene(AssetReading& dec, int64_t tableSlot, int64_t index) {
     Reader& r = dec.containerReader(tableSlot);
     Scene s;
     s.Index = index;
@@ -114,7 +114,7 @@ Scene readScene(assetDecoder& dec, int64_t tableSlot, int64_t index) {
     return s;
 }
 
-Transition readTransition(assetDecoder& dec, Reader& table, int64_t rec) {
+Transition readTransition(AssetReading& dec, Reader& table, int64_t rec) {
     Transition t;
     t.LocationTransitionInfo = I32At(table, rec);
     const int64_t run0 = table.I32();
@@ -127,7 +127,7 @@ Transition readTransition(assetDecoder& dec, Reader& table, int64_t rec) {
     t.Start = readTriple(r);
     t.End = readTriple(r);
     t.TransitionName = PStringAt(r, 62, kNameField);
-    const int64_t count = r.table(I32At(r, 78), kWaypointsStart, kWaypointRecord);
+    const int64_t count = dec.table(r, I32At(r, 78), kWaypointsStart, kWaypointRecord);
     t.Waypoints.resize(count);
     r.Seek(kWaypointsStart);
     for (auto& w : t.Waypoints) w = readTriple(r);
@@ -137,9 +137,9 @@ Transition readTransition(assetDecoder& dec, Reader& table, int64_t rec) {
     return t;
 }
 
-void readTransitions(assetDecoder& dec, Set& set) {
+void readTransitions(AssetReading& dec, Set& set) {
     Reader& r = dec.containerReader(set.TransitionRegister);
-    const int64_t count = r.table(I32At(r, 4), kTransitionsStart, kTransitionRecord);
+    const int64_t count = dec.table(r, I32At(r, 4), kTransitionsStart, kTransitionRecord);
     set.Transitions.reserve(count);
     for (int64_t k = 0; k < count; ++k)
         set.Transitions.push_back(readTransition(dec, r, kTransitionsStart + kTransitionRecord * k));
@@ -158,9 +158,9 @@ Actor readStar(Reader& r, int64_t at, int64_t idLimit) {
     return a;
 }
 
-void readStars(assetDecoder& dec, Set& set) {
+void readStars(AssetReading& dec, Set& set) {
     Reader& r = dec.containerReader(set.ActorRegister);
-    const int64_t count = r.table(I32At(r, 0), kStarsStart, kStarRecord);
+    const int64_t count = dec.table(r, I32At(r, 0), kStarsStart, kStarRecord);
     for (int64_t k = 0; k < count; ++k) {
         const int64_t rec = kStarsStart + kStarRecord * k;
         Actor first = readStar(r, rec + 4, 17);
@@ -176,7 +176,7 @@ void readStars(assetDecoder& dec, Set& set) {
     }
 }
 
-void readHead(assetDecoder& dec, Reader& r, Set& set, int64_t& sceneCount) {
+void readHead(AssetReading& dec, Reader& r, Set& set, int64_t& sceneCount) {
     set.MapLight = I32At(r, 24);
     set.MapDark = I32At(r, 28);
     set.MapHeight = I16At(r, 36);
@@ -188,7 +188,7 @@ void readHead(assetDecoder& dec, Reader& r, Set& set, int64_t& sceneCount) {
     set.MainScript = I32At(r, 92);
     set.MainSceneRegister = I32At(r, 96);
     const int64_t count = I32At(r, 100);
-    sceneCount = dec.containerReader(set.MainSceneRegister).table(count, 0, kSceneRecord);
+    sceneCount = dec.table(dec.containerReader(set.MainSceneRegister), count, 0, kSceneRecord);
     set.SetName = PStringAt(r, 112);
     set.ViewPortWidth = I16At(r, 132);
     set.ViewPortHeight = I16At(r, 134);
@@ -213,14 +213,15 @@ bool ValidStarIdentifier(std::string_view id) {
 }
 
 Result<std::shared_ptr<const Set>> ReadSet(Bytes data) {
-    auto [dec, err] = openAsset(std::move(data));
+    auto [opened, err] = openAsset(std::move(data));
     if (err) return {nullptr, err};
+    AssetReading dec{std::move(opened), {}};
     Reader& head = dec.containerReader(0);
-    const int64_t version = VersionWord(*dec.file);
+    const int64_t version = VersionWord(dec.file());
     if (version != kSetVersion) return {nullptr, Errorf("unsupported SET version %d", version)};
 
     auto set = std::make_shared<Set>();
-    set->File = dec.file;
+    set->File = dec.dec.file;
     set->Version = kSetVersion;
     int64_t sceneCount = 0;
     readHead(dec, head, *set, sceneCount);

@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "game/vk/asset_decoder.h"
 #include "game/vk/fields.h"
 #include "game/vk/text.h"
 
@@ -14,8 +13,9 @@ namespace vk {
 namespace {
 
 constexpr int64_t kPaletteBytes = 2048;
-// Record sizes and start offsets; every record loop is bounded by `table`,
-// which admits only as many records as the data holds.
+// Record sizes and start offsets. Every record loop is bounded by `table`,
+// which admits only as many records as the data holds, and by the file's
+// record budget, since many entries may name one container.
 constexpr int64_t kGroupsStart = 2364, kGroupEntry = 16;
 constexpr int64_t kStatesStart = 94, kStateEntry = 32;
 constexpr int64_t kFramesStart = 118, kFrameRecord = 44;
@@ -28,18 +28,18 @@ constexpr int64_t kDefaultRefScale = 96;
 // frames with equal signatures show the same picture.
 using Signature = std::array<int64_t, 4>;
 
-Signature frameSignature(assetDecoder& dec, int64_t spriteSlot) {
+Signature frameSignature(AssetReading& dec, int64_t spriteSlot) {
     Reader& r = dec.containerReader(spriteSlot);
     Signature s{};
     for (int64_t& v : s) v = r.I16();
     return s;
 }
 
-PropState readState(assetDecoder& dec, int64_t slot) {
+PropState readState(AssetReading& dec, int64_t slot) {
     PropState st;
     st.Location = slot;
     Reader& r = dec.containerReader(slot);
-    const int64_t count = r.table(I32At(r, 114), kFramesStart, kFrameRecord);
+    const int64_t count = dec.table(r, I32At(r, 114), kFramesStart, kFrameRecord);
     bool repeated = false;
     std::unordered_set<int64_t> headings;
     for (int64_t k = 0; k < count; ++k) {
@@ -81,7 +81,7 @@ void turnRound(PropState& st) {
 // Puts open and close animations in order relative to the prop's idle
 // picture: an open animation should end on something other than the idle
 // picture, a close animation should begin away from it.
-void orientStates(assetDecoder& dec, std::vector<PropState>& states) {
+void orientStates(AssetReading& dec, std::vector<PropState>& states) {
     std::unordered_map<std::string, Signature> idle;
     for (const PropState& st : states)
         if (st.Frames.size() == 1) idle[ToLower(st.Identifier)] = frameSignature(dec, st.Frames[0]);
@@ -105,13 +105,13 @@ void orientStates(assetDecoder& dec, std::vector<PropState>& states) {
     }
 }
 
-PropGroup readGroup(assetDecoder& dec, int64_t slot) {
+PropGroup readGroup(AssetReading& dec, int64_t slot) {
     PropGroup g;
     g.Location = slot;
     Reader& r = dec.containerReader(slot);
     g.Name = PStringAt(r, 42, 47);
     g.ScriptContainerLocation = I32At(r, 38);
-    const int64_t count = r.table(I32At(r, 90), kStatesStart, kStateEntry);
+    const int64_t count = dec.table(r, I32At(r, 90), kStatesStart, kStateEntry);
     g.States.reserve(count);
     for (int64_t j = 0; j < count; ++j) {
         const int64_t entry = kStatesStart + kStateEntry * j;
@@ -128,18 +128,19 @@ PropGroup readGroup(assetDecoder& dec, int64_t slot) {
 } // namespace
 
 Result<std::shared_ptr<const Shop>> ReadShop(Bytes data) {
-    auto [dec, err] = openAsset(std::move(data));
+    auto [opened, err] = openAsset(std::move(data));
     if (err) return {nullptr, err};
+    AssetReading dec{std::move(opened), {}};
     Reader& r = dec.containerReader(0);
-    const int64_t version = VersionWord(*dec.file);
+    const int64_t version = VersionWord(dec.file());
     if (version != 1 && version != 4) return {nullptr, Errorf("unsupported SHP version %d", version)};
 
     auto shop = std::make_shared<Shop>();
-    shop->File = dec.file;
+    shop->File = dec.dec.file;
     shop->RefName = PStringAt(r, 2344);
     shop->MainScriptLocation = I32At(r, 2340);
     shop->PaletteRaw = TakeAt(r, 36, kPaletteBytes);
-    const int64_t count = r.table(I32At(r, 2360), kGroupsStart, kGroupEntry);
+    const int64_t count = dec.table(r, I32At(r, 2360), kGroupsStart, kGroupEntry);
     shop->Groups.reserve(count);
     for (int64_t k = 0; k < count; ++k)
         shop->Groups.push_back(readGroup(dec, I32At(r, kGroupsStart + kGroupEntry * k)));

@@ -145,5 +145,28 @@ TEST(VkCast, Failures) {
     EXPECT_EQ(ReadCast(FileBytes(ContainerWriter().build())).err.message(), "asset has no header");
 }
 
+TEST(VkCast, SharedContainersCannotExpandWithoutBound) {
+    // Forty pose entries naming one pose whose single frame is step 32767:
+    // each copy would hold 32768 steps. The reading stops at the file's
+    // record bound and says so; the poses read before it are whole.
+    PoseSpec far{"far", {{1, 32767, 0, 0, 0}}, {}, {}};
+    ContainerWriter w;
+    w.add("");
+    const int pose = w.add(poseContainer(far).str());
+    Blob m;
+    m.pstr(42, "m").i32(90, 40);
+    for (int j = 0; j < 40; ++j) m.i32(94 + 32 * j, pose).pstr(110 + 32 * j, "far");
+    m.resize(94 + 32 * 40);
+    const int member = w.add(m.str());
+    w.set(0, Blob().i32(2360, 1).i32(2364, member).resize(2380).str());
+    auto [cast, err] = ReadCast(FileBytes(w.build()));
+    ASSERT_NE(cast, nullptr);
+    EXPECT_EQ(err.message(), "asset expands to more than 1048576 records");
+    const std::vector<CastPose>& poses = cast->Members[0].Poses;
+    ASSERT_EQ(poses.size(), 40u);
+    EXPECT_EQ(poses[0].Steps.size(), 32768u);
+    EXPECT_TRUE(poses[39].Steps.empty());
+}
+
 } // namespace
 } // namespace vk::test
