@@ -17,10 +17,16 @@ namespace engine {
 class Fiber {
 public:
     // Stack reserved for each fiber. Script handlers nest up to 64 deep and
-    // each level walks an expression tree recursively; the worst case of the
-    // test suite stays well under half of this (sanitizer builds included).
-    // Pages are committed only when touched, so the reserve is cheap.
-    static constexpr size_t kStackSize = size_t{1} << 20;
+    // each level walks an expression tree nested as deep as the parser
+    // allows; that worst case (measured by the test suite: about 13 MiB
+    // optimised, 40 MiB with the sanitizers) stays under half of this.
+    // Pages are committed only when touched, so the reserve costs address
+    // space, not memory.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr size_t kStackSize = size_t{128} << 20;
+#else
+    static constexpr size_t kStackSize = size_t{32} << 20;
+#endif
 
     // The body runs on the fiber's stack at the first Resume. An exception
     // that escapes it is carried back and rethrown by that Resume.

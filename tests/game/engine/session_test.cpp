@@ -1,5 +1,7 @@
 #include "game/engine/session.h"
 
+#include "game/engine/builtins.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -129,6 +131,28 @@ TEST(Session, CloseCancelsTasksAndHaltsAudio) {
     EXPECT_EQ(h.sink->halted, (std::vector<std::string>{"sound", "voice", "theme"}));
     EXPECT_TRUE(s.Pump(true, 0, 100).empty());
     EXPECT_EQ(s.Exec.Frame(), 0u);
+}
+
+TEST(Session, CancelledHandlerLeavesTheInterpreterClean) {
+    Hub h;
+    Session& s = *h.s;
+    builtinContext c{&s};
+    c.r("wait", c.action([c](const BuiltinArgs& args, script::Frame*) {
+            auto [t, err] = c.task();
+            if (err) return err;
+            t->Sleep(numArg(args, 1, 0));
+            return vk::Error();
+        }));
+    auto inst = Inst("door", "code open()\n wait(1000)\n note()\nendcode");
+    s.Track("open", false, [&](Task&) { return s.Interp.Run(inst, "open", {}, nullptr, {"door", ""}).err; });
+    s.Pump(false, 0, 0);
+    EXPECT_EQ(s.Interp.LiveCount(inst.get(), "open"), 1u);
+    EXPECT_NE(s.Interp.CurrentEvent, 0u); // the parked handler's event
+    auto done = s.Exec.CancelAll();
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_TRUE(done[0].Err == ErrCancelled);
+    EXPECT_EQ(s.Interp.LiveCount(inst.get(), "open"), 0u);
+    EXPECT_EQ(s.Interp.CurrentEvent, 0u);
 }
 
 TEST(Session, Volumes) {
