@@ -1,6 +1,7 @@
 #include "core/math/aabb.h"
 
 #include "core/error_macros.h"
+#include "core/ustring.h"
 #include "core/vector.h"
 
 #include <utility>
@@ -229,4 +230,8 @@ void AABB::get_edge(int p_edge, Vector3& r_from, Vector3& r_to) const {
         case 10: r_from = Vector3(e.x, b.y, b.z), r_to = Vector3(e.x, e.y, b.z); break;
         case 11: r_from = Vector3(e.x, b.y, e.z), r_to = Vector3(e.x, e.y, e.z); break;
     }
+}
+
+AABB::operator String() const {
+    return String(position) + " - " + String(size);
 }

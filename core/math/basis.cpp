@@ -1,6 +1,7 @@
 #include "core/math/basis.h"
 
 #include "core/error_macros.h"
+#include "core/ustring.h"
 
 #include <utility>
 
@@ -632,4 +633,15 @@ bool Basis::operator==(const Basis& p_b) const {
 
 bool Basis::operator!=(const Basis& p_b) const {
     return !(*this == p_b);
+}
+
+Basis::operator String() const {
+    String s;
+    for (int i = 0; i < 3; i++) {
+        for (int j = 0; j < 3; j++) {
+            if (i != 0 || j != 0) s += ", ";
+            s += rtos(elements[i][j]);
+        }
+    }
+    return s;
 }

@@ -1,6 +1,7 @@
 #include "core/math/camera_matrix.h"
 
 #include "core/error_macros.h"
+#include "core/ustring.h"
 #include "core/vector.h"
 
 #include <climits>
@@ -429,4 +430,17 @@ CameraMatrix CameraMatrix::operator*(const CameraMatrix& p_matrix) const {
         }
     }
     return r;
+}
+
+CameraMatrix::operator String() const {
+    // Column by column, each starting on a new line.
+    String s;
+    for (int c = 0; c < 4; c++) {
+        s += "\n";
+        for (int r = 0; r < 4; r++) {
+            if (r != 0) s += ", ";
+            s += rtos(matrix[c][r]);
+        }
+    }
+    return s;
 }

@@ -1,6 +1,7 @@
 #include "core/math/quat.h"
 
 #include "core/math/basis.h"
+#include "core/ustring.h"
 
 namespace {
 
@@ -131,4 +132,8 @@ Quat Quat::cubic_slerp(const Quat& p_b, const Quat& p_pre_a, const Quat& p_post_
     Quat sp = slerp(p_b, t);
     Quat sq = p_pre_a.slerpni(p_post_b, t);
     return sp.slerpni(sq, t2);
+}
+
+Quat::operator String() const {
+    return String::num(x) + ", " + String::num(y) + ", " + String::num(z) + ", " + String::num(w);
 }

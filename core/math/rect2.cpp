@@ -1,6 +1,7 @@
 #include "core/math/rect2.h"
 
 #include "core/math/transform_2d.h"
+#include "core/ustring.h"
 
 bool Rect2::is_equal_approx(const Rect2& p_rect) const {
     return position.is_equal_approx(p_rect.position) && size.is_equal_approx(p_rect.size);
@@ -98,4 +99,12 @@ bool Rect2::intersects_transformed(const Transform2D& p_xform, const Rect2& p_re
         if (ea.min > eb.max || eb.min > ea.max) return false;
     }
     return true;
+}
+
+Rect2::operator String() const {
+    return String(position) + " - " + String(size);
+}
+
+Rect2i::operator String() const {
+    return String(position) + " - " + String(size);
 }

@@ -1,5 +1,7 @@
 #include "core/math/transform.h"
 
+#include "core/ustring.h"
+
 void Transform::invert() {
     basis.transpose();
     origin = basis.xform(-origin);
@@ -124,4 +126,8 @@ bool Transform::operator==(const Transform& p_t) const {
 
 bool Transform::operator!=(const Transform& p_t) const {
     return !(*this == p_t);
+}
+
+Transform::operator String() const {
+    return String(basis) + " - " + String(origin);
 }

@@ -1,5 +1,7 @@
 #include "core/math/transform_2d.h"
 
+#include "core/ustring.h"
+
 #include <utility>
 
 namespace {
@@ -203,4 +205,8 @@ Transform2D Transform2D::interpolate_with(const Transform2D& p_t, real_t p_weigh
     res.elements[0] *= s.x;
     res.elements[1] *= s.y;
     return res;
+}
+
+Transform2D::operator String() const {
+    return String(elements[0]) + ", " + String(elements[1]) + ", " + String(elements[2]);
 }

@@ -1,6 +1,7 @@
 #include "core/math/vector2.h"
 
 #include "core/error_macros.h"
+#include "core/ustring.h"
 
 real_t Vector2::angle() const {
     return Math::atan2(y, x);
@@ -204,4 +205,12 @@ Vector2i Vector2i::operator%(int32_t p_s) const {
 
 Vector2i Vector2i::operator-() const {
     return Vector2i(wrap_sub(0, x), wrap_sub(0, y));
+}
+
+Vector2::operator String() const {
+    return rtos(x) + ", " + rtos(y);
+}
+
+Vector2i::operator String() const {
+    return itos(x) + ", " + itos(y);
 }

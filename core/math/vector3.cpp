@@ -2,6 +2,7 @@
 
 #include "core/error_macros.h"
 #include "core/math/basis.h"
+#include "core/ustring.h"
 
 void Vector3::set_axis(int p_axis, real_t p_value) {
     ERR_FAIL_INDEX(p_axis, 3);
@@ -92,4 +93,8 @@ Vector3 Vector3::move_toward(const Vector3& p_to, real_t p_delta) const {
 bool Vector3::is_equal_approx(const Vector3& p_v) const {
     return Math::is_equal_approx(x, p_v.x) && Math::is_equal_approx(y, p_v.y) &&
            Math::is_equal_approx(z, p_v.z);
+}
+
+Vector3::operator String() const {
+    return rtos(x) + ", " + rtos(y) + ", " + rtos(z);
 }
