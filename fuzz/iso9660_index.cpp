@@ -31,7 +31,6 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AfterSystemArea image(data, size);
-    iso9660::FileIndex index;
-    (void)iso9660::Index(image, kSystemArea + int64_t(size), index);
+    (void)iso9660::Index(image, kSystemArea + int64_t(size));
     return 0;
 }

@@ -110,19 +110,18 @@ vk::Error BytesReaderAt::ReadAt(int64_t offset, std::span<uint8_t> dst) const {
     return {};
 }
 
-vk::Error Index(const ReaderAt& image, int64_t size, FileIndex& out) {
+vk::Result<FileIndex> Index(const ReaderAt& image, int64_t size) {
     Volume volume;
-    if (vk::Error err = read_volume(image, size, volume)) return err;
+    if (vk::Error err = read_volume(image, size, volume)) return {{}, err};
 
     Walk w{image, volume.size, {}, {}, {}, 0, {}};
     w.queue.push_back(Directory{"", volume.root, 0});
     while (!w.queue.empty()) {
         const Directory dir = std::move(w.queue.front());
         w.queue.pop_front();
-        if (vk::Error err = visit(w, dir)) return err;
+        if (vk::Error err = visit(w, dir)) return {{}, err};
     }
-    out = std::move(w.index);
-    return {};
+    return {std::move(w.index), {}};
 }
 
 } // namespace iso9660

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "game/vk/error.h"
+#include "game/vk/result.h"
 
 namespace iso9660 {
 
@@ -41,12 +41,12 @@ private:
     std::span<const uint8_t> bytes_;
 };
 
-// Checks the image of `size` bytes and walks its directory tree once. On
-// success `out` receives the index; on failure it is left untouched.
-vk::Error Index(const ReaderAt& image, int64_t size, FileIndex& out);
+// Checks the image of `size` bytes and walks its directory tree once. A
+// failure gives no index.
+vk::Result<FileIndex> Index(const ReaderAt& image, int64_t size);
 
 // Indexes the image file at `path`. The file is opened read-only, must be a
 // regular file, and is closed again on every way out.
-vk::Error Open(const std::string& path, FileIndex& out);
+vk::Result<FileIndex> Open(const std::string& path);
 
 } // namespace iso9660

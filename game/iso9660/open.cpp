@@ -51,18 +51,18 @@ private:
 
 } // namespace
 
-vk::Error Open(const std::string& path, FileIndex& out) {
+vk::Result<FileIndex> Open(const std::string& path) {
     // Non-blocking, so that naming a FIFO or a device cannot stall the open;
     // such a path is refused below before anything is read.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return os_error("open", path, errno);
+    if (fd < 0) return {{}, os_error("open", path, errno)};
     FileCloser closer(fd);
 
     struct stat st;
-    if (fstat(fd, &st) != 0) return os_error("stat", path, errno);
-    if (!S_ISREG(st.st_mode)) return vk::Error::New("ISO must be a regular file");
+    if (fstat(fd, &st) != 0) return {{}, os_error("stat", path, errno)};
+    if (!S_ISREG(st.st_mode)) return {{}, vk::Error::New("ISO must be a regular file")};
 
-    return Index(FileReaderAt(fd, path), int64_t(st.st_size), out);
+    return Index(FileReaderAt(fd, path), int64_t(st.st_size));
 }
 
 } // namespace iso9660

@@ -56,9 +56,9 @@ void BM_OpenImageFile(benchmark::State& state) {
     const Fixture& f = fixture();
     if (!f.ok) return state.SkipWithError("xorriso could not make the image");
     for (auto _ : state) {
-        iso9660::FileIndex idx;
-        if (iso9660::Open(f.iso, idx)) return state.SkipWithError("index failed");
-        benchmark::DoNotOptimize(idx);
+        auto result = iso9660::Open(f.iso);
+        if (result.err) return state.SkipWithError("index failed");
+        benchmark::DoNotOptimize(result);
     }
     state.SetItemsProcessed(state.iterations() * kDirectories * kFilesPerDirectory);
 }
@@ -69,12 +69,9 @@ void BM_IndexInMemory(benchmark::State& state) {
     if (!f.ok) return state.SkipWithError("xorriso could not make the image");
     const iso9660::BytesReaderAt image({reinterpret_cast<const uint8_t*>(f.bytes.data()), f.bytes.size()});
     RecordingReader counted(image);
-    iso9660::FileIndex idx;
-    if (iso9660::Index(counted, int64_t(f.bytes.size()), idx)) return state.SkipWithError("index failed");
-    for (auto _ : state) {
-        iso9660::FileIndex fresh;
-        benchmark::DoNotOptimize(iso9660::Index(image, int64_t(f.bytes.size()), fresh));
-    }
+    auto [idx, err] = iso9660::Index(counted, int64_t(f.bytes.size()));
+    if (err) return state.SkipWithError("index failed");
+    for (auto _ : state) benchmark::DoNotOptimize(iso9660::Index(image, int64_t(f.bytes.size())));
     // Descriptor sectors plus directories: one read each.
     state.counters["reads"] = double(counted.reads.size());
     state.counters["files"] = double(idx.size());
@@ -87,8 +84,8 @@ void BM_PeerPreadSameSectors(benchmark::State& state) {
     if (!f.ok) return state.SkipWithError("xorriso could not make the image");
     const iso9660::BytesReaderAt image({reinterpret_cast<const uint8_t*>(f.bytes.data()), f.bytes.size()});
     RecordingReader recorder(image);
-    iso9660::FileIndex idx;
-    if (iso9660::Index(recorder, int64_t(f.bytes.size()), idx)) return state.SkipWithError("index failed");
+    auto [idx, err] = iso9660::Index(recorder, int64_t(f.bytes.size()));
+    if (err) return state.SkipWithError("index failed");
     const int fd = open(f.iso.c_str(), O_RDONLY | O_CLOEXEC);
     std::vector<uint8_t> buf(1 << 20);
     for (auto _ : state)

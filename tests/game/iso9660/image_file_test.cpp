@@ -88,8 +88,8 @@ TEST(IsoImageFile, MatchesIsoinfoAcrossOptions) {
         TempDir tmp;
         write_game_tree(tmp);
         const std::string iso = make_image(tmp, opt, "src");
-        FileIndex idx;
-        ASSERT_FALSE(iso9660::Open(iso, idx)) << opt;
+        auto [idx, err] = iso9660::Open(iso);
+        ASSERT_FALSE(err) << opt << ": " << err.message();
         EXPECT_EQ(idx, isoinfo_index(tmp, iso)) << opt;
         EXPECT_EQ(idx.size(), 155u) << opt;
         EXPECT_EQ(idx["readme.txt"].Size, 5) << opt;
@@ -116,8 +116,7 @@ TEST(IsoImageFile, DeepTrees) {
         }
         tmp.write(path + "/LEAF", "x");
         const std::string iso = make_image(tmp, "-iso-level 3 -D", "src");
-        FileIndex idx;
-        const vk::Error err = iso9660::Open(iso, idx);
+        auto [idx, err] = iso9660::Open(iso);
         if (depth == 16) {
             ASSERT_FALSE(err) << err.message();
             ASSERT_EQ(idx.size(), 1u);
@@ -133,15 +132,15 @@ TEST(IsoImageFile, OpenRefusesWhatIsNotARegularFile) {
     TempDir tmp;
     const std::string fifo = (tmp / "pipe").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    FileIndex idx;
+    auto open_error = [](const std::string& path) { return vk::error_text(iso9660::Open(path).err); };
     // A FIFO with no writer would block a plain open; it must fail at once.
-    EXPECT_EQ(vk::error_text(iso9660::Open(fifo, idx)), "ISO must be a regular file");
-    EXPECT_EQ(vk::error_text(iso9660::Open(tmp.path().string(), idx)), "ISO must be a regular file");
-    EXPECT_EQ(vk::error_text(iso9660::Open("/dev/zero", idx)), "ISO must be a regular file");
+    EXPECT_EQ(open_error(fifo), "ISO must be a regular file");
+    EXPECT_EQ(open_error(tmp.path().string()), "ISO must be a regular file");
+    EXPECT_EQ(open_error("/dev/zero"), "ISO must be a regular file");
     const std::string missing = (tmp / "missing.iso").string();
-    EXPECT_EQ(vk::error_text(iso9660::Open(missing, idx)), "open " + missing + ": no such file or directory");
+    EXPECT_EQ(open_error(missing), "open " + missing + ": no such file or directory");
     const std::string tiny = tmp.write("tiny.iso", "not an image").string();
-    EXPECT_EQ(vk::error_text(iso9660::Open(tiny, idx)), "truncated ISO volume descriptors");
+    EXPECT_EQ(open_error(tiny), "truncated ISO volume descriptors");
 }
 
 } // namespace

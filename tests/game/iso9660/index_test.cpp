@@ -57,8 +57,7 @@ TEST(IsoIndex, StandardImage) {
 TEST(IsoIndex, ReadsEachDescriptorAndDirectoryOnce) {
     const Image img = isotest::standard_image();
     SparseReader reader(img.bytes);
-    FileIndex idx;
-    ASSERT_FALSE(iso9660::Index(reader, int64_t(img.bytes.size()), idx));
+    ASSERT_FALSE(iso9660::Index(reader, int64_t(img.bytes.size())).err);
     EXPECT_EQ(reader.reads, 2 + 2); // sectors 16 and 17, the root and DISC1
 }
 
@@ -265,22 +264,13 @@ TEST(IsoIndex, TreeLimits) {
             img.primary(16, blocks, dir(kSelf, 18));
             l.build(img, beyond);
             SparseReader reader(img.bytes);
-            FileIndex idx;
-            const vk::Error err = iso9660::Index(reader, l.claimed_size, idx);
+            const vk::Error err = iso9660::Index(reader, l.claimed_size).err;
             if (beyond)
                 EXPECT_EQ(vk::error_text(err), l.want) << l.name;
             else
                 EXPECT_FALSE(err) << l.name << ": " << err.message();
         }
     }
-}
-
-TEST(IsoIndex, FailureLeavesOutputUntouched) {
-    FileIndex idx = {{"kept", Entry{1, 2}}};
-    Image img = isotest::standard_image();
-    img.descriptor(16, 2);
-    ASSERT_TRUE(img.index(idx));
-    EXPECT_EQ(idx, (FileIndex{{"kept", Entry{1, 2}}}));
 }
 
 } // namespace

@@ -70,7 +70,9 @@ void Image::directory(uint32_t sector, const std::vector<Rec>& recs) {
 
 vk::Error Image::index(iso9660::FileIndex& out) const {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-    return iso9660::Index(iso9660::BytesReaderAt({p, bytes.size()}), int64_t(bytes.size()), out);
+    auto [idx, err] = iso9660::Index(iso9660::BytesReaderAt({p, bytes.size()}), int64_t(bytes.size()));
+    if (!err) out = std::move(idx);
+    return err;
 }
 
 Image standard_image() {
