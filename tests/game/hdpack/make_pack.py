@@ -1,0 +1,90 @@
+#!/usr/bin/python3
+"""Writes an HD art pack for the tests: images made with Pillow, the
+manifest with Python's json, and for each image the RGBA bytes Pillow reads
+back from the written file (the reference the decoder must match).
+
+usage: make_pack.py SPEC.json   (see pack_fixture.h for the spec's fields)
+"""
+import hashlib
+import json
+import os
+import sys
+
+from PIL import Image
+
+
+def pattern(w, h, alpha):
+    img = Image.new("RGBA", (w, h))
+    img.putdata([((x * 37 + 11) & 255, (y * 53 + 7) & 255, (x * y * 13 + 3) & 255,
+                  ((x * 29 + y * 31) & 255) if alpha else 255)
+                 for y in range(h) for x in range(w)])
+    return img
+
+
+def write_image(path, spec):
+    w, h, mode, fmt = spec["width"], spec["height"], spec.get("mode", "RGBA"), spec.get("format", "png") or "png"
+    expected = None
+    if spec.get("solid", False):
+        # Large images quickly: one colour.
+        img = Image.new("RGBA", (w, h), (200, 100, 50, 255))
+    else:
+        img = pattern(w, h, mode in ("RGBA", "LA", "P"))
+    if mode == "I;16":
+        values = [(x * 1000 + y * 3000) & 0xFFFF for y in range(h) for x in range(w)]
+        img = Image.new("I;16", (w, h))
+        img.putdata(values)
+        expected = b"".join(bytes((v >> 8,) * 3 + (255,)) for v in values)
+    elif mode == "P":
+        rgb = img.convert("RGB").quantize(colors=16)
+        rgb.info["transparency"] = 0
+        img = rgb
+    elif mode != "RGBA":
+        img = img.convert(mode)
+    options = {}
+    if fmt == "webp":
+        options = {"lossless": spec.get("lossless", True), "quality": 80}
+    if mode == "P":
+        options["transparency"] = 0
+    img.save(path, format=fmt.upper(), **options)
+    if expected is None:
+        expected = Image.open(path).convert("RGBA").tobytes()
+    return expected
+
+
+def main():
+    spec = json.load(open(sys.argv[1]))
+    root = spec["root"]
+    os.makedirs(os.path.join(root, "images"), exist_ok=True)
+    os.makedirs(os.path.join(root, "expected"), exist_ok=True)
+    upper = spec.get("upper_keys", False)
+    field = (lambda k: k.upper()) if upper else (lambda k: k)
+    images = {}
+    for im in spec["images"]:
+        fmt = im.get("format", "")
+        path = os.path.join(root, "images", im["key"] + "." + (fmt or "png"))
+        if fmt == "svg":
+            open(path, "wb").write(im.get("svg", "<svg/>").encode())
+        elif not im.get("no_file", False):
+            expected = write_image(path, im)
+            open(os.path.join(root, "expected", im["key"] + ".rgba"), "wb").write(expected)
+        data = open(path, "rb").read() if os.path.exists(path) else b""
+        if im.get("truncate", 0):
+            data = data[: len(data) - im["truncate"]]
+            open(path, "wb").write(data)
+        digest = hashlib.sha256(data).hexdigest()
+        if im.get("bad_sha", False):
+            digest = hashlib.sha256(data + b"x").hexdigest()
+        entry = {field("width"): im.get("manifest_width", im["width"]),
+                 field("height"): im.get("manifest_height", im["height"]),
+                 field("sha256"): digest}
+        if fmt:
+            entry[field("format")] = fmt
+        if im.get("sprite_alpha", False):
+            entry[field("sprite_alpha")] = True
+        images[im["key"]] = entry
+    manifest = {field("version"): spec.get("version", 2), field("scale"): 2,
+                field("model"): "test", field("images"): images}
+    json.dump(manifest, open(os.path.join(root, "manifest.json"), "w"), indent=1)
+
+
+main()
