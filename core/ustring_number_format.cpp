@@ -15,17 +15,87 @@ static constexpr int MAX_DECIMALS = 16;
 
 static String widen(const char* p_buf) { return String(p_buf); }
 
+// Writes p_num with exactly p_decimals decimals, rounded to nearest with ties
+// to even on the exact binary value, as the C library's "%.Nlf" does, when
+// the scaled value fits 64 bits; gives false otherwise (the caller then asks
+// the C library). The double is m * 2^e, so num * 10^N = m * 5^N * 2^(e+N)
+// is computed exactly in 128-bit arithmetic.
+static bool format_fixed(double p_num, int p_decimals, char* r_buf) {
+    int exp2;
+    double frac = std::frexp(std::fabs(p_num), &exp2); // |num| = frac * 2^exp2, frac in [0.5, 1)
+    if (!std::isfinite(p_num)) return false;
+    const uint64_t mantissa = uint64_t(std::ldexp(frac, 53)); // exact: 53 significant bits
+    const int e = exp2 - 53;                                   // |num| = mantissa * 2^e
+
+    static const uint64_t powers_of_5[MAX_DECIMALS + 1] = {
+        1ull,           5ull,           25ull,           125ull,           625ull,          3125ull,
+        15625ull,       78125ull,       390625ull,       1953125ull,       9765625ull,      48828125ull,
+        244140625ull,   1220703125ull,  6103515625ull,   30517578125ull,   152587890625ull};
+    static const uint64_t powers_of_10[MAX_DECIMALS + 1] = {
+        1ull,           10ull,           100ull,           1000ull,           10000ull,
+        100000ull,      1000000ull,      10000000ull,      100000000ull,      1000000000ull,
+        10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
+        1000000000000000ull, 10000000000000000ull};
+
+    unsigned __int128 scaled = (unsigned __int128)mantissa * powers_of_5[p_decimals];
+    int shift = e + p_decimals;
+    uint64_t q;
+    if (shift >= 0) {
+        if (shift >= 64 || (scaled >> (64 - shift)) != 0) return false;
+        scaled <<= shift;
+        if (scaled >> 64) return false;
+        q = uint64_t(scaled);
+    } else {
+        const int s = -shift;
+        if (s >= 127) {
+            q = 0; // far below one unit of the last decimal, and below half of it
+        } else {
+            unsigned __int128 quotient = scaled >> s;
+            unsigned __int128 rest = scaled - (quotient << s);
+            unsigned __int128 half = (unsigned __int128)1 << (s - 1);
+            if (rest > half || (rest == half && (quotient & 1))) quotient++;
+            if (quotient >> 64) return false;
+            q = uint64_t(quotient);
+        }
+    }
+
+    const uint64_t unit = powers_of_10[p_decimals];
+    uint64_t int_part = q / unit;
+    uint64_t frac_part = q % unit;
+
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + int_part % 10);
+        int_part /= 10;
+    } while (int_part);
+
+    char* out = r_buf;
+    if (std::signbit(p_num)) *out++ = '-';
+    while (n) *out++ = digits[--n];
+    if (p_decimals > 0) {
+        *out++ = '.';
+        for (int i = p_decimals - 1; i >= 0; i--) {
+            out[i] = char('0' + frac_part % 10);
+            frac_part /= 10;
+        }
+        out += p_decimals;
+    }
+    *out = 0;
+    return true;
+}
+
 String String::num(double p_num, int p_decimals) {
     if (std::isnan(p_num)) return "nan";
     if (p_decimals > MAX_DECIMALS) p_decimals = MAX_DECIMALS;
 
     char buf[NUMBER_BUFFER_SIZE];
-    if (p_decimals < 0) {
-        snprintf(buf, sizeof(buf), "%lf", p_num);
-    } else {
-        snprintf(buf, sizeof(buf), "%.*lf", p_decimals, p_num);
+    // A negative count asks for the C library's default of six decimals.
+    const int decimals = p_decimals < 0 ? 6 : p_decimals;
+    if (!format_fixed(p_num, decimals, buf)) {
+        snprintf(buf, sizeof(buf), "%.*lf", decimals, p_num);
+        buf[NUMBER_BUFFER_SIZE - 1] = 0;
     }
-    buf[NUMBER_BUFFER_SIZE - 1] = 0;
 
     // Decimals are a maximum: trailing zeros go, and the point after them.
     if (strchr(buf, '.')) {

@@ -35,6 +35,12 @@ CharString String::utf8() const {
     const CharType* d = ptr();
     int64_t fl = 0;
     for (int i = 0; i < l; i++) {
+        // Runs of ASCII are counted four characters at a time.
+        while (i + 4 <= l && (uint32_t(d[i]) | uint32_t(d[i + 1]) | uint32_t(d[i + 2]) | uint32_t(d[i + 3])) <= 0x7F) {
+            fl += 4;
+            i += 4;
+        }
+        if (i >= l) break;
         CharType c = d[i];
         if (uint32_t(c) <= 0x7F) {
             fl++;
@@ -59,6 +65,15 @@ CharString String::utf8() const {
     uint8_t* cdst = reinterpret_cast<uint8_t*>(utf8s.ptrw());
 
     for (int i = 0; i < l; i++) {
+        while (i + 4 <= l && (uint32_t(d[i]) | uint32_t(d[i + 1]) | uint32_t(d[i + 2]) | uint32_t(d[i + 3])) <= 0x7F) {
+            cdst[0] = uint8_t(d[i]);
+            cdst[1] = uint8_t(d[i + 1]);
+            cdst[2] = uint8_t(d[i + 2]);
+            cdst[3] = uint8_t(d[i + 3]);
+            cdst += 4;
+            i += 4;
+        }
+        if (i >= l) break;
         uint32_t c = uint32_t(d[i]);
         if (c <= 0x7F) {
             *cdst++ = uint8_t(c);
@@ -86,16 +101,35 @@ CharString String::utf8() const {
     return utf8s;
 }
 
-// Length of the sequence a lead byte starts, 0 for a byte that cannot lead.
-static _FORCE_INLINE_ int sequence_length(uint8_t p_lead) {
-    if (p_lead < 0x80) return 1;
-    if ((p_lead & 0xE0) == 0xC0) return 2;
-    if ((p_lead & 0xF0) == 0xE0) return 3;
-    if ((p_lead & 0xF8) == 0xF0) return 4;
-    if ((p_lead & 0xFC) == 0xF8) return 5;
-    if ((p_lead & 0xFE) == 0xFC) return 6;
-    return 0;
+// Whether the eight bytes at p are plain ASCII: no high bit, no zero byte
+// (which ends the text) and, when carriage returns are skipped, no 0x0D.
+static _FORCE_INLINE_ bool ascii_word(const uint8_t* p, bool p_skip_cr) {
+    uint64_t w;
+    memcpy(&w, p, sizeof(w));
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    if (w & highs) return false;
+    if ((w - ones) & ~w & highs) return false; // a zero byte
+    if (p_skip_cr) {
+        uint64_t x = w ^ (ones * 0x0D);
+        if ((x - ones) & ~x & highs) return false;
+    }
+    return true;
 }
+
+// Length of the sequence each byte starts as a lead, 0 for a byte that
+// cannot lead (a continuation byte, 0xFE, 0xFF).
+static constexpr struct SequenceLengths {
+    uint8_t of[256];
+    constexpr SequenceLengths() : of() {
+        for (int b = 0; b < 256; b++) {
+            of[b] = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4
+                  : (b & 0xFC) == 0xF8 ? 5 : (b & 0xFE) == 0xFC ? 6 : 0;
+        }
+    }
+} sequence_lengths;
+
+static _FORCE_INLINE_ int sequence_length(uint8_t p_lead) { return sequence_lengths.of[p_lead]; }
 
 bool String::parse_utf8(const char* p_utf8, int p_len, bool p_skip_cr) {
     if (!p_utf8) return true;
@@ -113,7 +147,9 @@ bool String::parse_utf8(const char* p_utf8, int p_len, bool p_skip_cr) {
         return false;
     }
 
-    // First pass: validate the lead bytes and count characters.
+    // First pass: validate the lead bytes and count characters. The bytes
+    // after a lead are taken as its continuation without being examined;
+    // they must only exist before the end and before a zero byte.
     const uint8_t* const start = ptrtmp;
     int64_t skip = 0;
     int64_t bytes = 0;
@@ -122,18 +158,25 @@ bool String::parse_utf8(const char* p_utf8, int p_len, bool p_skip_cr) {
         const uint8_t* p = start;
         const uint8_t* const end = p_len < 0 ? nullptr : start + p_len;
         while ((end == nullptr || p < end) && *p) {
-            uint8_t b = *p++;
-            if (skip > 0) {
-                skip--;
-                bytes++;
-                continue;
+            // A run of plain ASCII: eight bytes at a time while they last (an
+            // unbounded text only byte by byte, never past its terminator),
+            // then byte by byte up to the next sequence.
+            if (end != nullptr) {
+                while (end - p >= 8 && ascii_word(p, p_skip_cr)) {
+                    p += 8;
+                    str_size += 8;
+                    bytes += 8;
+                }
             }
-            if (b < 0x80) {
+            uint8_t b;
+            while ((end == nullptr || p < end) && (b = *p) != 0 && b < 0x80) {
+                p++;
                 if (p_skip_cr && b == 0x0D) continue;
                 str_size++;
                 bytes++;
-                continue;
             }
+            if ((end != nullptr && p >= end) || *p == 0) break;
+            b = *p;
             int n = sequence_length(b);
             if (n == 0) {
                 report_unicode_error("invalid skip");
@@ -143,9 +186,16 @@ bool String::parse_utf8(const char* p_utf8, int p_len, bool p_skip_cr) {
                 report_unicode_error("overlong rejected");
                 return true;
             }
-            skip = n - 1;
+            for (int k = 1; k < n; k++) {
+                if ((end != nullptr && p + k >= end) || p[k] == 0) {
+                    skip = n - k; // the text ends inside the sequence
+                    break;
+                }
+            }
+            if (skip > 0) break;
+            p += n;
+            bytes += n;
             str_size++;
-            bytes++;
         }
     }
     if (skip > 0) {
@@ -167,32 +217,42 @@ bool String::parse_utf8(const char* p_utf8, int p_len, bool p_skip_cr) {
     const uint8_t* p = start;
     int64_t written = 0;
     while (bytes > 0) {
-        uint8_t lead = *p;
-        if (p_skip_cr && lead == 0x0D) {
-            p++;
-            continue;
+        // The first pass has seen these bytes: ASCII words hold no terminator.
+        while (bytes >= 8 && ascii_word(p, p_skip_cr)) {
+            for (int k = 0; k < 8; k++) dst[written + k] = p[k];
+            written += 8;
+            p += 8;
+            bytes -= 8;
         }
-        if (lead < 0x80) {
+        uint8_t lead;
+        while (bytes > 0 && (lead = *p) < 0x80) {
+            p++;
+            if (p_skip_cr && lead == 0x0D) continue;
             dst[written++] = lead;
-            p++;
             bytes--;
-            continue;
         }
+        if (bytes == 0) break;
+        lead = *p;
         int n = sequence_length(lead);
-        uint32_t unichar = lead & (0xFF >> (n + 1));
-        for (int i = 1; i < n; i++) {
-            uint8_t c = p[i];
-            if ((c & 0xC0) != 0x80) {
-                memset(static_cast<void*>(dst + written), 0, size_t(str_size - written) * sizeof(CharType));
-                report_unicode_error("invalid utf8");
-                return true;
+        uint32_t unichar;
+        if (n == 2 && (p[1] & 0xC0) == 0x80) {
+            unichar = (uint32_t(lead & 0x1F) << 6) | (p[1] & 0x3F); // the common case, the lead checked already
+        } else {
+            unichar = lead & (0xFF >> (n + 1));
+            for (int i = 1; i < n; i++) {
+                uint8_t c = p[i];
+                if ((c & 0xC0) != 0x80) {
+                    memset(static_cast<void*>(dst + written), 0, size_t(str_size - written) * sizeof(CharType));
+                    report_unicode_error("invalid utf8");
+                    return true;
+                }
+                if (i == 2 && unichar == 0 && ((c & 0x7F) >> (7 - n)) == 0) {
+                    memset(static_cast<void*>(dst + written), 0, size_t(str_size - written) * sizeof(CharType));
+                    report_unicode_error("invalid utf8 overlong");
+                    return true;
+                }
+                unichar = (unichar << 6) | (c & 0x3F);
             }
-            if (i == 2 && unichar == 0 && ((c & 0x7F) >> (7 - n)) == 0) {
-                memset(static_cast<void*>(dst + written), 0, size_t(str_size - written) * sizeof(CharType));
-                report_unicode_error("invalid utf8 overlong");
-                return true;
-            }
-            unichar = (unichar << 6) | (c & 0x3F);
         }
         dst[written++] = CharType(unichar);
         p += n;

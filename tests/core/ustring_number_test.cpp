@@ -264,11 +264,22 @@ TEST(StringNumberFormat, Num) {
     EXPECT_EQ(String::num(-INFINITY), "-inf");
     EXPECT_EQ(String::num(1e300).length(), 255); // cut at the buffer
     EXPECT_EQ(rtos(2.5), "2.5");
+    // Ties on the exact binary value go to the even neighbour, as in the C library.
+    EXPECT_EQ(String::num(0.5, 0), "0");
+    EXPECT_EQ(String::num(1.5, 0), "2");
+    EXPECT_EQ(String::num(2.5, 0), "2");
+    EXPECT_EQ(String::num(0.125, 2), "0.12");
+    EXPECT_EQ(String::num(0.375, 2), "0.38");
+    EXPECT_EQ(String::num(1e19, 0), "10000000000000000000");
+    EXPECT_EQ(String::num(-0.0), "-0");
+    EXPECT_EQ(String::num(1e-320, 16), "0");
+    EXPECT_EQ(String::num(123456789.123456789, 16), String(printf_form("%.16lf", 123456789.123456789).c_str()));
 
     // The C library is the reference for every other value.
     std::mt19937_64 rng(99);
-    for (int i = 0; i < 2000; i++) {
-        double v = std::ldexp(double(int64_t(rng() >> 11)) - double(1ll << 52), int(rng() % 60) - 50);
+    for (int i = 0; i < 20000; i++) {
+        double v = (i % 3 == 0) ? double(int64_t(rng() % 4000001) - 2000000) / 1024.0 // exact ties are common
+                                : std::ldexp(double(int64_t(rng() >> 11)) - double(1ll << 52), int(rng() % 120) - 90);
         int decimals = int(rng() % 18) - 1;
         std::string want = decimals < 0 ? printf_form("%lf", v) : printf_form(("%." + std::to_string(std::min(decimals, 16)) + "lf").c_str(), v);
         ASSERT_EQ(String::num(v, decimals), String(trimmed(want).c_str())) << v << " " << decimals;
