@@ -64,6 +64,17 @@ TEST(VkPalette, IndexedToRGBA) {
     ASSERT_FALSE(vk::IndexedRGBA(idx, t, std::span(out, 8)));
     EXPECT_EQ(std::vector<uint8_t>(out, out + 9), (std::vector<uint8_t>{10, 20, 30, 255, 0, 0, 0, 255, 0}));
 
+    // Enough pixels for the wide path and a tail.
+    vk::PaletteTable ramp{};
+    for (int i = 0; i < 256; ++i) ramp[4 * i] = uint8_t(i), ramp[4 * i + 1] = uint8_t(~i), ramp[4 * i + 2] = 7;
+    std::vector<uint8_t> many(19), rgba(19 * 4);
+    for (size_t i = 0; i < many.size(); ++i) many[i] = static_cast<uint8_t>(i * 37);
+    ASSERT_FALSE(vk::IndexedRGBA(many, ramp, rgba));
+    for (size_t i = 0; i < many.size(); ++i)
+        EXPECT_EQ(std::vector<uint8_t>(rgba.begin() + 4 * i, rgba.begin() + 4 * i + 4),
+                  (std::vector<uint8_t>{many[i], uint8_t(~many[i]), 7, 255}))
+            << i;
+
     EXPECT_EQ(vk::IndexedRGBA(idx, t, std::span(out, 7)).message(), "invalid palette or RGBA buffer size");
     EXPECT_EQ(vk::IndexedRGBA(idx, std::span(t.data(), 1023), std::span(out, 8)).message(),
               "invalid palette or RGBA buffer size");
