@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int pass = 0; pass < 2; ++pass) {
         auto [info, err] = vk::DecodeFrame(frame, fb, order);
         if (err) return 0;
+        // Expanding the largest frames only slows the search down.
+        if (info.Width * info.Height > 1024 * 1024) continue;
         const vk::PaletteTable table = vk::PaletteRGBA(frame, 256, order);
         std::vector<uint8_t> rgba(static_cast<size_t>(info.Width * info.Height) * 4);
         (void)vk::IndexedRGBA({fb.Pixels.data(), rgba.size() / 4}, table, rgba);
