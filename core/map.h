@@ -44,6 +44,7 @@ public:
         V& get() { return _value; }
         const V& get() const { return _value; }
         Element() = default;
+        Element(const K& p_key, const V& p_value) : _key(p_key), _value(p_value) {}
     };
 
 private:
@@ -112,18 +113,21 @@ private:
         return node->parent;
     }
 
+    // One comparison per level: the match, if any, is the last element at
+    // which the walk did not go left.
     Element* _find(const K& p_key) const {
         Element* node = _data._root->left;
+        Element* candidate = nullptr;
         C less;
         while (node != _data._nil) {
             if (less(p_key, node->_key)) {
                 node = node->left;
-            } else if (less(node->_key, p_key)) {
-                node = node->right;
             } else {
-                return node;
+                candidate = node;
+                node = node->right;
             }
         }
+        if (candidate && !less(candidate->_key, p_key)) return candidate;
         return nullptr;
     }
 
@@ -178,26 +182,29 @@ private:
         Element* node = _data._root->left;
         C less;
 
+        Element* candidate = nullptr; // last element at which the walk went right
+        bool went_left = true;
         while (node != _data._nil) {
             new_parent = node;
-            if (less(p_key, node->_key)) {
+            went_left = less(p_key, node->_key);
+            if (went_left) {
                 node = node->left;
-            } else if (less(node->_key, p_key)) {
-                node = node->right;
             } else {
-                node->_value = p_value;
-                return node;
+                candidate = node;
+                node = node->right;
             }
         }
+        if (candidate && !less(candidate->_key, p_key)) {
+            candidate->_value = p_value; // an equal key keeps its element
+            return candidate;
+        }
 
-        Element* new_node = memnew_allocator(Element, A);
+        Element* new_node = memnew_allocator(Element(p_key, p_value), A);
         new_node->parent = new_parent;
         new_node->right = _data._nil;
         new_node->left = _data._nil;
-        new_node->_key = p_key;
-        new_node->_value = p_value;
 
-        if (new_parent == _data._root || less(p_key, new_parent->_key)) {
+        if (new_parent == _data._root || went_left) {
             new_parent->left = new_node;
         } else {
             new_parent->right = new_node;

@@ -24,6 +24,12 @@ class OAHashMap {
     uint32_t* hashes = nullptr;
     uint32_t capacity = 0;
     uint32_t num_elements = 0;
+    // capacity - 1 when the capacity is a power of two (it always is unless
+    // reserve() asked otherwise), so positions wrap with a mask instead of a
+    // division; 0 otherwise.
+    uint32_t capacity_mask = 0;
+
+    uint32_t _wrap(uint32_t p_pos) const { return capacity_mask ? (p_pos & capacity_mask) : (p_pos % capacity); }
 
     static uint32_t _hash(const TKey& p_key) {
         uint32_t hash = Hasher::hash(p_key);
@@ -31,8 +37,8 @@ class OAHashMap {
     }
 
     uint32_t _get_probe_length(uint32_t p_pos, uint32_t p_hash) const {
-        uint32_t original_pos = p_hash % capacity;
-        return (p_pos - original_pos + capacity) % capacity;
+        uint32_t original_pos = _wrap(p_hash);
+        return _wrap(p_pos - original_pos + capacity);
     }
 
     void _construct(uint32_t p_pos, uint32_t p_hash, const TKey& p_key, const TValue& p_value) {
@@ -44,7 +50,7 @@ class OAHashMap {
 
     bool _lookup_pos(const TKey& p_key, uint32_t& r_pos) const {
         uint32_t hash = _hash(p_key);
-        uint32_t pos = hash % capacity;
+        uint32_t pos = _wrap(hash);
         uint32_t distance = 0;
         // The table is never full (load stays at or below 0.9), so the walk
         // always meets a free slot or a closer-to-home occupant.
@@ -55,7 +61,7 @@ class OAHashMap {
                 r_pos = pos;
                 return true;
             }
-            pos = (pos + 1) % capacity;
+            pos = _wrap(pos + 1);
             distance++;
         }
     }
@@ -63,7 +69,7 @@ class OAHashMap {
     void _insert_with_hash(uint32_t p_hash, const TKey& p_key, const TValue& p_value) {
         uint32_t hash = p_hash;
         uint32_t distance = 0;
-        uint32_t pos = hash % capacity;
+        uint32_t pos = _wrap(hash);
         TKey key = p_key;
         TValue value = p_value;
 
@@ -80,7 +86,7 @@ class OAHashMap {
                 std::swap(value, values[pos]);
                 distance = existing_probe_len;
             }
-            pos = (pos + 1) % capacity;
+            pos = _wrap(pos + 1);
             distance++;
         }
     }
@@ -101,6 +107,7 @@ class OAHashMap {
         values = new_values;
         hashes = new_hashes;
         capacity = p_capacity;
+        capacity_mask = (p_capacity & (p_capacity - 1)) == 0 ? p_capacity - 1 : 0;
         num_elements = 0;
         return true;
     }
@@ -110,17 +117,9 @@ class OAHashMap {
         TKey* old_keys = keys;
         TValue* old_values = values;
         uint32_t* old_hashes = hashes;
-        uint32_t old_count = num_elements;
 
         // A failed growth leaves the table as it was.
-        if (!_allocate(p_new_capacity)) {
-            keys = old_keys;
-            values = old_values;
-            hashes = old_hashes;
-            capacity = old_capacity;
-            num_elements = old_count;
-            ERR_FAIL_MSG("Out of memory.");
-        }
+        ERR_FAIL_COND_MSG(!_allocate(p_new_capacity), "Out of memory.");
 
         for (uint32_t i = 0; i < old_capacity; i++) {
             if (old_hashes[i] == FREE_SLOT) continue;
@@ -190,13 +189,13 @@ public:
         uint32_t pos = 0;
         if (!_lookup_pos(p_key, pos)) return;
 
-        uint32_t next_pos = (pos + 1) % capacity;
+        uint32_t next_pos = _wrap(pos + 1);
         while (hashes[next_pos] != FREE_SLOT && _get_probe_length(next_pos, hashes[next_pos]) != 0) {
             std::swap(hashes[next_pos], hashes[pos]);
             std::swap(keys[next_pos], keys[pos]);
             std::swap(values[next_pos], values[pos]);
             pos = next_pos;
-            next_pos = (pos + 1) % capacity;
+            next_pos = _wrap(pos + 1);
         }
 
         hashes[pos] = FREE_SLOT;

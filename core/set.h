@@ -39,6 +39,7 @@ public:
         T& get() { return value; }
         const T& get() const { return value; }
         Element() = default;
+        explicit Element(const T& p_value) : value(p_value) {}
     };
 
 private:
@@ -107,18 +108,21 @@ private:
         return node->parent;
     }
 
+    // One comparison per level: the match, if any, is the last element at
+    // which the walk did not go left.
     Element* _find(const T& p_value) const {
         Element* node = _data._root->left;
+        Element* candidate = nullptr;
         C less;
         while (node != _data._nil) {
             if (less(p_value, node->value)) {
                 node = node->left;
-            } else if (less(node->value, p_value)) {
-                node = node->right;
             } else {
-                return node;
+                candidate = node;
+                node = node->right;
             }
         }
+        if (candidate && !less(candidate->value, p_value)) return candidate;
         return nullptr;
     }
 
@@ -173,24 +177,26 @@ private:
         Element* node = _data._root->left;
         C less;
 
+        Element* candidate = nullptr; // last element at which the walk went right
+        bool went_left = true;
         while (node != _data._nil) {
             new_parent = node;
-            if (less(p_value, node->value)) {
+            went_left = less(p_value, node->value);
+            if (went_left) {
                 node = node->left;
-            } else if (less(node->value, p_value)) {
-                node = node->right;
             } else {
-                return node;
+                candidate = node;
+                node = node->right;
             }
         }
+        if (candidate && !less(candidate->value, p_value)) return candidate; // already present
 
-        Element* new_node = memnew_allocator(Element, A);
+        Element* new_node = memnew_allocator(Element(p_value), A);
         new_node->parent = new_parent;
         new_node->right = _data._nil;
         new_node->left = _data._nil;
-        new_node->value = p_value;
 
-        if (new_parent == _data._root || less(p_value, new_parent->value)) {
+        if (new_parent == _data._root || went_left) {
             new_parent->left = new_node;
         } else {
             new_parent->right = new_node;

@@ -197,3 +197,23 @@ TEST(CryptoCoreBase64, EncodeDecodeAndCapacity) {
 }
 
 } // namespace
+
+#include "core/ustring.h"
+#include "tests/core/string_text.h"
+
+namespace {
+
+TEST(CryptoCoreBase64, EncodeStr) {
+    struct Case {
+        int len;
+        const char* text;
+    } cases[] = {{0, ""}, {1, "YQ=="}, {2, "YWI="}, {3, "YWJj"}};
+    for (const Case& c : cases) EXPECT_EQ(orvik::test::u8(CryptoCore::b64_encode_str(bytes("abc"), c.len)), c.text);
+    uint8_t data[57];
+    for (int i = 0; i < 57; i++) data[i] = uint8_t(i * 5);
+    String line = CryptoCore::b64_encode_str(data, 57);
+    EXPECT_EQ(line.length(), 76);
+    EXPECT_EQ(line.find("\n"), -1);
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+// Engine text as UTF-8 std::string, so test expectations read plainly and
+// failures print.
+
+#include <string>
+
+#include "core/ustring.h"
+
+namespace orvik::test {
+
+inline std::string u8(const String& p_text) {
+    CharString cs = p_text.utf8();
+    return std::string(cs.get_data(), size_t(cs.length()));
+}
+
+inline String s8(const std::string& p_utf8) {
+    return String::utf8(p_utf8.data(), int(p_utf8.size()));
+}
+
+} // namespace orvik::test
