@@ -229,6 +229,74 @@ public:
     bool parse_utf8(const char* p_utf8, int p_len = -1, bool p_skip_cr = false);
     static String utf8(const char* p_utf8, int p_len = -1);
 
+    // --- Escaping, encoding and digests (ustring_escape.cpp) ------------------
+    String c_escape() const;
+    String c_escape_multiline() const;
+    String c_unescape() const;
+    String json_escape() const;
+    String xml_escape(bool p_escape_quotes = false) const;
+    String xml_unescape() const;
+    String percent_encode() const;
+    String percent_decode() const;
+    String http_escape() const;
+    String http_unescape() const;
+    String strip_escapes() const;
+    static String hex_encode_buffer(const uint8_t* p_buffer, int p_len);
+    static String md5(const uint8_t* p_md5);
+    String md5_text() const;
+    String sha1_text() const;
+    String sha256_text() const;
+    Vector<uint8_t> md5_buffer() const;
+    Vector<uint8_t> sha1_buffer() const;
+    Vector<uint8_t> sha256_buffer() const;
+    String property_name_encode() const;
+    String quote(const String& p_quotechar = "\"") const;
+    String unquote() const;
+    bool is_quoted() const;
+
+    // --- Formatting and text transforms (ustring_transform.cpp) ---------------
+    String replace(const String& p_key, const String& p_with) const;
+    String replace(const char* p_key, const char* p_with) const;
+    String replace_first(const String& p_key, const String& p_with) const;
+    String replacen(const String& p_key, const String& p_with) const;
+    String strip_edges(bool p_left = true, bool p_right = true) const;
+    String lstrip(const String& p_chars) const;
+    String rstrip(const String& p_chars) const;
+    String trim_prefix(const String& p_prefix) const;
+    String trim_suffix(const String& p_suffix) const;
+    String lpad(int p_min_length, const String& p_character = " ") const;
+    String rpad(int p_min_length, const String& p_character = " ") const;
+    String repeat(int p_count) const;
+    String insert(int p_at_pos, const String& p_string) const;
+    void erase(int p_pos, int p_chars);
+    String join(const Vector<String>& p_parts) const;
+    String camelcase_to_underscore(bool p_lowercase = true) const;
+    String capitalize() const;
+    String indent(const String& p_prefix) const;
+    String dedent() const;
+    String word_wrap(int p_chars_per_line) const;
+    bool is_valid_identifier() const;
+    String validate_identifier() const;
+
+    // --- Path strings (ustring_path.cpp) --------------------------------------
+    static const String invalid_node_name_characters;
+    String get_base_dir() const;
+    String get_file() const;
+    String get_basename() const;
+    String get_extension() const;
+    String plus_file(const String& p_file) const;
+    String simplify_path() const;
+    String path_to(const String& p_path) const;
+    String path_to_file(const String& p_path) const;
+    bool is_abs_path() const;
+    bool is_rel_path() const;
+    bool is_resource_file() const;
+    bool is_network_share_path() const;
+    Error parse_url(String& r_scheme, String& r_host, int& r_port, String& r_path) const;
+    String validate_node_name() const;
+    bool is_valid_filename() const;
+    bool is_valid_ip_address() const;
+
     // --- Construction --------------------------------------------------------------
 
     _FORCE_INLINE_ String() {}
