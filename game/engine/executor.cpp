@@ -96,6 +96,8 @@ void Task::Run() {
     } catch (const TaskCancelled&) {
         outcome = ErrCancelled;
     } catch (const FatalError& f) {
+        // Raised anywhere in the task: the pump carries it to the boundary.
+        if (exec_->fatal_.empty()) exec_->fatal_ = f.message;
         outcome = vk::Error::New(f.message);
     } catch (const std::exception& ex) {
         outcome = vk::Errorf("task %s panicked: %v", name_, ex.what());
@@ -191,6 +193,17 @@ void Executor::Wake() {
 }
 
 std::vector<Completion> Executor::Pump(bool advance_frame, int64_t budget, double time_ms) {
+    try {
+        return pump(advance_frame, budget, time_ms);
+    } catch (const FatalError& f) {
+        // Raised by an effect or a readiness test: the executor stays
+        // stopped with this message.
+        if (fatal_.empty()) fatal_ = f.message;
+        throw;
+    }
+}
+
+std::vector<Completion> Executor::pump(bool advance_frame, int64_t budget, double time_ms) {
     CheckUsable();
     std::vector<Completion> out;
     if (closed_) return out;

@@ -141,6 +141,7 @@ private:
         vk::Error err;
     };
 
+    std::vector<Completion> pump(bool advance_frame, int64_t budget, double time_ms);
     [[noreturn]] void Fail(const char* message);
     void CheckUsable() const;
     void ResumeTask(Task* t);

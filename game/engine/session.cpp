@@ -168,6 +168,17 @@ void Session::ClearTextOverlay() {
     PhotoOverlay.reset();
 }
 
+void Session::EraseTextOver(double x, double y, int64_t w, int64_t h) {
+    const double right = x + static_cast<double>(w);
+    const double bottom = y + static_cast<double>(h);
+    std::erase_if(TextOverlay, [&](const engine::TextOverlay& t) {
+        const double width = TextWidth(t.Text, t.Size);
+        const double top = t.Y - t.Size;
+        const double low = top + (t.Size + std::ceil(t.Size / 4));
+        return t.X < right && x < t.X + width && top < bottom && y < low;
+    });
+}
+
 void Session::SetPointer(double x, double y) {
     PointerX = x;
     PointerY = y;

@@ -202,12 +202,25 @@ public:
     void SetThemeVolume(const std::string& track, double x);
     double TextWidth(const std::string& text, double size) const;
     void ClearTextOverlay();
+    // Removes, keeping the order of the others, every text overlay whose box
+    // overlaps the screen rectangle (x, y, w, h): the box runs from the
+    // text's x over its measured width and from y - size down to
+    // y + ceil(size / 4); touching edges do not overlap. The prop runtime's
+    // EraseTextUnderProp calls it with a prop's screen rectangle.
+    void EraseTextOver(double x, double y, int64_t w, int64_t h);
     void SetPointer(double x, double y);
 
     // --- scripts and sets
     void FireHandler(const InstanceRef& instance, const std::string& handler, const std::string& me,
                      const std::string& label);
     vk::Error OpenSetFile(const std::string& set_file, const std::string& scene, const std::string& view);
+
+    // The dispatch's operations, answered by the hub.
+    InstanceRef Boot() const { return Dispatch.Boot(); }
+    InstanceRef FindGlobalInstance(const std::string& name) const { return Dispatch.FindGlobalInstance(name); }
+    InstanceRef propScriptFor(const std::string& name) const { return Dispatch.propScriptFor(name); }
+    bool HasGlobal(const std::string& name) const { return Dispatch.HasGlobal(name); }
+    void RefreshFallbacks() { Dispatch.RefreshFallbacks(); }
 
     // The dispatch's log as it is at the time of the call.
     void log(const std::string& text) const { Dispatch.log(text); }

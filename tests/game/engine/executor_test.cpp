@@ -262,6 +262,20 @@ TEST(Executor, BrokenInvariantsStopTheExecutorWithTheirMessage) {
         // Destroying the broken executor still unwinds the parked task.
     }
     {
+        // Raised inside a task or by an effect, it still reaches the pump's
+        // caller, and the executor stays stopped.
+        Executor ex;
+        ex.Start("inner", [](Task&) -> vk::Error { RaiseFatal("broken table"); });
+        EXPECT_EQ(CatchFatal([&] { ex.Pump(false, 0, 0); }).message(), "internal error: broken table");
+        Executor ex2;
+        ex2.Start("effect", [](Task& t) {
+            t.Effect([]() -> TaskReply { RaiseFatal("broken effect"); });
+            return vk::Error();
+        });
+        EXPECT_EQ(CatchFatal([&] { ex2.Pump(false, 0, 0); }).message(), "internal error: broken effect");
+        EXPECT_EQ(CatchFatal([&] { ex2.Start("x", nullptr); }).message(), "internal error: broken effect");
+    }
+    {
         Executor ex;
         TaskRef t = ex.Start("idle", [](Task&) { return vk::Error(); });
         // A task's own operations outside its task are a broken invariant.

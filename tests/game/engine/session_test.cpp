@@ -219,6 +219,19 @@ TEST(Session, FireHandlerLogsFailuresWithItsLabel) {
                                                      "opening cast: for loop with step 0"}));
 }
 
+TEST(Session, EraseTextOverARectangle) {
+    Hub h;
+    // Each text: width 6 per letter at size 10, box from y - 10 to y + 3.
+    h.s->TextOverlay = {{"ab", 0, 20, 0, 10},   // x 0..12, y 10..23: overlaps
+                        {"ab", 30, 20, 0, 10},  // starts where the rectangle ends: kept
+                        {"abc", 12, 50, 0, 10}, // y 40..53: below it: kept
+                        {"a", 28, 33, 0, 10}};  // y 23..36: overlaps (x 28..34)
+    h.s->EraseTextOver(10, 20, 20, 20);         // x 10..30, y 20..40
+    ASSERT_EQ(h.s->TextOverlay.size(), 2u);
+    EXPECT_EQ(h.s->TextOverlay[0].X, 30);
+    EXPECT_EQ(h.s->TextOverlay[1].X, 12);
+}
+
 TEST(Session, ClearTextOverlay) {
     Hub h;
     h.s->TextOverlay.push_back({"hi", 1, 2, 0, 12});
