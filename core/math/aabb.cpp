@@ -82,7 +82,8 @@ AABB AABB::intersection(const AABB& p_aabb) const {
     return AABB(begin, end - begin);
 }
 
-bool AABB::intersects_segment(const Vector3& p_from, const Vector3& p_to, Vector3* r_pos, Vector3* r_normal) const {
+bool AABB::intersects_segment(const Vector3& p_from, const Vector3& p_to, Vector3* r_pos,
+                              Vector3* r_normal) const {
     real_t min = 0, max = 1;
     int axis = 0;
     real_t sign = 0;
@@ -122,7 +123,8 @@ bool AABB::intersects_segment(const Vector3& p_from, const Vector3& p_to, Vector
     return true;
 }
 
-bool AABB::intersects_ray(const Vector3& p_from, const Vector3& p_dir, Vector3* r_pos, Vector3* r_normal) const {
+bool AABB::intersects_ray(const Vector3& p_from, const Vector3& p_dir, Vector3* r_pos,
+                          Vector3* r_normal) const {
     Vector3 end = get_end();
     real_t near = -RAY_FAR;
     real_t far = RAY_FAR;
@@ -162,8 +164,10 @@ Vector3 AABB::get_endpoint(int p_point) const {
 bool AABB::intersects_plane(const Plane& p_plane) const {
     bool over = false, under = false;
     for (int i = 0; i < 8; i++) {
-        if (p_plane.distance_to(get_endpoint(i)) > 0) over = true;
-        else under = true;
+        if (p_plane.distance_to(get_endpoint(i)) > 0)
+            over = true;
+        else
+            under = true;
     }
     return under && over;
 }
@@ -217,18 +221,42 @@ void AABB::get_edge(int p_edge, Vector3& r_from, Vector3& r_to) const {
     const Vector3 b = position;
     const Vector3 e = get_end();
     switch (p_edge) {
-        case 0: r_from = Vector3(e.x, b.y, b.z), r_to = Vector3(b.x, b.y, b.z); break;
-        case 1: r_from = Vector3(e.x, b.y, e.z), r_to = Vector3(e.x, b.y, b.z); break;
-        case 2: r_from = Vector3(b.x, b.y, e.z), r_to = Vector3(e.x, b.y, e.z); break;
-        case 3: r_from = Vector3(b.x, b.y, b.z), r_to = Vector3(b.x, b.y, e.z); break;
-        case 4: r_from = Vector3(b.x, e.y, b.z), r_to = Vector3(e.x, e.y, b.z); break;
-        case 5: r_from = Vector3(e.x, e.y, b.z), r_to = Vector3(e.x, e.y, e.z); break;
-        case 6: r_from = Vector3(e.x, e.y, e.z), r_to = Vector3(b.x, e.y, e.z); break;
-        case 7: r_from = Vector3(b.x, e.y, e.z), r_to = Vector3(b.x, e.y, b.z); break;
-        case 8: r_from = Vector3(b.x, b.y, e.z), r_to = Vector3(b.x, e.y, e.z); break;
-        case 9: r_from = Vector3(b.x, b.y, b.z), r_to = Vector3(b.x, e.y, b.z); break;
-        case 10: r_from = Vector3(e.x, b.y, b.z), r_to = Vector3(e.x, e.y, b.z); break;
-        case 11: r_from = Vector3(e.x, b.y, e.z), r_to = Vector3(e.x, e.y, e.z); break;
+    case 0:
+        r_from = Vector3(e.x, b.y, b.z), r_to = Vector3(b.x, b.y, b.z);
+        break;
+    case 1:
+        r_from = Vector3(e.x, b.y, e.z), r_to = Vector3(e.x, b.y, b.z);
+        break;
+    case 2:
+        r_from = Vector3(b.x, b.y, e.z), r_to = Vector3(e.x, b.y, e.z);
+        break;
+    case 3:
+        r_from = Vector3(b.x, b.y, b.z), r_to = Vector3(b.x, b.y, e.z);
+        break;
+    case 4:
+        r_from = Vector3(b.x, e.y, b.z), r_to = Vector3(e.x, e.y, b.z);
+        break;
+    case 5:
+        r_from = Vector3(e.x, e.y, b.z), r_to = Vector3(e.x, e.y, e.z);
+        break;
+    case 6:
+        r_from = Vector3(e.x, e.y, e.z), r_to = Vector3(b.x, e.y, e.z);
+        break;
+    case 7:
+        r_from = Vector3(b.x, e.y, e.z), r_to = Vector3(b.x, e.y, b.z);
+        break;
+    case 8:
+        r_from = Vector3(b.x, b.y, e.z), r_to = Vector3(b.x, e.y, e.z);
+        break;
+    case 9:
+        r_from = Vector3(b.x, b.y, b.z), r_to = Vector3(b.x, e.y, b.z);
+        break;
+    case 10:
+        r_from = Vector3(e.x, b.y, b.z), r_to = Vector3(e.x, e.y, b.z);
+        break;
+    case 11:
+        r_from = Vector3(e.x, b.y, e.z), r_to = Vector3(e.x, e.y, e.z);
+        break;
     }
 }
 

@@ -4,8 +4,7 @@
 #include "core/math/vector3.h"
 
 class String;
-template <class T>
-class Vector;
+template <class T> class Vector;
 
 // An axis-aligned box spanning position to position + size. The empty box
 // that some operations return has all six components 0.
@@ -29,8 +28,8 @@ struct AABB {
 
     bool has_point(const Vector3& p_point) const {
         Vector3 end = get_end();
-        return p_point.x >= position.x && p_point.y >= position.y && p_point.z >= position.z && p_point.x <= end.x &&
-               p_point.y <= end.y && p_point.z <= end.z;
+        return p_point.x >= position.x && p_point.y >= position.y && p_point.z >= position.z &&
+               p_point.x <= end.x && p_point.y <= end.y && p_point.z <= end.z;
     }
     // Boxes that only touch do not intersect.
     bool intersects(const AABB& p_aabb) const {

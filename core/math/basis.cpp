@@ -20,14 +20,18 @@ constexpr int DIAGONALIZE_MAX_PASSES = 1024;
 // axis; the index is the meaning. Grouped by the third row, each entry is
 // the previous one turned by 90 degrees about z.
 constexpr Basis ortho_bases[24] = {
-    Basis(1, 0, 0, 0, 1, 0, 0, 0, 1),    Basis(0, -1, 0, 1, 0, 0, 0, 0, 1),   Basis(-1, 0, 0, 0, -1, 0, 0, 0, 1),
-    Basis(0, 1, 0, -1, 0, 0, 0, 0, 1),   Basis(1, 0, 0, 0, 0, -1, 0, 1, 0),   Basis(0, 0, 1, 1, 0, 0, 0, 1, 0),
-    Basis(-1, 0, 0, 0, 0, 1, 0, 1, 0),   Basis(0, 0, -1, -1, 0, 0, 0, 1, 0),  Basis(1, 0, 0, 0, -1, 0, 0, 0, -1),
-    Basis(0, 1, 0, 1, 0, 0, 0, 0, -1),   Basis(-1, 0, 0, 0, 1, 0, 0, 0, -1),  Basis(0, -1, 0, -1, 0, 0, 0, 0, -1),
-    Basis(1, 0, 0, 0, 0, 1, 0, -1, 0),   Basis(0, 0, -1, 1, 0, 0, 0, -1, 0),  Basis(-1, 0, 0, 0, 0, -1, 0, -1, 0),
-    Basis(0, 0, 1, -1, 0, 0, 0, -1, 0),  Basis(0, 0, 1, 0, 1, 0, -1, 0, 0),   Basis(0, -1, 0, 0, 0, 1, -1, 0, 0),
-    Basis(0, 0, -1, 0, -1, 0, -1, 0, 0), Basis(0, 1, 0, 0, 0, -1, -1, 0, 0),  Basis(0, 0, 1, 0, -1, 0, 1, 0, 0),
-    Basis(0, 1, 0, 0, 0, 1, 1, 0, 0),    Basis(0, 0, -1, 0, 1, 0, 1, 0, 0),   Basis(0, -1, 0, 0, 0, -1, 1, 0, 0),
+    Basis(1, 0, 0, 0, 1, 0, 0, 0, 1),    Basis(0, -1, 0, 1, 0, 0, 0, 0, 1),
+    Basis(-1, 0, 0, 0, -1, 0, 0, 0, 1),  Basis(0, 1, 0, -1, 0, 0, 0, 0, 1),
+    Basis(1, 0, 0, 0, 0, -1, 0, 1, 0),   Basis(0, 0, 1, 1, 0, 0, 0, 1, 0),
+    Basis(-1, 0, 0, 0, 0, 1, 0, 1, 0),   Basis(0, 0, -1, -1, 0, 0, 0, 1, 0),
+    Basis(1, 0, 0, 0, -1, 0, 0, 0, -1),  Basis(0, 1, 0, 1, 0, 0, 0, 0, -1),
+    Basis(-1, 0, 0, 0, 1, 0, 0, 0, -1),  Basis(0, -1, 0, -1, 0, 0, 0, 0, -1),
+    Basis(1, 0, 0, 0, 0, 1, 0, -1, 0),   Basis(0, 0, -1, 1, 0, 0, 0, -1, 0),
+    Basis(-1, 0, 0, 0, 0, -1, 0, -1, 0), Basis(0, 0, 1, -1, 0, 0, 0, -1, 0),
+    Basis(0, 0, 1, 0, 1, 0, -1, 0, 0),   Basis(0, -1, 0, 0, 0, 1, -1, 0, 0),
+    Basis(0, 0, -1, 0, -1, 0, -1, 0, 0), Basis(0, 1, 0, 0, 0, -1, -1, 0, 0),
+    Basis(0, 0, 1, 0, -1, 0, 1, 0, 0),   Basis(0, 1, 0, 0, 0, 1, 1, 0, 0),
+    Basis(0, 0, -1, 0, 1, 0, 1, 0, 0),   Basis(0, -1, 0, 0, 0, -1, 1, 0, 0),
 };
 
 Basis rotation_x(real_t s, real_t c) {
@@ -252,8 +256,8 @@ Basis Basis::orthonormalized() const {
 
 Basis Basis::diagonalize() {
     Basis acc;
-    real_t off = elements[0][1] * elements[0][1] + elements[0][2] * elements[0][2] +
-                 elements[1][2] * elements[1][2];
+    real_t off =
+        elements[0][1] * elements[0][1] + elements[0][2] * elements[0][2] + elements[1][2] * elements[1][2];
     if (off <= DIAGONALIZE_EPSILON) return acc;
     for (int pass = 0; pass < DIAGONALIZE_MAX_PASSES; pass++) {
         // Pivot on the largest off-diagonal term.
@@ -262,11 +266,15 @@ Basis Basis::diagonalize() {
         real_t c = elements[1][2] * elements[1][2];
         int i, j;
         if (a > b) {
-            if (c > a) i = 1, j = 2;
-            else i = 0, j = 1;
+            if (c > a)
+                i = 1, j = 2;
+            else
+                i = 0, j = 1;
         } else {
-            if (c > b) i = 1, j = 2;
-            else i = 0, j = 2;
+            if (c > b)
+                i = 1, j = 2;
+            else
+                i = 0, j = 2;
         }
         real_t cos_t, sin_t;
         if (Math::is_equal_approx(elements[j][j], elements[i][i])) {
@@ -487,7 +495,8 @@ void Basis::get_axis_angle(Vector3& r_axis, real_t& r_angle) const {
     const Vector3* e = elements;
     if (Math::abs(double(e[1][0] - e[0][1])) < epsilon && Math::abs(double(e[2][0] - e[0][2])) < epsilon &&
         Math::abs(double(e[2][1] - e[1][2])) < epsilon) {
-        if (Math::abs(e[1][0] + e[0][1]) < identity_epsilon && Math::abs(e[2][0] + e[0][2]) < identity_epsilon &&
+        if (Math::abs(e[1][0] + e[0][1]) < identity_epsilon &&
+            Math::abs(e[2][0] + e[0][2]) < identity_epsilon &&
             Math::abs(e[2][1] + e[1][2]) < identity_epsilon &&
             Math::abs(e[0][0] + e[1][1] + e[2][2] - 3) < identity_epsilon) {
             r_axis = Vector3(0, 1, 0);
@@ -526,8 +535,9 @@ void Basis::get_axis_angle(Vector3& r_axis, real_t& r_angle) const {
         }
         return;
     }
-    real_t s = Math::sqrt((e[2][0] - e[0][2]) * (e[2][0] - e[0][2]) + (e[1][2] - e[2][1]) * (e[1][2] - e[2][1]) +
-                          (e[0][1] - e[1][0]) * (e[0][1] - e[1][0]));
+    real_t s =
+        Math::sqrt((e[2][0] - e[0][2]) * (e[2][0] - e[0][2]) + (e[1][2] - e[2][1]) * (e[1][2] - e[2][1]) +
+                   (e[0][1] - e[1][0]) * (e[0][1] - e[1][0]));
     r_angle = Math::acos((e[0][0] + e[1][1] + e[2][2] - 1) * 0.5f);
     r_axis = Vector3((e[2][1] - e[1][2]) / s, (e[0][2] - e[2][0]) / s, (e[1][0] - e[0][1]) / s);
 }

@@ -31,7 +31,8 @@ public:
     Vector3& operator[](int p_row) { return elements[p_row]; }
     const Vector3& operator[](int p_row) const { return elements[p_row]; }
 
-    void set(real_t xx, real_t xy, real_t xz, real_t yx, real_t yy, real_t yz, real_t zx, real_t zy, real_t zz) {
+    void set(real_t xx, real_t xy, real_t xz, real_t yx, real_t yy, real_t yz, real_t zx, real_t zy,
+             real_t zz) {
         elements[0] = Vector3(xx, xy, xz);
         elements[1] = Vector3(yx, yy, yz);
         elements[2] = Vector3(zx, zy, zz);

@@ -116,21 +116,21 @@ void CameraMatrix::set_perspective(real_t p_fovy_degrees, real_t p_aspect, real_
     real_t shift = real_t((0.5 * double(p_intraocular_dist) * double(p_z_near)) / double(p_convergence_dist));
     real_t left, right, translation;
     switch (p_eye) {
-        case 1: // left eye
-            left = shift - xmax;
-            right = xmax + shift;
-            translation = p_intraocular_dist * 0.5f;
-            break;
-        case 2: // right eye
-            left = -xmax - shift;
-            right = xmax - shift;
-            translation = -p_intraocular_dist * 0.5f;
-            break;
-        default:
-            left = -xmax;
-            right = xmax;
-            translation = 0;
-            break;
+    case 1: // left eye
+        left = shift - xmax;
+        right = xmax + shift;
+        translation = p_intraocular_dist * 0.5f;
+        break;
+    case 2: // right eye
+        left = -xmax - shift;
+        right = xmax - shift;
+        translation = -p_intraocular_dist * 0.5f;
+        break;
+    default:
+        left = -xmax;
+        right = xmax;
+        translation = 0;
+        break;
     }
     set_frustum(left, right, -ymax, ymax, p_z_near, p_z_far);
     // Move the eye: column 3 += translation * column 0.
@@ -140,7 +140,8 @@ void CameraMatrix::set_perspective(real_t p_fovy_degrees, real_t p_aspect, real_
 }
 
 void CameraMatrix::set_for_hmd(int p_eye, real_t p_aspect, real_t p_intraocular_dist, real_t p_display_width,
-                               real_t p_display_to_lens, real_t p_oversample, real_t p_z_near, real_t p_z_far) {
+                               real_t p_display_to_lens, real_t p_oversample, real_t p_z_near,
+                               real_t p_z_far) {
     // Half extents at unit distance, from the lens geometry.
     real_t f1 = real_t((double(p_intraocular_dist) * 0.5) / double(p_display_to_lens));
     real_t f2 = real_t((double(p_display_width - p_intraocular_dist) * 0.5) / double(p_display_to_lens));
@@ -150,18 +151,19 @@ void CameraMatrix::set_for_hmd(int p_eye, real_t p_aspect, real_t p_intraocular_
     f1 += add;
     f2 += add;
     switch (p_eye) {
-        case 1:
-            set_frustum(-f2 * p_z_near, f1 * p_z_near, -f3 * p_z_near, f3 * p_z_near, p_z_near, p_z_far);
-            break;
-        case 2:
-            set_frustum(-f1 * p_z_near, f2 * p_z_near, -f3 * p_z_near, f3 * p_z_near, p_z_near, p_z_far);
-            break;
-        default: break;
+    case 1:
+        set_frustum(-f2 * p_z_near, f1 * p_z_near, -f3 * p_z_near, f3 * p_z_near, p_z_near, p_z_far);
+        break;
+    case 2:
+        set_frustum(-f1 * p_z_near, f2 * p_z_near, -f3 * p_z_near, f3 * p_z_near, p_z_near, p_z_far);
+        break;
+    default:
+        break;
     }
 }
 
-void CameraMatrix::set_orthogonal(real_t p_left, real_t p_right, real_t p_bottom, real_t p_top, real_t p_znear,
-                                  real_t p_zfar) {
+void CameraMatrix::set_orthogonal(real_t p_left, real_t p_right, real_t p_bottom, real_t p_top,
+                                  real_t p_znear, real_t p_zfar) {
     set_zero();
     matrix[0][0] = 2.0f / (p_right - p_left);
     matrix[1][1] = 2.0f / (p_top - p_bottom);
@@ -172,7 +174,8 @@ void CameraMatrix::set_orthogonal(real_t p_left, real_t p_right, real_t p_bottom
     matrix[3][3] = 1;
 }
 
-void CameraMatrix::set_orthogonal(real_t p_size, real_t p_aspect, real_t p_znear, real_t p_zfar, bool p_flip_fov) {
+void CameraMatrix::set_orthogonal(real_t p_size, real_t p_aspect, real_t p_znear, real_t p_zfar,
+                                  bool p_flip_fov) {
     // Without the flag the size is the vertical extent.
     if (!p_flip_fov) p_size *= p_aspect;
     set_orthogonal(-p_size / 2, p_size / 2, -p_size / p_aspect / 2, p_size / p_aspect / 2, p_znear, p_zfar);
@@ -270,11 +273,16 @@ int CameraMatrix::get_pixels_per_meter(int p_for_pixel_width) const {
 
 void CameraMatrix::get_projection_planes_into(const Transform& p_transform, Plane r_planes[6]) const {
     const real_t(*m)[4] = matrix;
-    r_planes[PLANE_NEAR] = Plane(-(m[0][3] + m[0][2]), -(m[1][3] + m[1][2]), -(m[2][3] + m[2][2]), m[3][3] + m[3][2]);
-    r_planes[PLANE_FAR] = Plane(-(m[0][3] - m[0][2]), -(m[1][3] - m[1][2]), -(m[2][3] - m[2][2]), m[3][3] - m[3][2]);
-    r_planes[PLANE_LEFT] = Plane(-(m[0][3] + m[0][0]), -(m[1][3] + m[1][0]), -(m[2][3] + m[2][0]), m[3][3] + m[3][0]);
-    r_planes[PLANE_TOP] = Plane(-(m[0][3] - m[0][1]), -(m[1][3] - m[1][1]), -(m[2][3] - m[2][1]), m[3][3] - m[3][1]);
-    r_planes[PLANE_RIGHT] = Plane(-(m[0][3] - m[0][0]), -(m[1][3] - m[1][0]), -(m[2][3] - m[2][0]), m[3][3] - m[3][0]);
+    r_planes[PLANE_NEAR] =
+        Plane(-(m[0][3] + m[0][2]), -(m[1][3] + m[1][2]), -(m[2][3] + m[2][2]), m[3][3] + m[3][2]);
+    r_planes[PLANE_FAR] =
+        Plane(-(m[0][3] - m[0][2]), -(m[1][3] - m[1][2]), -(m[2][3] - m[2][2]), m[3][3] - m[3][2]);
+    r_planes[PLANE_LEFT] =
+        Plane(-(m[0][3] + m[0][0]), -(m[1][3] + m[1][0]), -(m[2][3] + m[2][0]), m[3][3] + m[3][0]);
+    r_planes[PLANE_TOP] =
+        Plane(-(m[0][3] - m[0][1]), -(m[1][3] - m[1][1]), -(m[2][3] - m[2][1]), m[3][3] - m[3][1]);
+    r_planes[PLANE_RIGHT] =
+        Plane(-(m[0][3] - m[0][0]), -(m[1][3] - m[1][0]), -(m[2][3] - m[2][0]), m[3][3] - m[3][0]);
     r_planes[PLANE_BOTTOM] =
         Plane(-(m[0][3] + m[0][1]), -(m[1][3] + m[1][1]), -(m[2][3] + m[2][1]), m[3][3] + m[3][1]);
     Basis inverse_transpose = p_transform.basis.inverse().transposed();
@@ -296,10 +304,10 @@ bool CameraMatrix::get_endpoints(const Transform& p_transform, Vector3* p_8point
     Plane planes[6];
     get_projection_planes_into(Transform(), planes);
     static const Planes corners[8][3] = {
-        {PLANE_FAR, PLANE_LEFT, PLANE_TOP},     {PLANE_FAR, PLANE_LEFT, PLANE_BOTTOM},
-        {PLANE_FAR, PLANE_RIGHT, PLANE_TOP},    {PLANE_FAR, PLANE_RIGHT, PLANE_BOTTOM},
-        {PLANE_NEAR, PLANE_LEFT, PLANE_TOP},    {PLANE_NEAR, PLANE_LEFT, PLANE_BOTTOM},
-        {PLANE_NEAR, PLANE_RIGHT, PLANE_TOP},   {PLANE_NEAR, PLANE_RIGHT, PLANE_BOTTOM},
+        {PLANE_FAR, PLANE_LEFT, PLANE_TOP},   {PLANE_FAR, PLANE_LEFT, PLANE_BOTTOM},
+        {PLANE_FAR, PLANE_RIGHT, PLANE_TOP},  {PLANE_FAR, PLANE_RIGHT, PLANE_BOTTOM},
+        {PLANE_NEAR, PLANE_LEFT, PLANE_TOP},  {PLANE_NEAR, PLANE_LEFT, PLANE_BOTTOM},
+        {PLANE_NEAR, PLANE_RIGHT, PLANE_TOP}, {PLANE_NEAR, PLANE_RIGHT, PLANE_BOTTOM},
     };
     for (int i = 0; i < 8; i++) {
         Vector3 point;
@@ -414,8 +422,8 @@ void CameraMatrix::scale_translate_to_fit(const AABB& p_aabb) {
 Plane CameraMatrix::xform4(const Plane& p_vec4) const {
     real_t r[4];
     for (int i = 0; i < 4; i++) {
-        r[i] = matrix[0][i] * p_vec4.normal.x + matrix[1][i] * p_vec4.normal.y + matrix[2][i] * p_vec4.normal.z +
-               matrix[3][i] * p_vec4.d;
+        r[i] = matrix[0][i] * p_vec4.normal.x + matrix[1][i] * p_vec4.normal.y +
+               matrix[2][i] * p_vec4.normal.z + matrix[3][i] * p_vec4.d;
     }
     return Plane(r[0], r[1], r[2], r[3]);
 }

@@ -6,8 +6,7 @@
 #include "core/math/transform.h"
 
 class String;
-template <class T>
-class Vector;
+template <class T> class Vector;
 
 // A 4x4 projection matrix stored as four columns of four: matrix[c][r] is
 // column c, row r. Column 3 holds the translation, row 3 the projective
@@ -35,15 +34,17 @@ struct CameraMatrix {
     void set_perspective(real_t p_fovy_degrees, real_t p_aspect, real_t p_z_near, real_t p_z_far,
                          bool p_flip_fov = false);
     // Off-axis perspective for one eye (1 left, 2 right; others no offset).
-    void set_perspective(real_t p_fovy_degrees, real_t p_aspect, real_t p_z_near, real_t p_z_far, bool p_flip_fov,
-                         int p_eye, real_t p_intraocular_dist, real_t p_convergence_dist);
+    void set_perspective(real_t p_fovy_degrees, real_t p_aspect, real_t p_z_near, real_t p_z_far,
+                         bool p_flip_fov, int p_eye, real_t p_intraocular_dist, real_t p_convergence_dist);
     void set_for_hmd(int p_eye, real_t p_aspect, real_t p_intraocular_dist, real_t p_display_width,
                      real_t p_display_to_lens, real_t p_oversample, real_t p_z_near, real_t p_z_far);
     void set_orthogonal(real_t p_left, real_t p_right, real_t p_bottom, real_t p_top, real_t p_znear,
                         real_t p_zfar);
-    void set_orthogonal(real_t p_size, real_t p_aspect, real_t p_znear, real_t p_zfar, bool p_flip_fov = false);
+    void set_orthogonal(real_t p_size, real_t p_aspect, real_t p_znear, real_t p_zfar,
+                        bool p_flip_fov = false);
     // Misordered bounds are reported and leave the matrix unchanged.
-    void set_frustum(real_t p_left, real_t p_right, real_t p_bottom, real_t p_top, real_t p_near, real_t p_far);
+    void set_frustum(real_t p_left, real_t p_right, real_t p_bottom, real_t p_top, real_t p_near,
+                     real_t p_far);
     void set_frustum(real_t p_size, real_t p_aspect, const Vector2& p_offset, real_t p_near, real_t p_far,
                      bool p_flip_fov = false);
 

@@ -35,8 +35,8 @@ int Math::step_decimals(double p_step) {
     // Each threshold is 9.999 times a power of ten, so 0.1 written as
     // 0.09999999... still counts as one decimal.
     static const double thresholds[] = {
-        0.9999,         0.09999,         0.009999,         0.0009999,         0.00009999,
-        0.000009999,    0.0000009999,    0.00000009999,    0.000000009999,    0.0000000009999,
+        0.9999,      0.09999,      0.009999,      0.0009999,      0.00009999,
+        0.000009999, 0.0000009999, 0.00000009999, 0.000000009999, 0.0000000009999,
     };
     double magnitude = abs(p_step);
     // 2^31 and beyond (and not-a-number) have no fractional part to show.
@@ -54,8 +54,10 @@ int Math::range_step_decimals(double p_step) {
 }
 
 double Math::ease(double p_x, double p_curve) {
-    if (p_x < 0) p_x = 0;
-    else if (p_x > 1.0) p_x = 1.0;
+    if (p_x < 0)
+        p_x = 0;
+    else if (p_x > 1.0)
+        p_x = 1.0;
     if (p_curve > 0) {
         if (p_curve < 1.0) return 1.0 - pow(1.0 - p_x, 1.0 / p_curve);
         return pow(p_x, p_curve);
@@ -85,9 +87,9 @@ double Math::dectime(double p_value, double p_amount, double p_step) {
 uint32_t Math::larger_prime(uint32_t p_val) {
     // Roughly doubling primes for hash-table sizes; 0 ends the table.
     static const uint32_t primes[] = {
-        5,         13,        23,        47,        97,        193,        389,        769,
-        1543,      3079,      6151,      12289,     24593,     49157,      98317,      196613,
-        393241,    786433,    1572869,   3145739,   6291469,   12582917,   25165843,   50331653,
+        5,         13,        23,        47,        97,         193,      389,      769,
+        1543,      3079,      6151,      12289,     24593,      49157,    98317,    196613,
+        393241,    786433,    1572869,   3145739,   6291469,    12582917, 25165843, 50331653,
         100663319, 201326611, 402653189, 805306457, 1610612741, 0,
     };
     int idx = 0;

@@ -80,8 +80,8 @@ bool Quat::is_normalized() const {
 }
 
 bool Quat::is_equal_approx(const Quat& p_q) const {
-    return Math::is_equal_approx(x, p_q.x) && Math::is_equal_approx(y, p_q.y) && Math::is_equal_approx(z, p_q.z) &&
-           Math::is_equal_approx(w, p_q.w);
+    return Math::is_equal_approx(x, p_q.x) && Math::is_equal_approx(y, p_q.y) &&
+           Math::is_equal_approx(z, p_q.z) && Math::is_equal_approx(w, p_q.w);
 }
 
 real_t Quat::angle_to(const Quat& p_to) const {

@@ -7,7 +7,8 @@ bool Rect2::is_equal_approx(const Rect2& p_rect) const {
     return position.is_equal_approx(p_rect.position) && size.is_equal_approx(p_rect.size);
 }
 
-bool Rect2::intersects_segment(const Point2& p_from, const Point2& p_to, Point2* r_pos, Point2* r_normal) const {
+bool Rect2::intersects_segment(const Point2& p_from, const Point2& p_to, Point2* r_pos,
+                               Point2* r_normal) const {
     real_t min = 0, max = 1;
     int axis = 0;
     real_t sign = 0;

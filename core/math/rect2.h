@@ -105,7 +105,8 @@ struct Rect2i {
     int64_t get_area() const { return int64_t(size.x) * int64_t(size.y); }
     bool has_no_area() const { return size.x <= 0 || size.y <= 0; }
     bool has_point(const Point2i& p_point) const {
-        return p_point.x >= position.x && p_point.y >= position.y && int64_t(p_point.x) < int64_t(position.x) + size.x &&
+        return p_point.x >= position.x && p_point.y >= position.y &&
+               int64_t(p_point.x) < int64_t(position.x) + size.x &&
                int64_t(p_point.y) < int64_t(position.y) + size.y;
     }
 

@@ -16,12 +16,13 @@ public:
     constexpr Transform(const Basis& p_basis, const Vector3& p_origin = Vector3())
         : basis(p_basis), origin(p_origin) {}
     // The basis rows, then the origin.
-    constexpr Transform(real_t xx, real_t xy, real_t xz, real_t yx, real_t yy, real_t yz, real_t zx, real_t zy,
-                        real_t zz, real_t ox, real_t oy, real_t oz)
+    constexpr Transform(real_t xx, real_t xy, real_t xz, real_t yx, real_t yy, real_t yz, real_t zx,
+                        real_t zy, real_t zz, real_t ox, real_t oy, real_t oz)
         : basis(xx, xy, xz, yx, yy, yz, zx, zy, zz), origin(ox, oy, oz) {}
 
     Vector3 xform(const Vector3& p_v) const {
-        return Vector3(basis[0].dot(p_v) + origin.x, basis[1].dot(p_v) + origin.y, basis[2].dot(p_v) + origin.z);
+        return Vector3(basis[0].dot(p_v) + origin.x, basis[1].dot(p_v) + origin.y,
+                       basis[2].dot(p_v) + origin.z);
     }
     // The inverse mapping for an orthonormal basis.
     Vector3 xform_inv(const Vector3& p_v) const {

@@ -35,16 +35,23 @@ void TransformInterpolator::interpolate_basis(const Basis& p_prev, const Basis& 
 }
 
 void TransformInterpolator::interpolate_basis_via_method(const Basis& p_prev, const Basis& p_curr,
-                                                         Basis& r_result, real_t p_fraction, Method p_method) {
+                                                         Basis& r_result, real_t p_fraction,
+                                                         Method p_method) {
     switch (p_method) {
-        case METHOD_SLERP: r_result = _basis_slerp_unchecked(p_prev, p_curr, p_fraction); break;
-        case METHOD_SCALED_SLERP: interpolate_basis_scaled_slerp(p_prev, p_curr, r_result, p_fraction); break;
-        default: interpolate_basis_linear(p_prev, p_curr, r_result, p_fraction); break;
+    case METHOD_SLERP:
+        r_result = _basis_slerp_unchecked(p_prev, p_curr, p_fraction);
+        break;
+    case METHOD_SCALED_SLERP:
+        interpolate_basis_scaled_slerp(p_prev, p_curr, r_result, p_fraction);
+        break;
+    default:
+        interpolate_basis_linear(p_prev, p_curr, r_result, p_fraction);
+        break;
     }
 }
 
-void TransformInterpolator::interpolate_basis_linear(const Basis& p_prev, const Basis& p_curr, Basis& r_result,
-                                                     real_t p_fraction) {
+void TransformInterpolator::interpolate_basis_linear(const Basis& p_prev, const Basis& p_curr,
+                                                     Basis& r_result, real_t p_fraction) {
     for (int i = 0; i < 3; i++) {
         for (int j = 0; j < 3; j++) {
             r_result[i][j] = p_prev[i][j] + (p_curr[i][j] - p_prev[i][j]) * p_fraction;
@@ -111,7 +118,8 @@ Quat TransformInterpolator::_quat_slerp_unchecked(const Quat& p_from, const Quat
 }
 
 Basis TransformInterpolator::_basis_slerp_unchecked(Basis p_from, Basis p_to, real_t p_fraction) {
-    Quat q = _quat_slerp_unchecked(_basis_to_quat_unchecked(p_from), _basis_to_quat_unchecked(p_to), p_fraction);
+    Quat q =
+        _quat_slerp_unchecked(_basis_to_quat_unchecked(p_from), _basis_to_quat_unchecked(p_to), p_fraction);
     // set_quat divides by the squared length: the result is a pure rotation.
     Basis result;
     result.set_quat(q);

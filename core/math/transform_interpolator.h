@@ -10,9 +10,9 @@
 class TransformInterpolator {
 public:
     enum Method {
-        METHOD_LERP,          // element-wise lerp of the basis
-        METHOD_SLERP,         // both bases are rotations of unit scale
-        METHOD_SCALED_SLERP,  // slerp the rotations, lerp the axis lengths
+        METHOD_LERP,         // element-wise lerp of the basis
+        METHOD_SLERP,        // both bases are rotations of unit scale
+        METHOD_SCALED_SLERP, // slerp the rotations, lerp the axis lengths
     };
 
     TransformInterpolator() = delete;
@@ -21,7 +21,8 @@ public:
                                       real_t p_fraction);
     static void interpolate_transform_via_method(const Transform& p_prev, const Transform& p_curr,
                                                  Transform& r_result, real_t p_fraction, Method p_method);
-    static void interpolate_basis(const Basis& p_prev, const Basis& p_curr, Basis& r_result, real_t p_fraction);
+    static void interpolate_basis(const Basis& p_prev, const Basis& p_curr, Basis& r_result,
+                                  real_t p_fraction);
     // Any value other than the slerp methods lerps.
     static void interpolate_basis_via_method(const Basis& p_prev, const Basis& p_curr, Basis& r_result,
                                              real_t p_fraction, Method p_method);
@@ -29,7 +30,8 @@ public:
 
     static void interpolate_basis_linear(const Basis& p_prev, const Basis& p_curr, Basis& r_result,
                                          real_t p_fraction);
-    static void interpolate_basis_scaled_slerp(Basis p_prev, Basis p_curr, Basis& r_result, real_t p_fraction);
+    static void interpolate_basis_scaled_slerp(Basis p_prev, Basis p_curr, Basis& r_result,
+                                               real_t p_fraction);
 
     // A cheap hint that two transforms differ; equal sums prove nothing.
     static real_t checksum_transform(const Transform& p_transform);

@@ -21,7 +21,8 @@ std::vector<Basis> make_bases() {
     std::uniform_real_distribution<float> d(-1, 1);
     std::vector<Basis> bases(INPUT_COUNT);
     for (Basis& b : bases) {
-        b = Basis(Vector3(d(rng), d(rng), d(rng)) + Vector3(2, 0, 0), Vector3(d(rng), d(rng), d(rng)) + Vector3(0, 2, 0),
+        b = Basis(Vector3(d(rng), d(rng), d(rng)) + Vector3(2, 0, 0),
+                  Vector3(d(rng), d(rng), d(rng)) + Vector3(0, 2, 0),
                   Vector3(d(rng), d(rng), d(rng)) + Vector3(0, 0, 2));
     }
     return bases;
@@ -83,7 +84,8 @@ BENCHMARK(BM_Quat_slerp);
 void BM_Eigen_slerp(benchmark::State& state) {
     std::vector<Quat> quats = make_quats();
     std::vector<Eigen::Quaternionf> eq(quats.size());
-    for (size_t k = 0; k < quats.size(); k++) eq[k] = Eigen::Quaternionf(quats[k].w, quats[k].x, quats[k].y, quats[k].z);
+    for (size_t k = 0; k < quats.size(); k++)
+        eq[k] = Eigen::Quaternionf(quats[k].w, quats[k].x, quats[k].y, quats[k].z);
     size_t i = 0;
     for (auto _ : state) {
         const Eigen::Quaternionf& a = eq[i & (INPUT_COUNT - 1)];

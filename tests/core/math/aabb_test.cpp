@@ -17,7 +17,8 @@ TEST(AABB, PlaneIntersection) {
 }
 
 TEST(AABB, Intersection) {
-    EXPECT_EQ(unit.intersection(AABB(Vector3(1, 0, 0), Vector3(1, 1, 1))), AABB(Vector3(1, 0, 0), Vector3(0, 1, 1)));
+    EXPECT_EQ(unit.intersection(AABB(Vector3(1, 0, 0), Vector3(1, 1, 1))),
+              AABB(Vector3(1, 0, 0), Vector3(0, 1, 1)));
     EXPECT_EQ(unit.intersection(AABB(Vector3(1.5f, 0, 0), Vector3(1, 1, 1))), AABB());
     EXPECT_EQ(unit.intersection(AABB(Vector3(0.5f, -1, 0.25f), Vector3(1, 1.5f, 0.5f))),
               AABB(Vector3(0.5f, 0, 0.25f), Vector3(0.5f, 0.5f, 0.5f)));
@@ -99,10 +100,12 @@ TEST(AABB, BuildAndGrow) {
     AABB b(Vector3(5, 5, 5), Vector3(1, 1, 1));
     EXPECT_FALSE(b.create_from_points(Vector<Vector3>()));
     EXPECT_EQ(b, AABB(Vector3(5, 5, 5), Vector3(1, 1, 1)));
-    EXPECT_TRUE(b.create_from_points(Vector<Vector3>{Vector3(1, -2, 3), Vector3(-1, 4, 0), Vector3(0, 0, 5)}));
+    EXPECT_TRUE(
+        b.create_from_points(Vector<Vector3>{Vector3(1, -2, 3), Vector3(-1, 4, 0), Vector3(0, 0, 5)}));
     EXPECT_EQ(b, AABB(Vector3(-1, -2, 0), Vector3(2, 6, 5)));
 
-    EXPECT_EQ(unit.merge(AABB(Vector3(2, -1, 0), Vector3(1, 1, 1))), AABB(Vector3(0, -1, 0), Vector3(3, 2, 1)));
+    EXPECT_EQ(unit.merge(AABB(Vector3(2, -1, 0), Vector3(1, 1, 1))),
+              AABB(Vector3(0, -1, 0), Vector3(3, 2, 1)));
     EXPECT_EQ(unit.expand(Vector3(-1, 0.5f, 3)), AABB(Vector3(-1, 0, 0), Vector3(2, 1, 3)));
     EXPECT_EQ(unit.grow(0.5f), AABB(Vector3(-0.5f, -0.5f, -0.5f), Vector3(2, 2, 2)));
     EXPECT_EQ(AABB(Vector3(), Vector3(2, 3, 4)).get_area(), 24);

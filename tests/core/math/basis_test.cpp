@@ -28,7 +28,8 @@ Basis diagonal(float x, float y, float z) {
 }
 
 TEST(Basis, AxisAngleMatchesEigen) {
-    const Vector3 axes[] = {Vector3(0, 0, 1), Vector3(1, 2, 3).normalized(), Vector3(-0.5f, 0.5f, 0.7071068f)};
+    const Vector3 axes[] = {Vector3(0, 0, 1), Vector3(1, 2, 3).normalized(),
+                            Vector3(-0.5f, 0.5f, 0.7071068f)};
     for (const Vector3& axis : axes) {
         for (float angle : {0.5f, -2.0f, 3.0f}) {
             Eigen::AngleAxisf aa(angle, Eigen::Vector3f(axis.x, axis.y, axis.z));
@@ -241,7 +242,8 @@ TEST(Basis, Products) {
 }
 
 TEST(Basis, FromZ) {
-    const Vector3 zs[] = {Vector3(0, 0, 1), Vector3(1, 0, 0), Vector3(0.6f, 0, 0.8f), Vector3(1, 2, 3).normalized()};
+    const Vector3 zs[] = {Vector3(0, 0, 1), Vector3(1, 0, 0), Vector3(0.6f, 0, 0.8f),
+                          Vector3(1, 2, 3).normalized()};
     for (const Vector3& z : zs) {
         Basis b;
         b.from_z(z);

@@ -37,9 +37,8 @@ TEST(MathFuncs, StepDecimals) {
         int want;
     };
     const Case cases[] = {
-        {0.1, 1},   {0.05, 2}, {0.0001, 4}, {123.0, 0},  {-0.25, 1}, {3e9, 0}, {1.0, 0},
-        {0.0, 0},   {0.5, 1},  {2.5, 1},    {0.01, 2},   {0.001, 3}, {1e-12, 0},
-        {std::nan(""), 0},
+        {0.1, 1}, {0.05, 2}, {0.0001, 4}, {123.0, 0}, {-0.25, 1}, {3e9, 0},   {1.0, 0},
+        {0.0, 0}, {0.5, 1},  {2.5, 1},    {0.01, 2},  {0.001, 3}, {1e-12, 0}, {std::nan(""), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Math::step_decimals(c.step), c.want) << c.step;
     EXPECT_EQ(Math::range_step_decimals(0.0), 16);
@@ -53,8 +52,8 @@ TEST(MathFuncs, Ease) {
         double x, curve, want;
     };
     const Case cases[] = {
-        {0.25, 2.0, 0.0625}, {0.25, 0.5, 0.4375}, {0.25, -2.0, 0.125}, {0.75, -2.0, 0.875},
-        {0.5, 0.0, 0.0},     {-3.0, 2.0, 0.0},    {7.0, 2.0, 1.0},     {0.3, 1.0, 0.3},
+        {0.25, 2.0, 0.0625}, {0.25, 0.5, 0.4375},      {0.25, -2.0, 0.125}, {0.75, -2.0, 0.875},
+        {0.5, 0.0, 0.0},     {-3.0, 2.0, 0.0},         {7.0, 2.0, 1.0},     {0.3, 1.0, 0.3},
         {0.3, -1.0, 0.3},    {0.5, std::nan(""), 0.0},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(Math::ease(c.x, c.curve), c.want) << c.x << " " << c.curve;
@@ -65,7 +64,8 @@ TEST(MathFuncs, Stepify) {
         double value, step, want;
     };
     const Case cases[] = {
-        {7.3, 0.0, 7.3}, {7.3, 2.0, 8.0}, {-7.3, 2.0, -8.0}, {0.5, 1.0, 1.0}, {-0.5, 1.0, 0.0}, {-1.5, 1.0, -1.0},
+        {7.3, 0.0, 7.3}, {7.3, 2.0, 8.0},  {-7.3, 2.0, -8.0},
+        {0.5, 1.0, 1.0}, {-0.5, 1.0, 0.0}, {-1.5, 1.0, -1.0},
     };
     for (const Case& c : cases) EXPECT_EQ(Math::stepify(c.value, c.step), c.want) << c.value << " " << c.step;
     EXPECT_TRUE(std::isnan(Math::stepify(3.0, std::nan(""))));
@@ -82,8 +82,9 @@ TEST(MathFuncs, DectimeWarnsOncePerProcess) {
     ASSERT_EQ(capture.reports.size(), 1u);
     EXPECT_EQ(capture.reports[0].function, "dectime");
     EXPECT_EQ(capture.reports[0].error, "This method has been deprecated and will be removed in the future.");
-    EXPECT_EQ(capture.reports[0].message, "The `dectime()` function has been deprecated and will be removed in "
-                                          "Orvik 4.0. Use `move_toward()` instead.");
+    EXPECT_EQ(capture.reports[0].message,
+              "The `dectime()` function has been deprecated and will be removed in "
+              "Orvik 4.0. Use `move_toward()` instead.");
     EXPECT_EQ(capture.reports[0].type, ERR_HANDLER_WARNING);
 }
 

@@ -23,11 +23,12 @@ TEST(Plane, AnyPerpendicularNormal) {
 
 TEST(Plane, IntersectThree) {
     Vector3 p;
-    ASSERT_TRUE(Plane(Vector3(1, 0, 0), 1).intersect_3(Plane(Vector3(0, 1, 0), 2), Plane(Vector3(0, 0, 1), 3), &p));
+    ASSERT_TRUE(
+        Plane(Vector3(1, 0, 0), 1).intersect_3(Plane(Vector3(0, 1, 0), 2), Plane(Vector3(0, 0, 1), 3), &p));
     expect_near(p, Vector3(1, 2, 3));
     Vector3 untouched(7, 7, 7);
-    EXPECT_FALSE(
-        Plane(Vector3(1, 0, 0), 1).intersect_3(Plane(Vector3(1, 0, 0), 2), Plane(Vector3(0, 0, 1), 3), &untouched));
+    EXPECT_FALSE(Plane(Vector3(1, 0, 0), 1)
+                     .intersect_3(Plane(Vector3(1, 0, 0), 2), Plane(Vector3(0, 0, 1), 3), &untouched));
     EXPECT_EQ(untouched, Vector3(7, 7, 7));
 }
 

@@ -52,6 +52,29 @@ TEST(RandomPCG, SeedFieldHoldsThePreDrawState) {
     EXPECT_EQ(g.get_state(), 12345u);
 }
 
+TEST(RandomPCG, FloatDrawsReadTheBitsInOrder) {
+    // The first draw sets the exponent by its leading zeros, the next ones
+    // the significand; a twin generator supplies the raw draws.
+    for (uint64_t seed : {1u, 99u, 123456u}) {
+        RandomPCG g(seed), raw(seed);
+        uint32_t a = raw.rand(), b = raw.rand();
+        float want_f = std::ldexp(float(b | 0x80000001u), -32 - __builtin_clz(a));
+        EXPECT_EQ(g.randf(), want_f);
+
+        a = raw.rand();
+        uint64_t hi = raw.rand(), lo = raw.rand();
+        double want_d = std::ldexp(double((hi << 32) | lo | 0x8000000000000001ull), -64 - __builtin_clz(a));
+        EXPECT_EQ(g.rand_double(), want_d);
+
+        // Box-Muller: the first uniform feeds the cosine, the second the log.
+        RandomPCG u(g);
+        float u1 = u.randf(), u2 = u.randf();
+        double r = std::sqrt(-2.0 * double(std::log(u2)));
+        float want_n = float(((r * std::cos(Math_TAU * double(u1))) * 2.0) + 3.0);
+        EXPECT_EQ(g.randfn(3.0f, 2.0f), want_n);
+    }
+}
+
 TEST(RandomPCG, ZeroDrawEndsFloatDrawsEarly) {
     // The state 0 produces the output 0: randf then stops after one draw.
     RandomPCG g;

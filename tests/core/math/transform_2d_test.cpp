@@ -21,7 +21,8 @@ TEST(Transform2D, RotationConstructor) {
 
 TEST(Transform2D, Inverses) {
     Transform2D t(Vector2(2, 0), Vector2(0, 3), Vector2(4, 5));
-    expect_near(t.affine_inverse(), Transform2D(Vector2(0.5f, 0), Vector2(0, 1.0f / 3), Vector2(-2, -5.0f / 3)));
+    expect_near(t.affine_inverse(),
+                Transform2D(Vector2(0.5f, 0), Vector2(0, 1.0f / 3), Vector2(-2, -5.0f / 3)));
     // The transpose form is not the inverse of a scaled basis.
     EXPECT_EQ(t.inverse(), Transform2D(Vector2(2, 0), Vector2(0, 3), Vector2(-8, -15)));
     // For a rotation both agree and undo the transform.
@@ -86,10 +87,12 @@ TEST(Transform2D, Interpolation) {
     EXPECT_NEAR(mid.get_rotation(), 0.8f, 1e-6);
     expect_near(mid.get_origin(), Vector2(2, -1));
     // Near-parallel rotations take the linear branch and still land between.
-    EXPECT_NEAR(Transform2D(0.1f, Vector2()).interpolate_with(Transform2D(0.12f, Vector2()), 0.5f).get_rotation(),
-                0.11f, 1e-5);
+    EXPECT_NEAR(
+        Transform2D(0.1f, Vector2()).interpolate_with(Transform2D(0.12f, Vector2()), 0.5f).get_rotation(),
+        0.11f, 1e-5);
     // Across the +-pi seam the shorter way round is taken.
-    EXPECT_NEAR(std::abs(Transform2D(3.0f, Vector2()).interpolate_with(Transform2D(-3.0f, Vector2()), 0.5f)
+    EXPECT_NEAR(std::abs(Transform2D(3.0f, Vector2())
+                             .interpolate_with(Transform2D(-3.0f, Vector2()), 0.5f)
                              .get_rotation()),
                 PI, 1e-5);
     // Opposite rotations still blend into a proper rotation.

@@ -44,7 +44,8 @@ TEST(Transform, Inverses) {
 
 TEST(Transform, TranslateRotateScale) {
     EXPECT_EQ(Transform(diagonal(2, 2, 2)).translated(Vector3(1, 0, 0)).origin, Vector3(2, 0, 0));
-    expect_near(Transform(Basis(Vector3(0, 0, 1), PI / 2)).translated(Vector3(1, 0, 0)).origin, Vector3(0, 1, 0));
+    expect_near(Transform(Basis(Vector3(0, 0, 1), PI / 2)).translated(Vector3(1, 0, 0)).origin,
+                Vector3(0, 1, 0));
     Transform t(Basis(), Vector3(1, 0, 0));
     expect_near(t.rotated(Vector3(0, 0, 1), PI / 2).origin, Vector3(0, 1, 0));
     Transform rb = t;
@@ -59,7 +60,8 @@ TEST(Transform, TranslateRotateScale) {
     Transform tr(diagonal(1, 2, 3));
     tr.translate(1, 1, 1);
     EXPECT_EQ(tr.origin, Vector3(1, 2, 3));
-    EXPECT_EQ(Transform(diagonal(2, 3, 4), Vector3(5, 5, 5)).orthonormalized(), Transform(Basis(), Vector3(5, 5, 5)));
+    EXPECT_EQ(Transform(diagonal(2, 3, 4), Vector3(5, 5, 5)).orthonormalized(),
+              Transform(Basis(), Vector3(5, 5, 5)));
 }
 
 TEST(Transform, LookAt) {
