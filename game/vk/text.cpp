@@ -33,6 +33,7 @@ bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 } // namespace
 
 DecodedRune DecodeRune(std::string_view text, size_t at) {
+    if (at >= text.size()) return {kReplacementChar, 0};
     const size_t left = text.size() - at;
     const auto b = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
     const unsigned char c0 = b(0);

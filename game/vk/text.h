@@ -13,7 +13,7 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 
 struct DecodedRune {
     char32_t rune;
-    size_t width; // bytes consumed: 1..4, at least 1 for a non-empty input
+    size_t width; // bytes consumed: 1..4 (0 only when `at` is at or past the end)
 };
 
 // Decodes the code point starting at `text[at]`. A byte that does not start

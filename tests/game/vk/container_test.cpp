@@ -74,8 +74,8 @@ TEST(VkContainer, ByteOrderDetection) {
     neither[4] = 1;
     EXPECT_EQ(vk::DetectOrder(bytes(neither)), vk::ByteOrder::Little);
     // A length whose four bytes read the same both ways: little-endian.
-    std::string both(0x01000001, '\0');
-    both[4] = 1, both[7] = 1;
+    std::string both(0x00010100, '\0'); // bytes 00 01 01 00 either way
+    both[5] = 1, both[6] = 1;
     EXPECT_EQ(vk::DetectOrder(bytes(both)), vk::ByteOrder::Little);
     EXPECT_EQ(vk::DetectOrder(bytes("1234567")), vk::ByteOrder::Little);
 }
@@ -227,7 +227,11 @@ TEST(VkAssetDecoder, ReadersOverSlotsAndTheFirstErrorInOrderMade) {
 }
 
 TEST(VkAssetDecoder, OpenFailures) {
-    ContainerWriter empty;
+    ContainerWriter empty; // exactly the 1024-byte head: a file with no containers
+    auto [f, ferr] = vk::ReadFile(bytes(empty.build()));
+    ASSERT_FALSE(ferr);
+    EXPECT_EQ(f.Source.size(), 1024u);
+    EXPECT_TRUE(f.Containers.empty());
     auto [dec, err] = vk::openAsset(bytes(empty.build()));
     ASSERT_TRUE(err);
     EXPECT_EQ(err.message(), "asset has no header");
