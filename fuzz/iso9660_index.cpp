@@ -2,9 +2,9 @@
 // the 32 KiB system area before it is never read by the index, so it is
 // supplied as zeros, which keeps seeds small and mutations on the fields
 // that matter.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 
 #include "game/iso9660/index.h"

@@ -1,7 +1,7 @@
 #include "game/hdpack/image.h"
 
-#include "game/hdpack/key.h"
 #include "game/hdpack/codec.h"
+#include "game/hdpack/key.h"
 
 namespace hdpack {
 
@@ -13,7 +13,9 @@ vk::Error check_file(const Entry& entry, std::span<const uint8_t> bytes) {
     return {};
 }
 
-bool is_webp(const Entry& entry) { return entry.Format == "webp"; }
+bool is_webp(const Entry& entry) {
+    return entry.Format == "webp";
+}
 
 } // namespace
 

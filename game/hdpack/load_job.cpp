@@ -47,7 +47,7 @@ void LoadJob::run(bool local) {
     data.shrink_to_fit();
 }
 
-void start(const std::shared_ptr<LoadJob>& job, bool local) {
+void start_load(const std::shared_ptr<LoadJob>& job, bool local) {
     try {
         std::thread([job, local] { job->run(local); }).detach();
     } catch (const std::system_error&) {

@@ -29,6 +29,6 @@ struct LoadJob {
 
 // Starts the job's task on a thread of its own. The task holds the job, so
 // it finishes safely even when its reader is gone.
-void start(const std::shared_ptr<LoadJob>& job, bool local);
+void start_load(const std::shared_ptr<LoadJob>& job, bool local);
 
 } // namespace hdpack

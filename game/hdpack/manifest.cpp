@@ -25,14 +25,20 @@ constexpr int64_t kMaxHeight = 768;
 
 const char* kind_name(const Json& v) {
     switch (v.type()) {
-    case Json::value_t::object: return "object";
-    case Json::value_t::array: return "array";
-    case Json::value_t::string: return "string";
-    case Json::value_t::boolean: return "bool";
+    case Json::value_t::object:
+        return "object";
+    case Json::value_t::array:
+        return "array";
+    case Json::value_t::string:
+        return "string";
+    case Json::value_t::boolean:
+        return "bool";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "number";
-    default: return "null";
+    case Json::value_t::number_float:
+        return "number";
+    default:
+        return "null";
     }
 }
 
@@ -71,11 +77,16 @@ vk::Error decode_entry(const Json& v, Entry& out) {
     for (const auto& [name, value] : v.items()) {
         const std::string field = vk::ToLower(name);
         vk::Error err;
-        if (field == "sprite_alpha") err = get_bool(value, field, out.SpriteAlpha);
-        else if (field == "format") err = get_string(value, field, out.Format);
-        else if (field == "width") err = get_int(value, field, out.Width);
-        else if (field == "height") err = get_int(value, field, out.Height);
-        else if (field == "sha256") err = get_string(value, field, out.SHA256);
+        if (field == "sprite_alpha")
+            err = get_bool(value, field, out.SpriteAlpha);
+        else if (field == "format")
+            err = get_string(value, field, out.Format);
+        else if (field == "width")
+            err = get_int(value, field, out.Width);
+        else if (field == "height")
+            err = get_int(value, field, out.Height);
+        else if (field == "sha256")
+            err = get_string(value, field, out.SHA256);
         if (err) return err;
     }
     return {};
@@ -100,11 +111,16 @@ vk::Error decode_manifest(const Json& doc, Manifest& out, std::vector<std::strin
     for (const auto& [name, value] : doc.items()) {
         const std::string field = vk::ToLower(name);
         vk::Error err;
-        if (field == "version") err = get_int(value, field, out.Version);
-        else if (field == "scale") err = get_int(value, field, out.Scale);
-        else if (field == "characters") err = get_bool(value, field, out.Characters);
-        else if (field == "model") err = get_string(value, field, out.Model);
-        else if (field == "images") err = decode_images(value, out, order);
+        if (field == "version")
+            err = get_int(value, field, out.Version);
+        else if (field == "scale")
+            err = get_int(value, field, out.Scale);
+        else if (field == "characters")
+            err = get_bool(value, field, out.Characters);
+        else if (field == "model")
+            err = get_string(value, field, out.Model);
+        else if (field == "images")
+            err = decode_images(value, out, order);
         if (err) return err;
     }
     return {};
@@ -118,9 +134,12 @@ bool too_deep(std::span<const uint8_t> bytes) {
     bool in_string = false, escaped = false;
     for (const uint8_t c : bytes) {
         if (in_string) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') in_string = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
         } else if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
@@ -149,7 +168,8 @@ vk::Error parse_json(std::span<const uint8_t> bytes, Json& doc) {
 vk::Error check_entry(const Manifest& m, const std::string& key, const Entry& e) {
     if ((e.SpriteAlpha || e.Format == "svg") && m.Version != 2)
         return vk::Error::New("authored sprite alpha needs HD manifest version 2");
-    const bool known_format = e.Format.empty() || e.Format == "png" || e.Format == "webp" || e.Format == "svg";
+    const bool known_format =
+        e.Format.empty() || e.Format == "png" || e.Format == "webp" || e.Format == "svg";
     if (!known_format || !is_digest_text(key) || !is_digest_text(e.SHA256) || e.Width < 1 ||
         e.Width > kMaxWidth || e.Height < 1 || e.Height > kMaxHeight)
         return vk::Errorf("invalid HD image entry %q", key);
@@ -165,7 +185,8 @@ vk::Result<Manifest> Parse(std::span<const uint8_t> bytes) {
     Manifest m;
     std::vector<std::string> order;
     if (vk::Error err = decode_manifest(doc, m, order)) return {{}, err};
-    if ((m.Version != 1 && m.Version != 2) || m.Scale != 2 || m.Images.empty() || m.Images.size() > kMaxImages)
+    if ((m.Version != 1 && m.Version != 2) || m.Scale != 2 || m.Images.empty() ||
+        m.Images.size() > kMaxImages)
         return {{}, vk::Error::New("unsupported or empty HD manifest")};
     for (const std::string& key : order)
         if (vk::Error err = check_entry(m, key, m.Images[key])) return {{}, err};

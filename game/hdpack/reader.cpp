@@ -19,7 +19,9 @@ constexpr int kMaxFallbackDepth = 8;
 constexpr int64_t kMaxArtWidth = 512;
 constexpr int64_t kMaxArtHeight = 384;
 
-int64_t pixel_bytes(const ImagePtr& image) { return image ? image->Width * image->Height * 4 : 0; }
+int64_t pixel_bytes(const ImagePtr& image) {
+    return image ? image->Width * image->Height * 4 : 0;
+}
 
 } // namespace
 
@@ -28,7 +30,8 @@ const Entry* Reader::match(const std::string& key, int64_t w, int64_t h) const {
     // 2w and 2h from overflowing.
     if (w < 1 || h < 1 || w > kMaxArtWidth || h > kMaxArtHeight) return nullptr;
     const auto it = Manifest.Images.find(key);
-    if (it == Manifest.Images.end() || it->second.Width != 2 * w || it->second.Height != 2 * h) return nullptr;
+    if (it == Manifest.Images.end() || it->second.Width != 2 * w || it->second.Height != 2 * h)
+        return nullptr;
     return &it->second;
 }
 
@@ -97,12 +100,14 @@ LookupResult Reader::load_later(const std::string& key, const Entry& entry, int6
     }
     cache_[key] = Cached{nullptr, clock_, true};
     jobs_.push_back(job);
-    hdpack::start(job, is_local);
+    start_load(job, is_local);
     LookupResult fb = fallback(key, w, h, true, depth);
     return fb.image ? fb : LookupResult{nullptr, kLoading};
 }
 
-bool Reader::Collect() { return collect(0); }
+bool Reader::Collect() {
+    return collect(0);
+}
 
 bool Reader::collect(int depth) {
     bool any = Fallback && depth < kMaxFallbackDepth && Fallback->collect(depth + 1);
@@ -120,7 +125,9 @@ bool Reader::collect(int depth) {
     return any;
 }
 
-bool Reader::SpriteAlpha(const std::string& key, int64_t w, int64_t h) { return sprite_alpha(key, w, h, 0); }
+bool Reader::SpriteAlpha(const std::string& key, int64_t w, int64_t h) {
+    return sprite_alpha(key, w, h, 0);
+}
 
 bool Reader::sprite_alpha(const std::string& key, int64_t w, int64_t h, int depth) {
     if (const Entry* entry = match(key, w, h)) {
@@ -132,7 +139,9 @@ bool Reader::sprite_alpha(const std::string& key, int64_t w, int64_t h, int dept
     return Fallback && depth < kMaxFallbackDepth && Fallback->sprite_alpha(key, w, h, depth + 1);
 }
 
-bool Reader::HasSize(int64_t w, int64_t h) { return has_size(w, h, 0); }
+bool Reader::HasSize(int64_t w, int64_t h) {
+    return has_size(w, h, 0);
+}
 
 bool Reader::has_size(int64_t w, int64_t h, int depth) {
     if (!sizes_built_) {

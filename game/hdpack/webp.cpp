@@ -23,7 +23,8 @@ vk::Result<ImageSize> webp_size(std::span<const uint8_t> bytes) {
 vk::Result<Image> webp_decode(std::span<const uint8_t> bytes) {
     auto [size, err] = webp_size(bytes);
     if (err) return {{}, err};
-    if (size.Width > kMaxWidth || size.Height > kMaxHeight) return {{}, vk::Error::New("webp: image too large")};
+    if (size.Width > kMaxWidth || size.Height > kMaxHeight)
+        return {{}, vk::Error::New("webp: image too large")};
     Image image{size.Width, size.Height, {}};
     image.RGBA.resize(size_t(size.Width) * size_t(size.Height) * 4);
     // MODE_RGBA: straight (not premultiplied) alpha.

@@ -36,7 +36,9 @@ struct Walk {
     FileIndex index;
 };
 
-bool is_self_or_parent(std::string_view id) { return id.size() == 1 && (id[0] == 0 || id[0] == 1); }
+bool is_self_or_parent(std::string_view id) {
+    return id.size() == 1 && (id[0] == 0 || id[0] == 1);
+}
 
 // The file name a record stands for: version suffix and one trailing dot
 // dropped, lower-cased. Empty when the name cannot serve as a path component.

@@ -46,8 +46,8 @@ vk::Error read_record(std::span<const uint8_t> bytes, int64_t limit, DirRecord& 
 
     out.data = Entry{offset, int64_t(length)};
     out.flags = flags;
-    out.identifier = std::string_view(reinterpret_cast<const char*>(bytes.data()) + kRecordFixedSize,
-                                      bytes[32]);
+    out.identifier =
+        std::string_view(reinterpret_cast<const char*>(bytes.data()) + kRecordFixedSize, bytes[32]);
     return {};
 }
 

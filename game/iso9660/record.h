@@ -27,7 +27,7 @@ bool both_order_u32(std::span<const uint8_t> bytes, size_t at, uint32_t& out);
 void both_order_u16(std::span<const uint8_t> bytes, size_t at, uint16_t& little, uint16_t& big);
 
 struct DirRecord {
-    Entry data;                  // where the file's or directory's data lie
+    Entry data; // where the file's or directory's data lie
     uint8_t flags = 0;
     std::string_view identifier; // as recorded, version suffix included
 };

@@ -72,19 +72,39 @@ TEST(HdImage, DecodeFailures) {
         hdpack::Entry entry; // digest taken from `bytes` when empty
         const char* want;    // whole message, or its start when it ends in "*"
     };
-    auto cut = [](std::vector<uint8_t> b, size_t n) { b.resize(b.size() - n); return b; };
-    auto flip = [](std::vector<uint8_t> b, size_t at) { b[at] ^= 0x55; return b; };
+    auto cut = [](std::vector<uint8_t> b, size_t n) {
+        b.resize(b.size() - n);
+        return b;
+    };
+    auto flip = [](std::vector<uint8_t> b, size_t at) {
+        b[at] ^= 0x55;
+        return b;
+    };
     const Case cases[] = {
-        {"digest of other bytes", png_bytes, {false, "png", 8, 4, std::string(64, '0')}, "HD image checksum mismatch"},
-        {"manifest too wide", png_bytes, {false, "png", 10, 4, ""}, "HD image dimensions do not match manifest"},
-        {"manifest too high", webp_bytes, {false, "webp", 8, 3, ""}, "HD image dimensions do not match manifest"},
+        {"digest of other bytes",
+         png_bytes,
+         {false, "png", 8, 4, std::string(64, '0')},
+         "HD image checksum mismatch"},
+        {"manifest too wide",
+         png_bytes,
+         {false, "png", 10, 4, ""},
+         "HD image dimensions do not match manifest"},
+        {"manifest too high",
+         webp_bytes,
+         {false, "webp", 8, 3, ""},
+         "HD image dimensions do not match manifest"},
         {"webp named png", webp_bytes, {false, "png", 8, 4, ""}, "png: *"},
         {"png named webp", png_bytes, {false, "webp", 8, 4, ""}, "webp: *"},
         {"png cut short", cut(png_bytes, 20), {false, "png", 8, 4, ""}, "png: *"},
-        {"png pixel data damaged", flip(png_bytes, png_bytes.size() - 20), {false, "png", 8, 4, ""}, "png: *"},
+        {"png pixel data damaged",
+         flip(png_bytes, png_bytes.size() - 20),
+         {false, "png", 8, 4, ""},
+         "png: *"},
         {"webp cut short", cut(webp_bytes, 10), {false, "webp", 8, 4, ""}, "webp: *"},
         {"empty file", {}, {false, "", 8, 4, ""}, "png: *"},
-        {"over the size limit", std::vector<uint8_t>(hdpack::kMaxImageFileBytes + 1), {false, "png", 8, 4, ""},
+        {"over the size limit",
+         std::vector<uint8_t>(hdpack::kMaxImageFileBytes + 1),
+         {false, "png", 8, 4, ""},
          "HD image exceeds size limit"},
     };
     for (const Case& c : cases) {
@@ -105,8 +125,8 @@ TEST(HdImage, SvgGoesThroughTheHook) {
     const hdpack::Entry e{false, "svg", 3, 2, hdpack::sha256_hex(bytes)};
     std::string seen_path;
     int64_t seen_w = 0, seen_h = 0;
-    const hdpack::SVGRenderer good = [&](const std::string& path, std::span<const uint8_t> b, int64_t w, int64_t h)
-        -> vk::Result<std::vector<uint8_t>> {
+    const hdpack::SVGRenderer good = [&](const std::string& path, std::span<const uint8_t> b, int64_t w,
+                                         int64_t h) -> vk::Result<std::vector<uint8_t>> {
         seen_path = path;
         seen_w = w;
         seen_h = h;
@@ -119,11 +139,16 @@ TEST(HdImage, SvgGoesThroughTheHook) {
     EXPECT_EQ(seen_w * 10 + seen_h, 32);
     EXPECT_EQ(image->RGBA, std::vector<uint8_t>(24, 7));
 
-    const hdpack::SVGRenderer short_buffer = [](const std::string&, std::span<const uint8_t>, int64_t w, int64_t h)
-        -> vk::Result<std::vector<uint8_t>> { return {std::vector<uint8_t>(size_t(w * h * 4 - 1)), {}}; };
-    const hdpack::SVGRenderer failing = [](const std::string&, std::span<const uint8_t>, int64_t, int64_t)
-        -> vk::Result<std::vector<uint8_t>> { return {{}, vk::Error::New("host cannot rasterise")}; };
-    EXPECT_EQ(vk::error_text(hdpack::decode_svg(e, "p", bytes, short_buffer).err), "invalid SVG pixel buffer");
+    const hdpack::SVGRenderer short_buffer = [](const std::string&, std::span<const uint8_t>, int64_t w,
+                                                int64_t h) -> vk::Result<std::vector<uint8_t>> {
+        return {std::vector<uint8_t>(size_t(w * h * 4 - 1)), {}};
+    };
+    const hdpack::SVGRenderer failing = [](const std::string&, std::span<const uint8_t>, int64_t,
+                                           int64_t) -> vk::Result<std::vector<uint8_t>> {
+        return {{}, vk::Error::New("host cannot rasterise")};
+    };
+    EXPECT_EQ(vk::error_text(hdpack::decode_svg(e, "p", bytes, short_buffer).err),
+              "invalid SVG pixel buffer");
     EXPECT_EQ(vk::error_text(hdpack::decode_svg(e, "p", bytes, failing).err), "host cannot rasterise");
     EXPECT_EQ(vk::error_text(hdpack::decode_svg(e, "p", bytes, nullptr).err), "SVG decoder unavailable");
     hdpack::Entry wrong = e;
@@ -151,9 +176,11 @@ TEST(HdImageFile, ReadsOnlyBoundedRegularFiles) {
     const std::string zero = (tmp / "zero.png").string();
     ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
     EXPECT_EQ(vk::error_text(hdpack::read_image_file(zero).err), "HD image must be a regular file");
-    EXPECT_EQ(vk::error_text(hdpack::read_image_file(tmp.path().string()).err), "HD image must be a regular file");
+    EXPECT_EQ(vk::error_text(hdpack::read_image_file(tmp.path().string()).err),
+              "HD image must be a regular file");
     const std::string missing = (tmp / "missing.png").string();
-    EXPECT_EQ(vk::error_text(hdpack::read_image_file(missing).err), "open " + missing + ": no such file or directory");
+    EXPECT_EQ(vk::error_text(hdpack::read_image_file(missing).err),
+              "open " + missing + ": no such file or directory");
 }
 
 } // namespace

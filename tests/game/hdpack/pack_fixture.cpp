@@ -32,8 +32,10 @@ bool make_pack(const std::filesystem::path& root, const PackSpec& spec) {
         if (s.manifest_width) images.back()["manifest_width"] = s.manifest_width;
         if (s.manifest_height) images.back()["manifest_height"] = s.manifest_height;
     }
-    const nlohmann::json doc = {
-        {"root", root.string()}, {"version", spec.version}, {"upper_keys", spec.upper_keys}, {"images", images}};
+    const nlohmann::json doc = {{"root", root.string()},
+                                {"version", spec.version},
+                                {"upper_keys", spec.upper_keys},
+                                {"images", images}};
     std::filesystem::create_directories(root);
     const auto spec_path = root.parent_path() / (root.filename().string() + ".spec.json");
     std::ofstream(spec_path) << doc.dump();
@@ -41,7 +43,9 @@ bool make_pack(const std::filesystem::path& root, const PackSpec& spec) {
     return orvik::test::run_command("/usr/bin/python3 '" + script + "' '" + spec_path.string() + "'") == 0;
 }
 
-std::string key_of(int n) { return hdpack::Key(n, n, {}); }
+std::string key_of(int n) {
+    return hdpack::Key(n, n, {});
+}
 
 std::vector<uint8_t> expected_rgba(const std::filesystem::path& root, const std::string& key) {
     const std::string bytes = orvik::test::read_file(root / "expected" / (key + ".rgba"));
@@ -53,7 +57,8 @@ hdpack::ReadFunc FileReader::func() {
         ++calls;
         std::ifstream in(path, std::ios::binary);
         if (!in) return {{}, vk::Errorf("open %s: no such file or directory", path)};
-        return {std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), {}};
+        return {std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                {}};
     };
 }
 

@@ -12,7 +12,7 @@ namespace hdtest {
 
 struct ImageSpec {
     std::string key;
-    int64_t width = 0;  // of the image file (twice the 8-bit art)
+    int64_t width = 0; // of the image file (twice the 8-bit art)
     int64_t height = 0;
     std::string format;         // "", "png", "webp" or "svg"
     std::string mode = "RGBA";  // Pillow mode: RGBA, RGB, LA, L, 1, P, I;16
@@ -23,7 +23,7 @@ struct ImageSpec {
     int64_t manifest_height = 0;
     bool sprite_alpha = false;
     bool no_file = false;
-    std::string svg; // the file's text for format "svg"
+    std::string svg;    // the file's text for format "svg"
     bool solid = false; // one colour instead of the pattern (fast for large images)
 };
 

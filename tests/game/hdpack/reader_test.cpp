@@ -34,7 +34,8 @@ struct Pack {
     // Makes the pack and opens it; false (with a failure) when it cannot.
     bool make(const hdtest::PackSpec& spec) {
         if (!hdtest::make_pack(root(), spec)) return false;
-        auto [r, err] = hdpack::Open(root().string() + "/", files.func(), [this](const std::string& t) { log.push_back(t); });
+        auto [r, err] = hdpack::Open(root().string() + "/", files.func(),
+                                     [this](const std::string& t) { log.push_back(t); });
         EXPECT_FALSE(err) << err.message();
         reader = r;
         return reader != nullptr;
@@ -53,7 +54,7 @@ LookupResult wait_for(Reader& r, const std::string& key, int64_t w, int64_t h) {
     return got;
 }
 
-#define REQUIRE_PILLOW() \
+#define REQUIRE_PILLOW()                                                                                     \
     if (!hdtest::have_pillow()) GTEST_SKIP() << "python3 with Pillow not installed"
 
 TEST(HdReader, OpenTrimsRootAndPassesErrors) {
@@ -65,7 +66,8 @@ TEST(HdReader, OpenTrimsRootAndPassesErrors) {
         return {std::vector<uint8_t>(text.begin(), text.end()), {}};
     };
     EXPECT_EQ(vk::error_text(hdpack::Open("/bad/", read, nullptr).err), "host: no such pack");
-    EXPECT_EQ(vk::error_text(hdpack::Open("/packs/hd\\/\\", read, nullptr).err), "unsupported or empty HD manifest");
+    EXPECT_EQ(vk::error_text(hdpack::Open("/packs/hd\\/\\", read, nullptr).err),
+              "unsupported or empty HD manifest");
     EXPECT_EQ(asked, (std::vector<std::string>{"/bad/manifest.json", "/packs/hd/manifest.json"}));
     EXPECT_EQ(vk::error_text(hdpack::Open("/p", nullptr, nullptr).err), "HD pack has no file reader");
 }
@@ -172,7 +174,8 @@ TEST(HdReader, BackgroundLoads) {
     ASSERT_EQ(got.status, hdpack::kFound);
     EXPECT_EQ(got.image->RGBA, hdtest::expected_rgba(pack.root(), k1));
     EXPECT_EQ(wait_for(r, bad_sha.key, 2, 2).status, hdpack::kFailed);
-    EXPECT_EQ(pack.log, (std::vector<std::string>{"HD image " + bad_sha.key + ": HD image checksum mismatch; using original"}));
+    EXPECT_EQ(pack.log, (std::vector<std::string>{"HD image " + bad_sha.key +
+                                                  ": HD image checksum mismatch; using original"}));
 
     EXPECT_EQ(wait_for(r, k3, 3, 3).status, hdpack::kFound);
     // A local pack's task reads the file itself: the read hook saw only the manifest.
@@ -236,8 +239,8 @@ TEST(HdReader, SvgIsAlwaysSynchronous) {
     Reader& r = *pack.reader;
     r.Async = true;
     int renders = 0;
-    r.SVG = [&](const std::string& path, std::span<const uint8_t>, int64_t w, int64_t h)
-        -> vk::Result<std::vector<uint8_t>> {
+    r.SVG = [&](const std::string& path, std::span<const uint8_t>, int64_t w,
+                int64_t h) -> vk::Result<std::vector<uint8_t>> {
         ++renders;
         EXPECT_EQ(path, pack.root().string() + "/images/" + svg.key + ".svg");
         return {std::vector<uint8_t>(size_t(w * h * 4), 9), {}};

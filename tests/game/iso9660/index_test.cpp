@@ -110,7 +110,9 @@ TEST(IsoIndex, MalformedImages) {
         Mutate mutate;
         const char* want;
     };
-    auto set_root = [](Rec root) { return [root](Image& img) { img.put(16 * S + 156, isotest::record(root)); }; };
+    auto set_root = [](Rec root) {
+        return [root](Image& img) { img.put(16 * S + 156, isotest::record(root)); };
+    };
     auto in_disc1 = [](std::vector<Rec> recs) {
         return [recs](Image& img) {
             std::vector<Rec> all = {dir(kSelf, 19), dir(kParent, 18)};
@@ -137,7 +139,8 @@ TEST(IsoIndex, MalformedImages) {
     const Case cases[] = {
         {"no standard identifier", [](Image& img) { img.put(16 * S + 1, "CD002"); },
          "not a supported ISO9660 image"},
-        {"descriptor version 2", [](Image& img) { img.put(17 * S + 6, "\2"); }, "not a supported ISO9660 image"},
+        {"descriptor version 2", [](Image& img) { img.put(17 * S + 6, "\2"); },
+         "not a supported ISO9660 image"},
         {"ends inside descriptors", [](Image& img) { img.bytes.resize(17 * S - 1); },
          "truncated ISO volume descriptors"},
         {"no primary", [](Image& img) { img.descriptor(16, 2); }, "missing ISO primary volume or terminator"},
@@ -156,13 +159,15 @@ TEST(IsoIndex, MalformedImages) {
          "ISO requires 2048-byte logical blocks"},
         {"volume size halves differ", [](Image& img) { img.put(16 * S + 87, "\x19"); },
          "inconsistent ISO byte orders"},
-        {"volume of 17 blocks", [](Image& img) { img.primary(16, 17, dir(kSelf, 18)); }, "truncated ISO volume"},
+        {"volume of 17 blocks", [](Image& img) { img.primary(16, 17, dir(kSelf, 18)); },
+         "truncated ISO volume"},
         {"image shorter than volume", [](Image& img) { img.bytes.resize(23 * S); }, "truncated ISO volume"},
         {"root length byte 36", set_root(root_len36), "invalid ISO directory record"},
         {"root identifier overruns", set_root(root_idlen2), "invalid ISO directory record"},
         {"root is a file", set_root(file(kSelf, 18, 2048)), "ISO root is not a directory"},
         {"root beyond volume", set_root(dir(kSelf, 24)), "ISO file extends beyond image"},
-        {"file beyond volume", in_disc1({file("BIG.BIN;1", 20, 4 * 2048 + 1)}), "ISO file extends beyond image"},
+        {"file beyond volume", in_disc1({file("BIG.BIN;1", 20, 4 * 2048 + 1)}),
+         "ISO file extends beyond image"},
         {"file unit size", in_disc1({unit}), "interleaved or multi-extent ISO files are unsupported"},
         {"interleave gap", in_disc1({gap}), "interleaved or multi-extent ISO files are unsupported"},
         {"multi-extent", in_disc1({multi}), "interleaved or multi-extent ISO files are unsupported"},

@@ -16,7 +16,9 @@ std::string be32(uint32_t v) {
     return s;
 }
 
-std::string both32(uint32_t v) { return le32(v) + be32(v); }
+std::string both32(uint32_t v) {
+    return le32(v) + be32(v);
+}
 
 } // namespace
 
@@ -81,8 +83,8 @@ Image standard_image() {
     img.descriptor(17, 255);
     img.directory(18, {dir(std::string(1, '\0'), 18), dir(std::string(1, '\1'), 18),
                        file("README.TXT;1", 20, 5), file("DATA.;1", 21, 3), dir("DISC1", 19)});
-    img.directory(19, {dir(std::string(1, '\0'), 19), dir(std::string(1, '\1'), 18),
-                       file("FILE.BIN;1", 22, 7)});
+    img.directory(19,
+                  {dir(std::string(1, '\0'), 19), dir(std::string(1, '\1'), 18), file("FILE.BIN;1", 22, 7)});
     return img;
 }
 

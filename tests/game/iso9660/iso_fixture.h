@@ -12,21 +12,23 @@
 namespace isotest {
 
 struct Rec {
-    std::string id;        // identifier as recorded ("\0" self, "\1" parent)
+    std::string id; // identifier as recorded ("\0" self, "\1" parent)
     uint32_t extent = 0;
     uint32_t size = 0;
     uint8_t flags = 0;
-    uint8_t ear = 0;       // extended attribute record length
-    uint8_t unit = 0;      // file unit size
-    uint8_t gap = 0;       // interleave gap
-    int length = -1;       // record length byte; -1 for the natural length
+    uint8_t ear = 0;           // extended attribute record length
+    uint8_t unit = 0;          // file unit size
+    uint8_t gap = 0;           // interleave gap
+    int length = -1;           // record length byte; -1 for the natural length
     bool mixed_orders = false; // big-endian copy of the data length differs
 };
 
 inline Rec dir(std::string id, uint32_t extent, uint32_t size = 2048) {
     return Rec{std::move(id), extent, size, 0x02};
 }
-inline Rec file(std::string id, uint32_t extent, uint32_t size) { return Rec{std::move(id), extent, size}; }
+inline Rec file(std::string id, uint32_t extent, uint32_t size) {
+    return Rec{std::move(id), extent, size};
+}
 
 // A record's bytes: 33 fixed bytes, the identifier, padded to an even length.
 std::string record(const Rec& r);
