@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVIK_FIBER_ASAN 1
@@ -42,6 +43,48 @@ size_t page_size() {
     return size;
 }
 
+// Mapping a stack costs more than a short task's whole life, so a few
+// stacks of the standard size are kept for reuse by the thread that pumps.
+class StackCache {
+public:
+    // Stacks kept at most: more than the tasks a frame usually starts.
+    // Under the sanitizer none are kept: clearing a reused stack's poison
+    // marks costs more than a fresh mapping.
+#ifdef ORVIK_FIBER_ASAN
+    static constexpr size_t kKeep = 0;
+#else
+    static constexpr size_t kKeep = 8;
+#endif
+    // Bytes at the top of a kept stack left committed; the rest is given
+    // back, so a task that once ran deep does not pin its memory.
+    static constexpr size_t kWarmTop = size_t{64} << 10;
+
+    ~StackCache() {
+        for (char* s : free_) munmap(s, standard());
+    }
+    char* take(size_t mapped) {
+        if (mapped != standard() || free_.empty()) return nullptr;
+        char* s = free_.back();
+        free_.pop_back();
+        return s;
+    }
+    bool give(char* stack, size_t mapped) {
+        if (mapped != standard() || free_.size() >= kKeep) return false;
+        const size_t page = page_size();
+        madvise(stack + page, mapped - page - kWarmTop, MADV_DONTNEED);
+        free_.push_back(stack);
+        return true;
+    }
+
+private:
+    // Guard page plus the standard stack.
+    static size_t standard() { return Fiber::kStackSize + page_size(); }
+
+    std::vector<char*> free_;
+};
+
+thread_local StackCache t_stacks;
+
 void announce_switch(void** fake_stack, const void* bottom, size_t size) {
 #ifdef ORVIK_FIBER_ASAN
     __sanitizer_start_switch_fiber(fake_stack, bottom, size);
@@ -64,18 +107,31 @@ Fiber::Fiber(std::function<void()> body, size_t stack_size) : body_(std::move(bo
     const size_t page = page_size();
     const size_t usable = (stack_size + page - 1) / page * page;
     mapped_ = usable + page;
-    void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                   -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    stack_ = static_cast<char*>(p);
-    // The lowest page stays inaccessible: an overflow faults instead of
-    // writing over whatever lies below the stack.
-    mprotect(stack_, page, PROT_NONE);
+    stack_ = t_stacks.take(mapped_);
+    if (stack_ == nullptr) {
+        void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                       -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        stack_ = static_cast<char*>(p);
+        // Small pages: a huge page would be zeroed in full on the first
+        // touch.
+        madvise(stack_, mapped_, MADV_NOHUGEPAGE);
+        // The lowest page stays inaccessible: an overflow faults instead of
+        // writing over whatever lies below the stack.
+        mprotect(stack_, page, PROT_NONE);
+    }
     context_ = ctx::make_fcontext(stack_ + mapped_, usable, [](ctx::transfer_t t) { Entry(&t); });
 }
 
 Fiber::~Fiber() {
-    if (stack_ != nullptr) munmap(stack_, mapped_);
+    if (stack_ == nullptr) return;
+    // Only a stack left at a clean end is reused; one abandoned mid-way
+    // still holds frames that never ran their clean-up.
+    if (started_ && !finished_) {
+        munmap(stack_, mapped_);
+        return;
+    }
+    if (!t_stacks.give(stack_, mapped_)) munmap(stack_, mapped_);
 }
 
 Fiber* Fiber::Current() { return t_current; }

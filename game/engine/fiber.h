@@ -24,6 +24,12 @@ public:
     // space, not memory.
 #if defined(__SANITIZE_ADDRESS__)
     static constexpr size_t kStackSize = size_t{128} << 20;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr size_t kStackSize = size_t{128} << 20;
+#else
+    static constexpr size_t kStackSize = size_t{32} << 20;
+#endif
 #else
     static constexpr size_t kStackSize = size_t{32} << 20;
 #endif
@@ -47,7 +53,8 @@ public:
     bool Started() const { return started_; }
     bool Finished() const { return finished_; }
     // Bytes of stack the fiber has touched so far (its deepest point), for
-    // sizing the reserve.
+    // sizing the reserve; meaningful for a fiber of a size other than
+    // kStackSize, whose stack is always fresh.
     size_t StackHighWater() const;
 
 private:

@@ -44,3 +44,19 @@ void BM_HandOverEffect(benchmark::State& state) {
 BENCHMARK(BM_HandOverEffect)->Arg(10000);
 
 } // namespace
+
+namespace {
+
+// A whole task's life: start, one turn, end. Hover and cursor handling
+// start a few of these every frame.
+void BM_TaskLifetime(benchmark::State& state) {
+    Executor ex;
+    for (auto _ : state) {
+        ex.Start("short", [](Task&) { return vk::Error(); });
+        benchmark::DoNotOptimize(ex.Pump(false, 0, 0));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TaskLifetime);
+
+} // namespace

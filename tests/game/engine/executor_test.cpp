@@ -262,6 +262,16 @@ TEST(Executor, BrokenInvariantsStopTheExecutorWithTheirMessage) {
         // Destroying the broken executor still unwinds the parked task.
     }
     {
+        // Pumping from inside a task would run two continuations at once.
+        Executor ex;
+        ex.Start("pumper", [&](Task&) {
+            ex.Pump(false, 0, 0);
+            return vk::Error();
+        });
+        EXPECT_EQ(CatchFatal([&] { ex.Pump(false, 0, 0); }).message(),
+                  "internal error: concurrent game continuation");
+    }
+    {
         // Raised inside a task or by an effect, it still reaches the pump's
         // caller, and the executor stays stopped.
         Executor ex;
