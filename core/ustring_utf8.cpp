@@ -103,19 +103,40 @@ CharString String::utf8() const {
 
 // Whether the eight bytes at p are plain ASCII: no high bit, no zero byte
 // (which ends the text) and, when carriage returns are skipped, no 0x0D.
-static _FORCE_INLINE_ bool ascii_word(const uint8_t* p, bool p_skip_cr) {
+template <bool SKIP_CR>
+static _FORCE_INLINE_ bool ascii_word(const uint8_t* p) {
     uint64_t w;
     memcpy(&w, p, sizeof(w));
     constexpr uint64_t ones = 0x0101010101010101ull;
     constexpr uint64_t highs = 0x8080808080808080ull;
     if (w & highs) return false;
     if ((w - ones) & ~w & highs) return false; // a zero byte
-    if (p_skip_cr) {
+    if (SKIP_CR) {
         uint64_t x = w ^ (ones * 0x0D);
         if ((x - ones) & ~x & highs) return false;
     }
     return true;
 }
+
+// Per sequence length (0 to 6), for the four bytes from a lead byte: which
+// bits of the lead carry the value, how far the gathered value is shifted
+// down, which bytes must be continuation bytes, and which may not be zero.
+struct SequenceShape {
+    uint32_t lead_mask;
+    int shift;
+    uint32_t continuation_mask;
+    uint32_t continuation_bits;
+    uint32_t zero_mask;
+};
+static constexpr SequenceShape sequence_shapes[7] = {
+    {0, 0, 0, 0, 0x80},
+    {0x7F, 18, 0, 0, 0x80},
+    {0x1F, 12, 0xC000, 0x8000, 0x8080},
+    {0x0F, 6, 0xC0C000, 0x808000, 0x808080},
+    {0x07, 0, 0xC0C0C000, 0x80808000, 0x80808080},
+    {0, 0, 0, 0, 0x80808080},
+    {0, 0, 0, 0, 0x80808080},
+};
 
 // Length of the sequence each byte starts as a lead, 0 for a byte that
 // cannot lead (a continuation byte, 0xFE, 0xFF).
@@ -131,134 +152,185 @@ static constexpr struct SequenceLengths {
 
 static _FORCE_INLINE_ int sequence_length(uint8_t p_lead) { return sequence_lengths.of[p_lead]; }
 
-bool String::parse_utf8(const char* p_utf8, int p_len, bool p_skip_cr) {
-    if (!p_utf8) return true;
+static _FORCE_INLINE_ uint32_t load_u32(const uint8_t* p) {
+    uint32_t w;
+    memcpy(&w, p, sizeof(w));
+    return w; // little-endian: the lead is the low byte
+}
 
-    const uint8_t* ptrtmp = reinterpret_cast<const uint8_t*>(p_utf8);
-
-    // A byte order mark says nothing about the text itself.
-    if ((p_len < 0 || p_len >= 3) && ptrtmp[0] == 0xEF && ptrtmp[1] == 0xBB && ptrtmp[2] == 0xBF) {
-        ptrtmp += 3;
-        if (p_len >= 0) p_len -= 3;
-    }
-
-    if (p_len == 0) {
-        resize(0);
-        return false;
-    }
-
-    // First pass: validate the lead bytes and count characters. The bytes
-    // after a lead are taken as its continuation without being examined;
-    // they must only exist before the end and before a zero byte.
-    const uint8_t* const start = ptrtmp;
-    int64_t skip = 0;
+// First pass: validates the lead bytes and counts characters and bytes. The
+// bytes after a lead are its continuation without being examined; they must
+// only exist before the end and before a zero byte. The common case (at
+// least eight bytes left, a sequence of up to four bytes, nothing unusual)
+// takes no data-dependent branch; everything else goes the careful way.
+template <bool SKIP_CR>
+static bool count_utf8(const uint8_t* p, const uint8_t* const end, int64_t& r_chars, int64_t& r_bytes) {
+    int64_t chars = 0;
     int64_t bytes = 0;
-    int64_t str_size = 0;
-    {
-        const uint8_t* p = start;
-        const uint8_t* const end = p_len < 0 ? nullptr : start + p_len;
-        while ((end == nullptr || p < end) && *p) {
-            // A run of plain ASCII: eight bytes at a time while they last (an
-            // unbounded text only byte by byte, never past its terminator),
-            // then byte by byte up to the next sequence.
-            if (end != nullptr) {
-                while (end - p >= 8 && ascii_word(p, p_skip_cr)) {
-                    p += 8;
-                    str_size += 8;
-                    bytes += 8;
-                }
+    while (p < end) {
+        if (end - p >= 8) {
+            if (ascii_word<SKIP_CR>(p)) {
+                p += 8;
+                chars += 8;
+                bytes += 8;
+                continue;
             }
-            uint8_t b;
-            while ((end == nullptr || p < end) && (b = *p) != 0 && b < 0x80) {
-                p++;
-                if (p_skip_cr && b == 0x0D) continue;
-                str_size++;
-                bytes++;
+            const uint8_t b = *p;
+            const int n = sequence_length(b);
+            const uint32_t w = load_u32(p);
+            const uint32_t zeros = (w - 0x01010101u) & ~w & 0x80808080u;
+            const bool unusual = (n == 0) | (n > 4) | ((n == 2) & ((b & 0x1E) == 0)) |
+                                 ((zeros & sequence_shapes[n].zero_mask) != 0) | (SKIP_CR & (b == 0x0D));
+            if (!unusual) {
+                p += n;
+                chars++;
+                bytes += n;
+                continue;
             }
-            if ((end != nullptr && p >= end) || *p == 0) break;
-            b = *p;
-            int n = sequence_length(b);
-            if (n == 0) {
-                report_unicode_error("invalid skip");
-                return true;
-            }
-            if (n == 2 && (b & 0x1E) == 0) {
-                report_unicode_error("overlong rejected");
-                return true;
-            }
-            for (int k = 1; k < n; k++) {
-                if ((end != nullptr && p + k >= end) || p[k] == 0) {
-                    skip = n - k; // the text ends inside the sequence
-                    break;
-                }
-            }
-            if (skip > 0) break;
-            p += n;
-            bytes += n;
-            str_size++;
         }
-    }
-    if (skip > 0) {
-        report_unicode_error("no space left");
-        return true;
-    }
-    if (str_size == 0) {
-        resize(0);
-        return false;
-    }
-    ERR_FAIL_COND_V_MSG(str_size >= 0x1FFFFFFF, true, "Text too long.");
-    if (resize(int(str_size) + 1) != OK) return true;
-
-    CharType* dst = ptrw();
-    dst[str_size] = 0;
-
-    // Second pass: decode. The first pass has accepted every lead byte met
-    // here and made sure that each sequence is complete.
-    const uint8_t* p = start;
-    int64_t written = 0;
-    while (bytes > 0) {
-        // The first pass has seen these bytes: ASCII words hold no terminator.
-        while (bytes >= 8 && ascii_word(p, p_skip_cr)) {
-            for (int k = 0; k < 8; k++) dst[written + k] = p[k];
-            written += 8;
-            p += 8;
-            bytes -= 8;
-        }
-        uint8_t lead;
-        while (bytes > 0 && (lead = *p) < 0x80) {
+        const uint8_t b = *p;
+        if (b == 0) break; // the text ends here
+        if (b < 0x80) {
             p++;
-            if (p_skip_cr && lead == 0x0D) continue;
-            dst[written++] = lead;
-            bytes--;
+            if (SKIP_CR && b == 0x0D) continue;
+            chars++;
+            bytes++;
+            continue;
         }
-        if (bytes == 0) break;
-        lead = *p;
-        int n = sequence_length(lead);
-        uint32_t unichar;
-        if (n == 2 && (p[1] & 0xC0) == 0x80) {
-            unichar = (uint32_t(lead & 0x1F) << 6) | (p[1] & 0x3F); // the common case, the lead checked already
-        } else {
-            unichar = lead & (0xFF >> (n + 1));
-            for (int i = 1; i < n; i++) {
-                uint8_t c = p[i];
-                if ((c & 0xC0) != 0x80) {
-                    memset(static_cast<void*>(dst + written), 0, size_t(str_size - written) * sizeof(CharType));
-                    report_unicode_error("invalid utf8");
-                    return true;
-                }
-                if (i == 2 && unichar == 0 && ((c & 0x7F) >> (7 - n)) == 0) {
-                    memset(static_cast<void*>(dst + written), 0, size_t(str_size - written) * sizeof(CharType));
-                    report_unicode_error("invalid utf8 overlong");
-                    return true;
-                }
-                unichar = (unichar << 6) | (c & 0x3F);
+        const int n = sequence_length(b);
+        if (n == 0) {
+            report_unicode_error("invalid skip");
+            return false;
+        }
+        if (n == 2 && (b & 0x1E) == 0) {
+            report_unicode_error("overlong rejected");
+            return false;
+        }
+        for (int k = 1; k < n; k++) {
+            if (p + k >= end || p[k] == 0) {
+                report_unicode_error("no space left");
+                return false;
             }
         }
-        dst[written++] = CharType(unichar);
+        p += n;
+        chars++;
+        bytes += n;
+    }
+    r_chars = chars;
+    r_bytes = bytes;
+    return true;
+}
+
+// Second pass: decodes p_bytes counted bytes into p_dst. Gives false after
+// reporting a malformed sequence; p_written then holds the characters decoded.
+template <bool SKIP_CR>
+static bool decode_utf8(const uint8_t* p, const uint8_t* const end, int64_t p_bytes, CharType* p_dst,
+                        int64_t& r_written) {
+    int64_t written = 0;
+    int64_t bytes = p_bytes;
+    while (bytes > 0) {
+        if (end - p >= 8) {
+            // Counted bytes hold no zero byte, so an ASCII word lies inside them.
+            if (bytes >= 8 && ascii_word<SKIP_CR>(p)) {
+                for (int k = 0; k < 8; k++) p_dst[written + k] = p[k];
+                written += 8;
+                p += 8;
+                bytes -= 8;
+                continue;
+            }
+            const uint32_t w = load_u32(p);
+            const uint32_t b0 = w & 0xFF, b1 = (w >> 8) & 0xFF, b2 = (w >> 16) & 0xFF, b3 = w >> 24;
+            const int n = sequence_length(uint8_t(b0));
+            const SequenceShape& shape = sequence_shapes[n];
+            const uint32_t lead_value = b0 & shape.lead_mask;
+            const bool overlong = (n >= 3) & ((((lead_value << 6) | (b1 & 0x3F)) == 0)) &
+                                  (((b2 & 0x7F) >> ((7 - n) & 7)) == 0);
+            const bool unusual = (n == 0) | (n > 4) | ((w & shape.continuation_mask) != shape.continuation_bits) |
+                                 overlong | (SKIP_CR & (b0 == 0x0D));
+            if (!unusual) {
+                const uint32_t value = (lead_value << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
+                p_dst[written++] = CharType(value >> shape.shift);
+                p += n;
+                bytes -= n;
+                continue;
+            }
+        }
+        const uint8_t lead = *p;
+        if (SKIP_CR && lead == 0x0D) {
+            p++;
+            continue;
+        }
+        if (lead < 0x80) {
+            p_dst[written++] = lead;
+            p++;
+            bytes--;
+            continue;
+        }
+        // The first pass has accepted this lead and seen that its sequence is complete.
+        const int n = sequence_length(lead);
+        uint32_t unichar = lead & (0xFF >> (n + 1));
+        for (int i = 1; i < n; i++) {
+            const uint8_t c = p[i];
+            if ((c & 0xC0) != 0x80) {
+                report_unicode_error("invalid utf8");
+                r_written = written;
+                return false;
+            }
+            if (i == 2 && unichar == 0 && ((c & 0x7F) >> (7 - n)) == 0) {
+                report_unicode_error("invalid utf8 overlong");
+                r_written = written;
+                return false;
+            }
+            unichar = (unichar << 6) | (c & 0x3F);
+        }
+        p_dst[written++] = CharType(unichar);
         p += n;
         bytes -= n;
     }
+    r_written = written;
+    return true;
+}
+
+template <bool SKIP_CR>
+static bool parse_utf8_text(String& r_str, const char* p_utf8, int p_len) {
+    if (!p_utf8) return true;
+    const uint8_t* start = reinterpret_cast<const uint8_t*>(p_utf8);
+
+    // A byte order mark says nothing about the text itself.
+    if ((p_len < 0 || p_len >= 3) && start[0] == 0xEF && start[1] == 0xBB && start[2] == 0xBF) {
+        start += 3;
+        if (p_len >= 0) p_len -= 3;
+    }
+    // Without a length the text ends at its terminator; with one, at a zero byte or the length.
+    const size_t len = p_len < 0 ? strlen(reinterpret_cast<const char*>(start)) : size_t(p_len);
+    if (len == 0) {
+        r_str.resize(0);
+        return false;
+    }
+    const uint8_t* const end = start + len;
+
+    int64_t str_size = 0;
+    int64_t bytes = 0;
+    if (!count_utf8<SKIP_CR>(start, end, str_size, bytes)) return true;
+    if (str_size == 0) {
+        r_str.resize(0);
+        return false;
+    }
+    ERR_FAIL_COND_V_MSG(str_size >= 0x1FFFFFFF, true, "Text too long.");
+    if (r_str.resize(int(str_size) + 1) != OK) return true;
+    CharType* dst = r_str.ptrw();
+    dst[str_size] = 0;
+
+    int64_t written = 0;
+    if (!decode_utf8<SKIP_CR>(start, end, bytes, dst, written)) {
+        memset(static_cast<void*>(dst + written), 0, size_t(str_size - written) * sizeof(CharType));
+        return true;
+    }
     return false;
+}
+
+bool String::parse_utf8(const char* p_utf8, int p_len, bool p_skip_cr) {
+    return p_skip_cr ? parse_utf8_text<true>(*this, p_utf8, p_len) : parse_utf8_text<false>(*this, p_utf8, p_len);
 }
 
 String String::utf8(const char* p_utf8, int p_len) {

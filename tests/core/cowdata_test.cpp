@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "core/vector.h"
@@ -210,6 +211,30 @@ TEST(VectorDeathTest, BadIndexIsFatal) {
     Vector<int> v = {1};
     EXPECT_DEATH(v.writer[1] = 0, "FATAL: Index p_index = 1 is out of bounds");
     EXPECT_DEATH((void)v.get(-1), "FATAL: Index p_index = -1");
+}
+
+} // namespace
+
+namespace {
+
+// Holders of one block on several threads: copies and releases only touch
+// the atomic count, and the block survives until the last holder goes.
+TEST(CowData, SharingAcrossThreadsKeepsTheCountExact) {
+    Vector<int> source = {1, 2, 3};
+    constexpr int THREADS = 4;
+    constexpr int ROUNDS = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; t++) {
+        threads.emplace_back([&source, t] {
+            for (int i = 0; i < ROUNDS; i++) {
+                Vector<int> copy = source;
+                if (i % 100 == t) copy.writer[0] = i; // a private copy now and then
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(refcount_of(source), 1u);
+    EXPECT_EQ(items(source), (std::vector<int>{1, 2, 3}));
 }
 
 } // namespace
