@@ -47,6 +47,42 @@ private:
     std::string key_;
 };
 
+// Out of line: the expression walk recurses through its caller, whose frame
+// must stay small.
+[[gnu::noinline]] vk::Error Concat(Value& out, const Value& right) {
+    std::string text = out.String();
+    std::string tail = right.String();
+    if (text.size() + tail.size() > kMaxTextBytes)
+        return vk::Errorf("text too long (%d bytes)", text.size() + tail.size());
+    out = Str(std::move(text.append(tail)));
+    return {};
+}
+
+[[gnu::noinline]] vk::Error UnknownExpression(const char* kind, const std::string& text) {
+    return vk::Errorf("unknown expression %s %s", kind, text);
+}
+
+} // namespace
+
+// Counts one level of nesting in the running chain for as long as it lives.
+class Interpreter::NestGuard {
+public:
+    explicit NestGuard(Frame& f) : f_(f) { ++f_.nesting; }
+    ~NestGuard() { --f_.nesting; }
+    NestGuard(const NestGuard&) = delete;
+    NestGuard& operator=(const NestGuard&) = delete;
+    bool exceeded() const { return f_.nesting > kMaxRunNesting; }
+
+private:
+    Frame& f_;
+};
+
+namespace {
+
+[[gnu::noinline]] vk::Error NestingExceeded() {
+    return vk::Errorf("script nesting exceeds limit (%d levels)", kMaxRunNesting);
+}
+
 } // namespace
 
 Instance::Instance(std::string name, std::shared_ptr<const script::Script> script,
@@ -118,6 +154,7 @@ RunResult Interpreter::runHandler(const InstanceRef& instance, const Handler& h,
         f.Dispatch = caller->Dispatch;
         f.chain = caller->chain;
         f.depth = caller->depth + 1;
+        f.nesting = caller->nesting;
     } else {
         f.Dispatch = f.Handler;
         f.chain = &f.own_chain;
@@ -175,6 +212,8 @@ FlowResult Interpreter::Block(const StmtList& stmts, Frame& frame) {
 // Runs a nested block and hands its outcome to the enclosing statement.
 #define ORVIK_NESTED_BLOCK(stmts)                                                                         \
     do {                                                                                              \
+        NestGuard nest_(frame);                                                                       \
+        if (nest_.exceeded()) return NestingExceeded();                                               \
         flow = Block((stmts), frame);                                                                 \
         if (flow.err) return std::move(flow.err);                                                     \
     } while (0)
@@ -344,6 +383,8 @@ vk::Error Interpreter::eval(const Expr& e, Frame& frame, Value& out) {
     }
     case ExprKind::Call: return call(e, frame, out);
     case ExprKind::Unary: {
+        NestGuard nest(frame);
+        if (nest.exceeded()) return NestingExceeded();
         if (vk::Error err = eval(*e.Left, frame, out)) return err;
         if (e.Text == "not")
             SetNumber(out, out.Truthy() ? 0 : 1);
@@ -353,10 +394,12 @@ vk::Error Interpreter::eval(const Expr& e, Frame& frame, Value& out) {
     }
     case ExprKind::Binary: return binary(e, frame, out);
     }
-    return vk::Errorf("unknown expression %s %s", ExprKindName(e.Kind), e.Text);
+    return UnknownExpression(ExprKindName(e.Kind), e.Text);
 }
 
 vk::Error Interpreter::binary(const Expr& e, Frame& frame, Value& out) {
+    NestGuard nest(frame);
+    if (nest.exceeded()) return NestingExceeded();
     if (vk::Error err = eval(*e.Left, frame, out)) return err;
     // Logical operators stop at a left operand that decides the result.
     if (e.Op == BinaryOp::And && !out.Truthy()) {
@@ -380,12 +423,12 @@ vk::Error Interpreter::binary(const Expr& e, Frame& frame, Value& out) {
     case BinaryOp::Ge: SetNumber(out, out.Num() >= right.Num() ? 1 : 0); return {};
     case BinaryOp::Eq: SetNumber(out, Equal(out, right) ? 1 : 0); return {};
     case BinaryOp::Ne: SetNumber(out, Equal(out, right) ? 0 : 1); return {};
-    case BinaryOp::Concat: out = Str(out.String() + right.String()); return {};
+    case BinaryOp::Concat: return Concat(out, right);
     case BinaryOp::And:
     case BinaryOp::Or: SetNumber(out, right.Truthy() ? 1 : 0); return {};
     case BinaryOp::None: break;
     }
-    return vk::Errorf("unknown expression %s %s", "binary", e.Text);
+    return UnknownExpression("binary", e.Text);
 }
 
 // ---- Calls ----
@@ -454,6 +497,8 @@ InstanceRef Interpreter::inheritedOwner(const CallCache& c, const Frame& frame) 
 }
 
 vk::Error Interpreter::call(const Expr& e, Frame& frame, Value& out) {
+    NestGuard nest(frame);
+    if (nest.exceeded()) return NestingExceeded();
     CallCache& c = e.call_cache;
     if (c.generation != generation_ || c.instance_serial != frame.Instance->serial ||
         c.early == CallCache::Early::Unresolved)

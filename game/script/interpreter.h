@@ -78,6 +78,9 @@ struct Frame {
     uint64_t Epoch = 0;
     uint64_t Event = 0;
     int64_t depth = 0;
+    // Nested blocks and expression levels now open in this chain of calls
+    // (a nested handler starts at its caller's count).
+    int64_t nesting = 0;
     Chain* chain = nullptr;
     Chain own_chain; // used when this frame is the outermost
 };
@@ -122,6 +125,18 @@ inline constexpr int64_t kMaxCallDepth = 64;
 // A while loop whose body never waits for a real frame fails after this
 // many passes in a row.
 inline constexpr uint64_t kMaxWhilePasses = 100000;
+
+// Nested blocks and expression levels of one chain of handler calls, all
+// handlers together. The parser allows 512 per handler and 64 handlers
+// nest, far beyond any real script; this bound keeps the interpreter's
+// recursion within a script task's stack: the deepest chain it allows
+// takes about 0.45 MiB in an optimised build and 2.3 MiB with the
+// address sanitizer.
+inline constexpr int64_t kMaxRunNesting = 1024;
+
+// Concatenation refuses to build a longer text: no game text comes near,
+// and a loop that doubles a text would otherwise exhaust memory.
+inline constexpr size_t kMaxTextBytes = size_t{16} << 20;
 
 class Interpreter {
 public:
@@ -195,23 +210,26 @@ private:
     };
     using NameMap = std::unordered_map<std::string, bool, Hash, std::equal_to<>>;
 
+    // The expression walk recurses through eval and binary; everything
+    // else stays out of line so that each level costs little stack.
     vk::Error eval(const Expr& e, Frame& frame, Value& out);
-    vk::Error call(const Expr& e, Frame& frame, Value& out);
-    vk::Error stmt(const Stmt& s, Frame& frame, FlowResult& flow);
-    vk::Error forLoop(const Stmt& s, Frame& frame, FlowResult& flow);
-    vk::Error whileLoop(const Stmt& s, Frame& frame, FlowResult& flow);
-    vk::Error switchStmt(const Stmt& s, Frame& frame, FlowResult& flow);
-    vk::Error binary(const Expr& e, Frame& frame, Value& out);
-    RunResult runHandler(const InstanceRef& instance, const Handler& h, std::string_view key,
+    [[gnu::noinline]] vk::Error call(const Expr& e, Frame& frame, Value& out);
+    [[gnu::noinline]] vk::Error stmt(const Stmt& s, Frame& frame, FlowResult& flow);
+    [[gnu::noinline]] vk::Error forLoop(const Stmt& s, Frame& frame, FlowResult& flow);
+    [[gnu::noinline]] vk::Error whileLoop(const Stmt& s, Frame& frame, FlowResult& flow);
+    [[gnu::noinline]] vk::Error switchStmt(const Stmt& s, Frame& frame, FlowResult& flow);
+    [[gnu::noinline]] vk::Error binary(const Expr& e, Frame& frame, Value& out);
+    [[gnu::noinline]] RunResult runHandler(const InstanceRef& instance, const Handler& h, std::string_view key,
                          std::string_view name, std::vector<Value> args, Frame* caller,
                          const CallContext& context);
-    void resolveEarly(const Expr& e, const Frame& frame);
-    void resolveLate(const Expr& e, const Frame& frame);
+    [[gnu::noinline]] void resolveEarly(const Expr& e, const Frame& frame);
+    [[gnu::noinline]] void resolveLate(const Expr& e, const Frame& frame);
     InstanceRef inheritedOwner(const CallCache& c, const Frame& frame) const;
     const Value* findVar(std::string_view key, VarCache& cache, const Frame& frame) const;
     void setVarLower(std::string_view key, VarCache* cache, Value v, Frame& frame);
-    void setGlobalLower(std::string_view key, Value v);
+    [[gnu::noinline]] void setGlobalLower(std::string_view key, Value v);
     vk::Error step();
+    class NestGuard;
 
     std::unordered_map<std::string, Builtin, Hash, std::equal_to<>> builtins_;
     std::unordered_map<std::string, SpecialForm, Hash, std::equal_to<>> special_forms_;

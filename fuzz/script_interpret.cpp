@@ -1,0 +1,46 @@
+// Any script that parses runs every handler without crashing: failures are
+// values, the runaway guards hold, and a step limit keeps endless but
+// guarded loops (long for loops, deep recursion) short.
+#include <cstddef>
+#include <cstdint>
+
+#include "game/script/interpreter.h"
+#include "game/script/parser.h"
+#include "game/vk/script.h"
+
+namespace {
+
+// Enough for every guard to trip at least once within a run.
+constexpr uint64_t kStepLimit = 200000;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vk::DecodedScript decoded = vk::DecodeScript(vk::Bytes::Borrow({data, size}));
+    if (decoded.err) return 0;
+    script::ParseResult parsed = script::Parse(decoded.tokens);
+    if (parsed.err) return 0;
+
+    script::Interpreter in;
+    in.StepLimit = kStepLimit;
+    in.WatchGlobals["watched"] = true;
+    in.OnGlobalChange = [](const std::string&, const script::Value&, const script::Value&) {};
+    in.OnUnknown = [](const std::string&, const std::vector<script::Value>&) {};
+    (void)in.Register("message", [](script::Interpreter&, const std::vector<script::Value>& args,
+                                    const script::Expr&, script::Frame*) {
+        return script::Result{args.empty() ? script::Value{} : args[0], {}};
+    });
+    in.SetSpecialForm("sendtoactor", [](script::Interpreter& self, const script::ExprList& args,
+                                        script::Frame& frame) {
+        std::vector<script::Value> values;
+        vk::Error err = self.Args(args, frame, values);
+        return script::Result{script::Num(double(values.size())), err};
+    });
+    auto instance = script::NewInstance("fuzz", parsed.script);
+    in.SetFallbacks({instance});
+    for (const std::string& name : parsed.script->Order) {
+        (void)in.Run(instance, name, {script::Num(1), script::Str("a")}, nullptr, {"me", "target"});
+        if (in.CurrentEvent != 0) __builtin_trap(); // every way out restores the event
+    }
+    return 0;
+}
