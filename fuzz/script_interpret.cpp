@@ -3,6 +3,7 @@
 // guarded loops (long for loops, deep recursion) short.
 #include <cstddef>
 #include <cstdint>
+#include <pthread.h>
 
 #include "game/script/interpreter.h"
 #include "game/script/parser.h"
@@ -12,15 +13,12 @@ namespace {
 
 // Enough for every guard to trip at least once within a run.
 constexpr uint64_t kStepLimit = 200000;
+// Scripts run where the game runs them, on a stack sized for the deepest
+// script the parser accepts (script tasks reserve as much; only the pages
+// touched are committed).
+constexpr size_t kStackBytes = size_t{256} << 20;
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    vk::DecodedScript decoded = vk::DecodeScript(vk::Bytes::Borrow({data, size}));
-    if (decoded.err) return 0;
-    script::ParseResult parsed = script::Parse(decoded.tokens);
-    if (parsed.err) return 0;
-
+void RunAll(const script::ParseResult& parsed) {
     script::Interpreter in;
     in.StepLimit = kStepLimit;
     in.WatchGlobals["watched"] = true;
@@ -42,5 +40,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)in.Run(instance, name, {script::Num(1), script::Str("a")}, nullptr, {"me", "target"});
         if (in.CurrentEvent != 0) __builtin_trap(); // every way out restores the event
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    vk::DecodedScript decoded = vk::DecodeScript(vk::Bytes::Borrow({data, size}));
+    if (decoded.err) return 0;
+    script::ParseResult parsed = script::Parse(decoded.tokens);
+    if (parsed.err) return 0;
+
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kStackBytes);
+    pthread_t thread;
+    auto body = [](void* arg) -> void* {
+        RunAll(*static_cast<const script::ParseResult*>(arg));
+        return nullptr;
+    };
+    if (pthread_create(&thread, &attr, body, &parsed) != 0) __builtin_trap();
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
     return 0;
 }

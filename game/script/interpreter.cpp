@@ -64,27 +64,6 @@ private:
 
 } // namespace
 
-// Counts one level of nesting in the running chain for as long as it lives.
-class Interpreter::NestGuard {
-public:
-    explicit NestGuard(Frame& f) : f_(f) { ++f_.nesting; }
-    ~NestGuard() { --f_.nesting; }
-    NestGuard(const NestGuard&) = delete;
-    NestGuard& operator=(const NestGuard&) = delete;
-    bool exceeded() const { return f_.nesting > kMaxRunNesting; }
-
-private:
-    Frame& f_;
-};
-
-namespace {
-
-[[gnu::noinline]] vk::Error NestingExceeded() {
-    return vk::Errorf("script nesting exceeds limit (%d levels)", kMaxRunNesting);
-}
-
-} // namespace
-
 Instance::Instance(std::string name, std::shared_ptr<const script::Script> script,
                    std::shared_ptr<const Instance> parent)
     : Name(std::move(name)), Script(std::move(script)), Parent(std::move(parent)),
@@ -154,7 +133,6 @@ RunResult Interpreter::runHandler(const InstanceRef& instance, const Handler& h,
         f.Dispatch = caller->Dispatch;
         f.chain = caller->chain;
         f.depth = caller->depth + 1;
-        f.nesting = caller->nesting;
     } else {
         f.Dispatch = f.Handler;
         f.chain = &f.own_chain;
@@ -212,8 +190,6 @@ FlowResult Interpreter::Block(const StmtList& stmts, Frame& frame) {
 // Runs a nested block and hands its outcome to the enclosing statement.
 #define ORVIK_NESTED_BLOCK(stmts)                                                                         \
     do {                                                                                              \
-        NestGuard nest_(frame);                                                                       \
-        if (nest_.exceeded()) return NestingExceeded();                                               \
         flow = Block((stmts), frame);                                                                 \
         if (flow.err) return std::move(flow.err);                                                     \
     } while (0)
@@ -383,8 +359,6 @@ vk::Error Interpreter::eval(const Expr& e, Frame& frame, Value& out) {
     }
     case ExprKind::Call: return call(e, frame, out);
     case ExprKind::Unary: {
-        NestGuard nest(frame);
-        if (nest.exceeded()) return NestingExceeded();
         if (vk::Error err = eval(*e.Left, frame, out)) return err;
         if (e.Text == "not")
             SetNumber(out, out.Truthy() ? 0 : 1);
@@ -398,8 +372,6 @@ vk::Error Interpreter::eval(const Expr& e, Frame& frame, Value& out) {
 }
 
 vk::Error Interpreter::binary(const Expr& e, Frame& frame, Value& out) {
-    NestGuard nest(frame);
-    if (nest.exceeded()) return NestingExceeded();
     if (vk::Error err = eval(*e.Left, frame, out)) return err;
     // Logical operators stop at a left operand that decides the result.
     if (e.Op == BinaryOp::And && !out.Truthy()) {
@@ -497,8 +469,6 @@ InstanceRef Interpreter::inheritedOwner(const CallCache& c, const Frame& frame) 
 }
 
 vk::Error Interpreter::call(const Expr& e, Frame& frame, Value& out) {
-    NestGuard nest(frame);
-    if (nest.exceeded()) return NestingExceeded();
     CallCache& c = e.call_cache;
     if (c.generation != generation_ || c.instance_serial != frame.Instance->serial ||
         c.early == CallCache::Early::Unresolved)

@@ -5,6 +5,11 @@
 // fallback), runs handlers of script instances with a call context, and
 // guards against runaway recursion and loops.
 //
+// Stack: the walk recurses once per nested block and expression level.
+// The deepest script the parser accepts, nested through 64 handlers, needs
+// about 13 MiB of stack optimised (40 MiB with the address sanitizer); the
+// task executor sizes its stacks for that.
+//
 // One thread uses an interpreter at a time. The interpreter never waits by
 // itself: built-ins that wait ask the task executor, and a task that is
 // cancelled unwinds by raising its own private signal through the
@@ -78,9 +83,6 @@ struct Frame {
     uint64_t Epoch = 0;
     uint64_t Event = 0;
     int64_t depth = 0;
-    // Nested blocks and expression levels now open in this chain of calls
-    // (a nested handler starts at its caller's count).
-    int64_t nesting = 0;
     Chain* chain = nullptr;
     Chain own_chain; // used when this frame is the outermost
 };
@@ -125,14 +127,6 @@ inline constexpr int64_t kMaxCallDepth = 64;
 // A while loop whose body never waits for a real frame fails after this
 // many passes in a row.
 inline constexpr uint64_t kMaxWhilePasses = 100000;
-
-// Nested blocks and expression levels of one chain of handler calls, all
-// handlers together. The parser allows 512 per handler and 64 handlers
-// nest, far beyond any real script; this bound keeps the interpreter's
-// recursion within a script task's stack: the deepest chain it allows
-// takes about 0.45 MiB in an optimised build and 2.3 MiB with the
-// address sanitizer.
-inline constexpr int64_t kMaxRunNesting = 1024;
 
 // Concatenation refuses to build a longer text: no game text comes near,
 // and a loop that doubles a text would otherwise exhaust memory.
@@ -229,7 +223,6 @@ private:
     void setVarLower(std::string_view key, VarCache* cache, Value v, Frame& frame);
     [[gnu::noinline]] void setGlobalLower(std::string_view key, Value v);
     vk::Error step();
-    class NestGuard;
 
     std::unordered_map<std::string, Builtin, Hash, std::equal_to<>> builtins_;
     std::unordered_map<std::string, SpecialForm, Hash, std::equal_to<>> special_forms_;

@@ -347,19 +347,6 @@ TEST_F(Interp, UnwindingRestoresTheRunningState) {
     EXPECT_EQ(Run(outer, "top").value.Number, 3) << "event numbers are never reused";
 }
 
-TEST_F(Interp, NestingAcrossHandlersIsBounded) {
-    // Each handler opens 100 expression levels before calling the next.
-    std::string nest, close;
-    for (int i = 0; i < 100; ++i) nest += "1 @ (", close += ")";
-    auto inst = Load("code h(n)\n if n < 60\n return " + nest + "h(n + 1)" + close + "\n endif\nendcode");
-    auto r = Run(inst, "h", {Num(0)});
-    EXPECT_EQ(r.err.message(), "script nesting exceeds limit (1024 levels)");
-    EXPECT_EQ(in.CurrentEvent, 0u);
-    // Shallow handlers still nest 60 deep.
-    auto shallow = Load("code h(n)\n if n < 60\n return 1 + h(n + 1)\n endif\n return 0\nendcode");
-    EXPECT_EQ(Run(shallow, "h", {Num(0)}).value.Number, 60);
-}
-
 TEST_F(Interp, ConcatenationIsBounded) {
     EXPECT_EQ(RunBody("x = \"ab\"\nwhile 1\n x = x @ x\nendwhile"), "error: text too long (33554432 bytes)");
 }
