@@ -61,6 +61,8 @@ function(orvik_bench_for name rel bench_deps)
     endif()
     add_executable(bench_${name} ${bsrcs})
     target_link_libraries(bench_${name} PRIVATE ${name} ${bench_deps} benchmark::benchmark benchmark::benchmark_main)
+    # All benchmark programs side by side at the build root, where scripts/bench runs them.
+    set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
     add_test(NAME bench.${name} COMMAND bench_${name} --benchmark_min_time=0.001
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     set_tests_properties(bench.${name} PROPERTIES LABELS "bench")
