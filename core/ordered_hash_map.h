@@ -98,10 +98,11 @@ public:
         return true;
     }
 
+    // The key must be present.
     const V& operator[](const K& p_key) const {
-        typename InternalList::Element* const* list_element = map.getptr(p_key);
-        CRASH_COND(!list_element);
-        return (*list_element)->get().second;
+        typename InternalList::Element* const* e = map.getptr(p_key);
+        CRASH_COND(!e);
+        return (*e)->get().second;
     }
 
     V& operator[](const K& p_key) {

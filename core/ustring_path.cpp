@@ -6,6 +6,8 @@
 #include "core/error_list.h"
 #include "core/ustring.h"
 
+#include <cstdint>
+
 const String String::invalid_node_name_characters = ". : @ / \" %";
 
 namespace {
@@ -20,6 +22,42 @@ int last_separator(const String& p_path) {
 int find_separator(const String& p_path, int p_from) {
     int pos = p_path.find("/", p_from);
     return pos >= 0 ? pos : p_path.find("\\", p_from);
+}
+
+// A group of an IPv6 address (hex digits with an optional sign) holds a
+// value from 0 to 0xFFFF. Read with saturation, so that an overlong group
+// from outside is refused without an overflow report.
+bool hex_group_fits(const String& p_group) {
+    const CharType* s = p_group.ptr();
+    const int len = p_group.length();
+    int from = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    uint32_t value = 0;
+    for (int i = from; i < len; i++) {
+        const CharType c = s[i];
+        const uint32_t digit = c <= '9' ? uint32_t(c - '0') : uint32_t((c | 0x20) - 'a' + 10);
+        value = value * 16 + digit;
+        if (value > 0xffff) return false;
+    }
+    return !(s[0] == '-' && value != 0);
+}
+
+// A valid integer (digits with an optional sign) clamped to 32 bits, as
+// to_int() gives it, but without reporting the overflow: ports and address
+// parts come from outside and an overlong one is simply out of range.
+int clamped_decimal(const String& p_number) {
+    const CharType* s = p_number.ptr();
+    const int len = p_number.length();
+    const bool negative = len > 0 && s[0] == '-';
+    int from = (len > 0 && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    int64_t value = 0;
+    for (int i = from; i < len; i++) {
+        value = value * 10 + (s[i] - '0');
+        if (value > int64_t(INT32_MAX) + 1) break; // already beyond either bound
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return int(value);
 }
 
 } // namespace
@@ -256,7 +294,7 @@ Error String::parse_url(String& r_scheme, String& r_host, int& r_port, String& r
     if (base.begins_with(":")) {
         base = base.substr(1, base.length() - 1);
         if (!base.is_valid_integer()) return ERR_INVALID_PARAMETER;
-        r_port = base.to_int();
+        r_port = clamped_decimal(base);
         if (r_port < 1 || r_port > 65535) return ERR_INVALID_PARAMETER;
     }
     return OK;
@@ -289,8 +327,7 @@ bool String::is_valid_ip_address() const {
             String n = ip[i];
             if (n.empty()) continue;
             if (n.is_valid_hex_number(false)) {
-                int nint = n.hex_to_int(false);
-                if (nint < 0 || nint > 0xffff) return false;
+                if (!hex_group_fits(n)) return false;
                 continue;
             }
             if (!n.is_valid_ip_address()) return false;
@@ -301,7 +338,7 @@ bool String::is_valid_ip_address() const {
         for (int i = 0; i < ip.size(); i++) {
             String n = ip[i];
             if (!n.is_valid_integer()) return false;
-            int val = n.to_int();
+            int val = clamped_decimal(n);
             if (val < 0 || val > 255) return false;
         }
     }

@@ -1,3 +1,4 @@
+#include "core/hash_map.h"
 #include "core/node_path.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,17 @@ TEST_F(NodePathTest, EqualityAndHash) {
     EXPECT_EQ(NodePath().hash(), 0u);
     EXPECT_EQ(NodePath("/").hash(), 1u);
     EXPECT_NE(NodePath(), NodePath("/"));
+
+    // Paths and texts key hash tables through their own hashes.
+    HashMap<NodePath, int> by_path;
+    by_path[NodePath("a/b")] = 1;
+    by_path[NodePath("b/a")] = 2; // same hash, different path
+    EXPECT_EQ(by_path.get(NodePath("a/b")), 1);
+    EXPECT_EQ(by_path.get(NodePath("b/a")), 2);
+    HashMap<String, int> by_text;
+    by_text[s8("x")] = 3;
+    EXPECT_EQ(by_text.get(s8("x")), 3);
+    EXPECT_FALSE(by_text.has(s8("y")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/report_catcher.h"
 #include "tests/core/string_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -104,8 +105,10 @@ TEST(StringPath, Predicates) {
 
     for (const char* ip : {"192.168.0.1", "+1.2.3.4", "::1", "::", "::ffff:1.2.3.4", "fe80::1:ffff"})
         EXPECT_TRUE(s8(ip).is_valid_ip_address()) << ip;
-    for (const char* ip : {"256.1.1.1", "1.2.3", "1.2.3.", "1:2:10000", "::g", "", "a.b.c.d"})
+    orvik::test::ReportCatcher reports;
+    for (const char* ip : {"256.1.1.1", "1.2.3", "1.2.3.", "1:2:10000", "::g", "", "a.b.c.d", "1::ffffffffffffffffff", "1.2.3.99999999999999"})
         EXPECT_FALSE(s8(ip).is_valid_ip_address()) << ip;
+    EXPECT_EQ(reports.count(), 0u); // overlong groups from outside are refused quietly
 }
 
 struct Url {
@@ -147,7 +150,7 @@ TEST(StringPath, ParseUrl) {
     EXPECT_EQ(u.path, "/a");
 
     for (const char* bad : {"abc://[::1", "a:b:c", "abc://host:0", "abc://host:65536", "abc://host:/x", "abc:///x",
-                            "abc://:80/x", "abc://host:8a"})
+                            "abc://:80/x", "abc://host:8a", "h:99999999999999999999"})
         EXPECT_EQ(parse(bad).err, ERR_INVALID_PARAMETER) << bad;
 }
 
