@@ -39,6 +39,9 @@ TEST(HdImage, DecodesPillowImagesExactly) {
         pack.images.push_back(s);
     }
     pack.images.push_back(hdtest::image(hdtest::key_of(++n), 9, 4, "")); // empty format means PNG
+    ImageSpec interlaced = hdtest::image(hdtest::key_of(++n), 13, 11, "png");
+    interlaced.interlaced = true;
+    pack.images.push_back(interlaced);
     pack.images.push_back(hdtest::image(hdtest::key_of(++n), 9, 4, "webp"));
     ImageSpec lossy = hdtest::image(hdtest::key_of(++n), 16, 6, "webp");
     lossy.lossless = false;
@@ -136,7 +139,8 @@ TEST(HdImage, SvgGoesThroughTheHook) {
     auto [image, err] = hdpack::decode_svg(e, "/p/images/x.svg", bytes, good);
     ASSERT_FALSE(err) << err.message();
     EXPECT_EQ(seen_path, "/p/images/x.svg");
-    EXPECT_EQ(seen_w * 10 + seen_h, 32);
+    EXPECT_EQ(seen_w, 3);
+    EXPECT_EQ(seen_h, 2);
     EXPECT_EQ(image->RGBA, std::vector<uint8_t>(24, 7));
 
     const hdpack::SVGRenderer short_buffer = [](const std::string&, std::span<const uint8_t>, int64_t w,

@@ -8,9 +8,32 @@ usage: make_pack.py SPEC.json   (see pack_fixture.h for the spec's fields)
 import hashlib
 import json
 import os
+import struct
 import sys
+import zlib
 
 from PIL import Image
+
+ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+
+
+def save_interlaced(img, path):
+    """Pillow writes no interlaced PNG: an 8-bit RGBA one, Adam7, by hand."""
+    w, h = img.size
+    px = img.load()
+    raw = b""
+    for x0, y0, dx, dy in ADAM7:
+        for y in range(y0, h, dy):
+            row = b"".join(bytes(px[x, y]) for x in range(x0, w, dx))
+            if row:
+                raw += b"\0" + row
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    ihdr = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 1)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+    open(path, "wb").write(png)
 
 
 def pattern(w, h, alpha):
@@ -45,7 +68,10 @@ def write_image(path, spec):
         options = {"lossless": spec.get("lossless", True), "quality": 80}
     if mode == "P":
         options["transparency"] = 0
-    img.save(path, format=fmt.upper(), **options)
+    if spec.get("interlaced", False):
+        save_interlaced(img, path)
+    else:
+        img.save(path, format=fmt.upper(), **options)
     if expected is None:
         expected = Image.open(path).convert("RGBA").tobytes()
     return expected

@@ -28,7 +28,8 @@ bool make_pack(const std::filesystem::path& root, const PackSpec& spec) {
                           {"sprite_alpha", s.sprite_alpha},
                           {"no_file", s.no_file},
                           {"svg", s.svg},
-                          {"solid", s.solid}});
+                          {"solid", s.solid},
+                          {"interlaced", s.interlaced}});
         if (s.manifest_width) images.back()["manifest_width"] = s.manifest_width;
         if (s.manifest_height) images.back()["manifest_height"] = s.manifest_height;
     }

@@ -23,8 +23,9 @@ struct ImageSpec {
     int64_t manifest_height = 0;
     bool sprite_alpha = false;
     bool no_file = false;
-    std::string svg;    // the file's text for format "svg"
-    bool solid = false; // one colour instead of the pattern (fast for large images)
+    std::string svg;         // the file's text for format "svg"
+    bool solid = false;      // one colour instead of the pattern (fast for large images)
+    bool interlaced = false; // an Adam7 PNG (RGBA only)
 };
 
 // An image file of w × h pixels.
