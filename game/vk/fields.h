@@ -1,7 +1,8 @@
 #pragma once
-// Reads of single fields at fixed offsets of a container, for the format
-// readers whose tables give every field by its offset. Each is a Seek and a
-// read, so a failed reader still gives zeros and keeps its first error.
+// What the readers of sets, stages, shops, casts and puppets share: reads of
+// single fields at fixed offsets of a container (each a Seek and a read, so a
+// failed reader still gives zeros and keeps its first error), and the bound
+// on the records one file may expand to.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,10 +37,6 @@ inline Bytes TakeAt(Reader& r, int64_t at, int64_t n) {
     return r.Take(n);
 }
 
-} // namespace vk
-
-namespace vk {
-
 // Bounds the records one file may expand to. Any number of entries may name
 // the same container, so without a bound a small damaged file could describe
 // billions of records by pointing many entries at the same large tables.
@@ -69,10 +66,6 @@ public:
 private:
     int64_t left_ = kMaxAssetRecords;
 };
-
-} // namespace vk
-
-namespace vk {
 
 // The decoder of one format reader together with its record budget.
 struct AssetReading {

@@ -176,7 +176,8 @@ void readStars(AssetReading& dec, Set& set) {
     }
 }
 
-void readHead(AssetReading& dec, Reader& r, Set& set, int64_t& sceneCount) {
+// Reads the head fields; gives the number of scenes the scene table holds.
+int64_t readHead(AssetReading& dec, Reader& r, Set& set) {
     set.MapLight = I32At(r, 24);
     set.MapDark = I32At(r, 28);
     set.MapHeight = I16At(r, 36);
@@ -188,7 +189,7 @@ void readHead(AssetReading& dec, Reader& r, Set& set, int64_t& sceneCount) {
     set.MainScript = I32At(r, 92);
     set.MainSceneRegister = I32At(r, 96);
     const int64_t count = I32At(r, 100);
-    sceneCount = dec.table(dec.containerReader(set.MainSceneRegister), count, 0, kSceneRecord);
+    const int64_t sceneCount = dec.table(dec.containerReader(set.MainSceneRegister), count, 0, kSceneRecord);
     set.SetName = PStringAt(r, 112);
     set.ViewPortWidth = I16At(r, 132);
     set.ViewPortHeight = I16At(r, 134);
@@ -197,6 +198,7 @@ void readHead(AssetReading& dec, Reader& r, Set& set, int64_t& sceneCount) {
     set.PaletteRaw = TakeAt(r, 242, kPaletteBytes);
     set.DefaultSceneName = PStringAt(r, 2574, kNameField);
     set.DefaultViewName = r.PString();
+    return sceneCount;
 }
 
 } // namespace
@@ -223,8 +225,7 @@ Result<std::shared_ptr<const Set>> ReadSet(Bytes data) {
     auto set = std::make_shared<Set>();
     set->File = dec.dec.file;
     set->Version = kSetVersion;
-    int64_t sceneCount = 0;
-    readHead(dec, head, *set, sceneCount);
+    const int64_t sceneCount = readHead(dec, head, *set);
     set->Scenes.reserve(sceneCount);
     for (int64_t i = 0; i < sceneCount; ++i) set->Scenes.push_back(readScene(dec, set->MainSceneRegister, i));
     readTransitions(dec, *set);
