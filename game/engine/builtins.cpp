@@ -48,7 +48,8 @@ void builtinContext::log(const std::string& text) const {
 vk::Result<Task*> builtinContext::task() const {
     Task* t = s->Exec.Current();
     // Code run by an effect on the pumping side holds no task of its own.
-    if (t == nullptr || !t->OnOwnStack()) return {nullptr, vk::Error::New("waiting builtin called outside a game task")};
+    if (t == nullptr || !t->OnOwnStack())
+        return {nullptr, vk::Error::New("waiting builtin called outside a game task")};
     return {t, {}};
 }
 

@@ -23,12 +23,14 @@ using script::Value;
 namespace {
 
 constexpr std::array<std::string_view, 22> kObjectSends = {
-    "sendtoprop",     "sendtoactor",    "sendtoscene",   "sendtoset",      "sendtoshop",      "sendtoshopfx",
-    "sendtopuppet",   "sendtocast",     "sendtostage",   "sendtoflat",     "sendtoboot",      "sendtopost",
-    "sendtoserver",   "sendtoactorfx",  "sendtocastfx",  "sendtopropfx",   "sendtostagefx",   "sendtopuppetfx",
-    "sendtoflatfx",   "sendtopostfx",   "sendtoserverfx", "sendtobootfx"};
+    "sendtoprop",   "sendtoactor",   "sendtoscene",    "sendtoset",    "sendtoshop",    "sendtoshopfx",
+    "sendtopuppet", "sendtocast",    "sendtostage",    "sendtoflat",   "sendtoboot",    "sendtopost",
+    "sendtoserver", "sendtoactorfx", "sendtocastfx",   "sendtopropfx", "sendtostagefx", "sendtopuppetfx",
+    "sendtoflatfx", "sendtopostfx",  "sendtoserverfx", "sendtobootfx"};
 
-bool is_call(const Expr* e) { return e != nullptr && e->Kind == ExprKind::Call; }
+bool is_call(const Expr* e) {
+    return e != nullptr && e->Kind == ExprKind::Call;
+}
 
 Result no_call(const builtinContext& c, const std::string& command) {
     c.log(command + ": no deferred call argument");
@@ -99,7 +101,9 @@ void registerDispatchBuiltins(builtinContext c) {
         });
     }
     for (auto [name, names] : {std::pair<std::string_view, size_t>{"sendtopainting", 3},
-                               {"sendtopaintingfx", 3}, {"sendtobutton", 2}, {"sendtobuttonfx", 2}}) {
+                               {"sendtopaintingfx", 3},
+                               {"sendtobutton", 2},
+                               {"sendtobuttonfx", 2}}) {
         const std::string command(name);
         in.SetSpecialForm(name, [c, command, names](Interpreter& i, const ExprList& args, Frame& frame) {
             return named_send(c, command, names, i, args, frame);

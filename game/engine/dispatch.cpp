@@ -22,7 +22,9 @@ bool is_one_of(std::string_view command, std::initializer_list<std::string_view>
     return std::find(names.begin(), names.end(), command) != names.end();
 }
 
-bool is_key_event(const std::string& event) { return event == "keydown" || event == "keyrepeat"; }
+bool is_key_event(const std::string& event) {
+    return event == "keydown" || event == "keyrepeat";
+}
 
 } // namespace
 
@@ -30,9 +32,13 @@ bool HasHandler(const InstanceRef& instance, const std::string& event) {
     return instance && instance->Script && instance->Script->Find(event) != nullptr;
 }
 
-bool IsActorAddress(std::string_view c) { return is_one_of(c, {"sendtoactor", "sendtoactorfx"}); }
+bool IsActorAddress(std::string_view c) {
+    return is_one_of(c, {"sendtoactor", "sendtoactorfx"});
+}
 
-bool IsPropAddress(std::string_view c) { return is_one_of(c, {"sendtoprop", "sendtopropfx"}); }
+bool IsPropAddress(std::string_view c) {
+    return is_one_of(c, {"sendtoprop", "sendtopropfx"});
+}
 
 bool IsBootAddress(std::string_view c) {
     return is_one_of(c, {"sendtoboot", "sendtopost", "sendtobootfx", "sendtopostfx"});
@@ -224,7 +230,8 @@ script::Result ScriptDispatch::SendEvent(const std::string& command, const std::
     std::vector<InstanceRef> bubble;
     for (InstanceRef p = target->Parent; p && !contains(bubble, p); p = p->Parent) bubble.push_back(p);
     if (StageScript && StageScript != target && !contains(bubble, StageScript)) bubble.push_back(StageScript);
-    if ((command == "sendtoactor" || command == "sendtoprop") && (caller == nullptr || caller->Dispatch != event)) {
+    if ((command == "sendtoactor" || command == "sendtoprop") &&
+        (caller == nullptr || caller->Dispatch != event)) {
         for (const InstanceRef& b : BootScripts) {
             if (!contains(bubble, b)) bubble.push_back(b);
         }
@@ -232,7 +239,10 @@ script::Result ScriptDispatch::SendEvent(const std::string& command, const std::
     std::erase_if(bubble, [&](const InstanceRef& m) { return contains(direct.ran, m); });
     ChainOutcome up;
     err = RunChain(
-        bubble, event, args, [&](const InstanceRef&) { return script::CallContext{target->Name, addressee}; },
+        bubble, event, args,
+        [&](const InstanceRef&) {
+            return script::CallContext{target->Name, addressee};
+        },
         true, caller, up);
     if (err) return {{}, err};
     return {up.found ? up.value : direct.value, {}};
@@ -265,6 +275,8 @@ void ScriptDispatch::RefreshFallbacks() {
     Interp.SetFallbacks(std::move(list));
 }
 
-InstanceRef ScriptDispatch::Boot() const { return BootScripts.empty() ? nullptr : BootScripts.front(); }
+InstanceRef ScriptDispatch::Boot() const {
+    return BootScripts.empty() ? nullptr : BootScripts.front();
+}
 
 } // namespace engine

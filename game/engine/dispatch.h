@@ -80,8 +80,8 @@ public:
     std::vector<InstanceRef> eventChain(const std::string& command, const InstanceRef& target,
                                         const std::string& event) const;
     vk::Error RunChain(const std::vector<InstanceRef>& chain, const std::string& event,
-                       const std::vector<script::Value>& args, const ContextFor& context, bool stop_when_taken,
-                       script::Frame* caller, ChainOutcome& out);
+                       const std::vector<script::Value>& args, const ContextFor& context,
+                       bool stop_when_taken, script::Frame* caller, ChainOutcome& out);
     script::Result SendEvent(const std::string& command, const std::string& name, const std::string& event,
                              const std::string& me, const std::vector<script::Value>& args,
                              script::Frame* caller);

@@ -16,7 +16,9 @@ namespace {
 // nothing, because every later wait raises it again.
 struct TaskCancelled {};
 
-bool unwinding() { return std::uncaught_exceptions() > 0; }
+bool unwinding() {
+    return std::uncaught_exceptions() > 0;
+}
 
 } // namespace
 
@@ -53,7 +55,9 @@ TaskRef Task::Fork(std::string name, TaskBody body) {
     return std::any_cast<TaskRef>(r.value);
 }
 
-void Task::Wait(ReadyTest ready) { Exchange(std::move(ready), nullptr); }
+void Task::Wait(ReadyTest ready) {
+    Exchange(std::move(ready), nullptr);
+}
 
 TaskReply Task::Effect(TaskEffect effect) {
     if (!effect) return {};
@@ -114,7 +118,9 @@ void Task::Run() {
     exec_->has_pending_ = true;
 }
 
-Executor::~Executor() { Shutdown(); }
+Executor::~Executor() {
+    Shutdown();
+}
 
 void Executor::Shutdown() noexcept {
     if (current_ != nullptr) return; // never from inside a task

@@ -2,7 +2,9 @@
 
 namespace engine {
 
-void RaiseFatal(std::string message) { throw FatalError{std::move(message)}; }
+void RaiseFatal(std::string message) {
+    throw FatalError{std::move(message)};
+}
 
 vk::Error CatchFatal(const std::function<void()>& fn) {
     try {

@@ -36,7 +36,9 @@ struct EhGlobals {
     unsigned int uncaught;
 };
 
-EhGlobals* eh_globals() { return reinterpret_cast<EhGlobals*>(abi::__cxa_get_globals()); }
+EhGlobals* eh_globals() {
+    return reinterpret_cast<EhGlobals*>(abi::__cxa_get_globals());
+}
 
 size_t page_size() {
     static const size_t size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -78,7 +80,9 @@ public:
 
 private:
     // Guard page plus the standard stack.
-    static size_t standard() { return Fiber::kStackSize + page_size(); }
+    static size_t standard() {
+        return Fiber::kStackSize + page_size();
+    }
 
     std::vector<char*> free_;
 };
@@ -134,7 +138,9 @@ Fiber::~Fiber() {
     if (!t_stacks.give(stack_, mapped_)) munmap(stack_, mapped_);
 }
 
-Fiber* Fiber::Current() { return t_current; }
+Fiber* Fiber::Current() {
+    return t_current;
+}
 
 void Fiber::Resume() {
     started_ = true;

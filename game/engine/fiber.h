@@ -50,8 +50,12 @@ public:
     // The fiber running on this thread, or null on the thread's own stack.
     static Fiber* Current();
 
-    bool Started() const { return started_; }
-    bool Finished() const { return finished_; }
+    bool Started() const {
+        return started_;
+    }
+    bool Finished() const {
+        return finished_;
+    }
     // Bytes of stack the fiber has touched so far (its deepest point), for
     // sizing the reserve; meaningful for a fiber of a size other than
     // kStackSize, whose stack is always fresh.
@@ -62,11 +66,11 @@ private:
 
     std::function<void()> body_;
     std::exception_ptr escaped_;
-    char* stack_ = nullptr;   // lowest mapped address (guard page first)
-    size_t mapped_ = 0;       // guard page plus usable stack
-    void* context_ = nullptr; // where the fiber continues
-    void* caller_ = nullptr;  // where Suspend returns to
-    Fiber* outer_ = nullptr;  // the fiber (or null) that resumed this one
+    char* stack_ = nullptr;               // lowest mapped address (guard page first)
+    size_t mapped_ = 0;                   // guard page plus usable stack
+    void* context_ = nullptr;             // where the fiber continues
+    void* caller_ = nullptr;              // where Suspend returns to
+    Fiber* outer_ = nullptr;              // the fiber (or null) that resumed this one
     const void* caller_bottom_ = nullptr; // the resumer's stack, for the sanitizer
     size_t caller_size_ = 0;
     struct EhState {

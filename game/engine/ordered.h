@@ -15,8 +15,7 @@
 
 namespace engine {
 
-template <class V>
-class orderedMap {
+template <class V> class orderedMap {
 public:
     // Stores `value` under `key`. A new key goes to the end of the order; an
     // existing key keeps its place and gets the new value.
@@ -71,8 +70,7 @@ public:
     // key is reached; an fn that returns bool stops the walk with false.
     // Callers never change the table during a walk: they collect what to
     // delete and delete after.
-    template <class Fn>
-    void All(Fn&& fn) const {
+    template <class Fn> void All(Fn&& fn) const {
         const size_t n = keys_.size();
         for (size_t i = 0; i < n && i < keys_.size(); ++i) {
             const std::string& key = keys_[i];

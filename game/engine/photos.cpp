@@ -10,7 +10,9 @@ namespace {
 
 // A photo's key is its number as the scripts write it, so 3 and 3.0 are one
 // photo.
-std::string photo_key(double number) { return script::Num(number).String(); }
+std::string photo_key(double number) {
+    return script::Num(number).String();
+}
 
 } // namespace
 
@@ -65,7 +67,9 @@ bool PhotoAlbum::Save(const std::shared_ptr<RGBAFrame>& photo, double number) {
     return false;
 }
 
-std::shared_ptr<RGBAFrame> PhotoAlbum::Get(double number) const { return photos_.Get(photo_key(number)); }
+std::shared_ptr<RGBAFrame> PhotoAlbum::Get(double number) const {
+    return photos_.Get(photo_key(number));
+}
 
 void PhotoAlbum::Reset() {
     photos_ = {};

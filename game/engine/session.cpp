@@ -31,8 +31,7 @@ double round_clamp(double x, double lo, double hi) {
 } // namespace
 
 Session::Session() : lastInputPoll(-std::numeric_limits<double>::infinity()) {
-    PuppetParams = {{1, 0}, {2, 128}, {3, 250}, {4, 251}, {5, 888},
-                    {6, 12}, {7, 1},  {8, 0},   {9, 2},   {10, 8}};
+    PuppetParams = {{1, 0}, {2, 128}, {3, 250}, {4, 251}, {5, 888}, {6, 12}, {7, 1}, {8, 0}, {9, 2}, {10, 8}};
     Random = uniform_draw;
     AmbientRandom = uniform_draw;
 
@@ -73,7 +72,9 @@ Session::Session() : lastInputPoll(-std::numeric_limits<double>::infinity()) {
     Photos.Log = [this](const std::string& text) { log(text); };
 }
 
-Session::~Session() { Exec.Shutdown(); }
+Session::~Session() {
+    Exec.Shutdown();
+}
 
 std::unique_ptr<Session> NewSession(Session::ReadHook read, std::shared_ptr<AudioSink> audio) {
     std::unique_ptr<Session> s(new Session());
@@ -191,7 +192,8 @@ void Session::FireHandler(const InstanceRef& instance, const std::string& handle
     if (r.err) log((label.empty() ? me + "." + handler : label) + ": " + r.err.message());
 }
 
-vk::Error Session::OpenSetFile(const std::string& set_file, const std::string& scene, const std::string& view) {
+vk::Error Session::OpenSetFile(const std::string& set_file, const std::string& scene,
+                               const std::string& view) {
     const std::string lower = vk::ToLower(set_file);
     log(vk::format("opensetfile(%q, %q, %q)", lower, scene, view));
     LastRotation.reset();

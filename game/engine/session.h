@@ -155,9 +155,9 @@ public:
     std::function<HitTarget(double x, double y)> HitTestAt;
     std::function<bool(double x, double y)> PointInSet, PointInStage;
     std::function<void(const std::string& name, std::optional<ClutDim> dim)> OnClut;
-    std::function<void()> RepaintNow;                         // unset
-    std::function<std::shared_ptr<RGBAFrame>()> CaptureFrame; // unset
-    std::function<void(int64_t disc)> OnDiscChange;           // unset
+    std::function<void()> RepaintNow;                                         // unset
+    std::function<std::shared_ptr<RGBAFrame>()> CaptureFrame;                 // unset
+    std::function<void(int64_t disc)> OnDiscChange;                           // unset
     std::function<void(const std::vector<std::string>& movies)> OnMoviesDone; // unset
     std::function<void()> OnAbandonMovie;                                     // unset
     std::function<vk::Error(const std::string& movie, std::optional<double> start)> OnPlayMovie;
@@ -166,7 +166,7 @@ public:
     std::function<vk::Result<std::string>(const std::string& prompt, const std::string& fallback)>
         OnTextDialog;
     std::function<vk::Error()> OnQuit;
-    NameHook OnSpeak, OnVoice;                                // unset
+    NameHook OnSpeak, OnVoice;                                     // unset
     std::function<bool(const std::string& target)> InterceptClick; // unset
     std::function<vk::Error(const std::vector<uint8_t>& data, const std::string& name)> OnSaveGame;
     std::function<vk::Result<std::optional<std::vector<uint8_t>>>(const std::string& name)> OnLoadGame;
@@ -217,7 +217,9 @@ public:
 
     // The dispatch's operations, answered by the hub.
     InstanceRef Boot() const { return Dispatch.Boot(); }
-    InstanceRef FindGlobalInstance(const std::string& name) const { return Dispatch.FindGlobalInstance(name); }
+    InstanceRef FindGlobalInstance(const std::string& name) const {
+        return Dispatch.FindGlobalInstance(name);
+    }
     InstanceRef propScriptFor(const std::string& name) const { return Dispatch.propScriptFor(name); }
     bool HasGlobal(const std::string& name) const { return Dispatch.HasGlobal(name); }
     void RefreshFallbacks() { Dispatch.RefreshFallbacks(); }

@@ -65,7 +65,8 @@ std::shared_ptr<SetScripts> NewSetScripts(std::shared_ptr<const vk::Set> set, en
     };
 
     const ScriptDispatch& d = session.Dispatch;
-    if (set->MainScript != 0) rec->Main = d.InstanceFrom(container_bytes(*set, set->MainScript), set->SetName);
+    if (set->MainScript != 0)
+        rec->Main = d.InstanceFrom(container_bytes(*set, set->MainScript), set->SetName);
     for (const vk::Scene& scene : set->Scenes) {
         InstanceRef inst;
         if (scene.LocationScript != 0) {
@@ -78,8 +79,8 @@ std::shared_ptr<SetScripts> NewSetScripts(std::shared_ptr<const vk::Set> set, en
                 const vk::ObjectEntry& obj = view.Objects[k];
                 if (obj.LocationScript == 0) continue;
                 InstanceRef o = child_instance(d, *set, obj.LocationScript, obj.Identifier, rec->Main);
-                rec->Objects.Set(
-                    object_key(scene.Index, static_cast<int64_t>(j), static_cast<int64_t>(k)), o);
+                rec->Objects.Set(object_key(scene.Index, static_cast<int64_t>(j), static_cast<int64_t>(k)),
+                                 o);
             }
         }
     }
@@ -116,7 +117,9 @@ void SetScripts::fireLifecycle(const std::string& event, int64_t scene) {
     deliver(event, scene, "");
 }
 
-void SetScripts::OpenSet() { fireLifecycle("openset", -1); }
+void SetScripts::OpenSet() {
+    fireLifecycle("openset", -1);
+}
 
 void SetScripts::OpenScene(int64_t scene) {
     LastSceneIdx = scene;
@@ -152,10 +155,13 @@ void SetScripts::ViewChanged(int64_t scene) {
     ViewSettled(scene);
 }
 
-void SetScripts::ViewSettled(int64_t scene) { deliver("openscene", scene, " (view change)"); }
+void SetScripts::ViewSettled(int64_t scene) {
+    deliver("openscene", scene, " (view change)");
+}
 
 bool SetScripts::PaintingEvent(const std::string& scene, const std::string& view, const std::string& object,
-                               const std::string& event, const std::vector<Value>& args, script::Frame* caller) {
+                               const std::string& event, const std::vector<Value>& args,
+                               script::Frame* caller) {
     const std::string sn = vk::ToLower(scene), vn = vk::ToLower(view), on = vk::ToLower(object);
     const auto& scenes = Set->Scenes;
     for (size_t i = 0; i < scenes.size(); ++i) {
@@ -182,7 +188,8 @@ bool SetScripts::fireChain(int64_t scene, int64_t view, int64_t object, const st
                                  Session->Dispatch.StageScript};
     for (const InstanceRef& m : chain) {
         if (!m) continue;
-        script::RunResult r = Session->Interp.Run(m, event, args, caller, script::CallContext{m->Name, target});
+        script::RunResult r =
+            Session->Interp.Run(m, event, args, caller, script::CallContext{m->Name, target});
         if (r.err) {
             log(vk::format("script error in %s.%s: %v", m->Name, event, r.err));
             continue;

@@ -47,7 +47,8 @@ public:
     void ViewSettled(int64_t scene);
     // True when a handler took or consumed the event.
     bool PaintingEvent(const std::string& scene, const std::string& view, const std::string& object,
-                       const std::string& event, const std::vector<script::Value>& args, script::Frame* caller);
+                       const std::string& event, const std::vector<script::Value>& args,
+                       script::Frame* caller);
     // True when a handler consumed the key (exitcode).
     bool KeyDown(int64_t scene, const std::string& key);
 

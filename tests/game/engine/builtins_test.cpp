@@ -60,14 +60,13 @@ TEST(CoreBuiltins, Results) {
         std::string text, part;
         double want;
     } cases[] = {
-        {"Hello world", "WORLD", 7},
-        {"Hello world", "", 1},
-        {"Hello world", "moon", -1},
+        {"Hello world", "WORLD", 7},   {"Hello world", "", 1}, {"Hello world", "moon", -1},
         {"\xF0\x9F\x98\x80x", "x", 3}, // a character outside the BMP counts two units
-        {"t\xC3\x89", "\xC3\xA9", 2}, // both sides lower-cased beyond ASCII
+        {"t\xC3\x89", "\xC3\xA9", 2},  // both sides lower-cased beyond ASCII
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(call(*s, "substring", {Str(c.text), Str(c.part)}).Number, c.want) << c.text << "/" << c.part;
+        EXPECT_EQ(call(*s, "substring", {Str(c.text), Str(c.part)}).Number, c.want)
+            << c.text << "/" << c.part;
     }
 }
 
@@ -82,7 +81,8 @@ TEST(BuiltinRegistry, AdaptorsAndDuplicates) {
     EXPECT_EQ(r.err.message(), "no");
 
     // A duplicate registration stops the making of the hub.
-    vk::Error err = CatchFatal([&] { c.r("RANDOM", c.v([](const BuiltinArgs&, script::Frame*) { return Num(1); })); });
+    vk::Error err =
+        CatchFatal([&] { c.r("RANDOM", c.v([](const BuiltinArgs&, script::Frame*) { return Num(1); })); });
     EXPECT_EQ(err.message(), "internal error: builtin registered twice: random");
 }
 

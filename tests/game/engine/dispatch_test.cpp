@@ -66,7 +66,8 @@ TEST(Dispatch, UntakenEventBubblesToParentStageAndBoot) {
     // fall back to the boot library again.
     h.notes.clear();
     h.d.StageScript = nullptr;
-    h.d.BootScripts = {Inst("boot1", "code mousedown()\n note(\"boot\")\n sendtoprop(\"lamp\", mousedown())\nendcode")};
+    h.d.BootScripts = {
+        Inst("boot1", "code mousedown()\n note(\"boot\")\n sendtoprop(\"lamp\", mousedown())\nendcode")};
     h.d.PropScripts.Set("lamp", Inst("lamp", "code other()\nendcode"));
     EXPECT_FALSE(h.send("sendtoprop", "lamp", "mousedown").err);
     EXPECT_EQ(h.notes, (std::vector<std::string>{"boot"}));
@@ -87,7 +88,8 @@ TEST(Dispatch, KeyEventGoesToEveryHandlerUntilConsumed) {
 
 TEST(Dispatch, SendFormsPickTheirDefaultTargets) {
     Hub h;
-    h.d.BootScripts = {Inst("boot1", "code other()\nendcode"), Inst("boot2", "code hello()\n note(me)\nendcode")};
+    h.d.BootScripts = {Inst("boot1", "code other()\nendcode"),
+                       Inst("boot2", "code hello()\n note(me)\nendcode")};
     auto caller = Inst("caller", "code go()\n sendtoboot(hello())\n sendtostage(hello())\nendcode");
     // sendtoboot finds the first boot script with the handler; sendtostage
     // with no stage open names "main.stg" and falls back to the boot library.
@@ -115,7 +117,8 @@ TEST(Dispatch, MissingTargetsAndHandlers) {
     auto r = h.send("sendtoprop", "ghost", "mousedown");
     EXPECT_FALSE(r.err);
     EXPECT_EQ(r.value.Number, 0);
-    EXPECT_EQ(h.log.lines, (std::vector<std::string>{"sendtoprop(\"ghost\", mousedown(..)): target not loaded"}));
+    EXPECT_EQ(h.log.lines,
+              (std::vector<std::string>{"sendtoprop(\"ghost\", mousedown(..)): target not loaded"}));
     // A target that lacks the handler, with nothing to bubble to: silent.
     h.d.ShopMains.Set("inven.shp", Inst("inven.shp", "code openshop()\nendcode"));
     h.log.lines.clear();
@@ -124,8 +127,8 @@ TEST(Dispatch, MissingTargetsAndHandlers) {
     EXPECT_TRUE(h.log.lines.empty());
 
     // Send forms without an event call.
-    h.s->Interp.Run(Inst("c", "code go()\n sendtoprop(\"lamp\")\n sendtopainting(\"a\", \"b\")\nendcode"), "go", {},
-                    nullptr, {});
+    h.s->Interp.Run(Inst("c", "code go()\n sendtoprop(\"lamp\")\n sendtopainting(\"a\", \"b\")\nendcode"),
+                    "go", {}, nullptr, {});
     EXPECT_EQ(h.log.lines, (std::vector<std::string>{"sendtoprop: no deferred call argument",
                                                      "sendtopainting: no deferred call argument"}));
 }
@@ -145,8 +148,8 @@ TEST(Dispatch, GlobalLookupStripsShortScriptExtensions) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"a.shp", "a"}, {"a.b1", "a"}, {"a.abcd", "a"}, {"a.abcde", "a.abcde"},
-                 {"a.SHP", "a.SHP"}, {"a.", "a."}, {".shp", ""}, {"shp", "shp"}};
+    } cases[] = {{"a.shp", "a"},     {"a.b1", "a"}, {"a.abcd", "a"}, {"a.abcde", "a.abcde"},
+                 {"a.SHP", "a.SHP"}, {"a.", "a."},  {".shp", ""},    {"shp", "shp"}};
     for (const Case& c : cases) EXPECT_EQ(StripScriptExtension(c.in), c.out) << c.in;
 }
 
@@ -167,7 +170,8 @@ TEST(Dispatch, InstanceFromContainerBytes) {
     EXPECT_EQ(h.d.InstanceFrom({}, "empty"), nullptr);
     EXPECT_EQ(h.d.InstanceFrom(vk::Bytes::Copy(std::string_view("\x01\x02\x03")), "junk"), nullptr);
     EXPECT_TRUE(h.log.lines.empty()); // undecodable data is dropped silently
-    auto good = h.d.InstanceFrom(vk::Bytes::Copy(orvik::test::AssembleScript("code hello()\nendcode")), "Good");
+    auto good =
+        h.d.InstanceFrom(vk::Bytes::Copy(orvik::test::AssembleScript("code hello()\nendcode")), "Good");
     ASSERT_NE(good, nullptr);
     EXPECT_EQ(good->Name, "Good");
     EXPECT_TRUE(HasHandler(good, "hello"));
@@ -185,7 +189,8 @@ TEST(Dispatch, InterceptedClickIsSwallowed) {
         asked = target;
         return true;
     };
-    h.s->Interp.Run(Inst("c", "code go()\n sendtoprop(\"lamp\", MouseDown())\nendcode"), "go", {}, nullptr, {});
+    h.s->Interp.Run(Inst("c", "code go()\n sendtoprop(\"lamp\", MouseDown())\nendcode"), "go", {}, nullptr,
+                    {});
     EXPECT_EQ(asked, "lamp");
     EXPECT_TRUE(h.notes.empty());
 }

@@ -79,8 +79,8 @@ TEST(PhotoAlbum, UnreadableStoreIsDropped) {
     EXPECT_FALSE(album.Save(photo(1), 1));
     EXPECT_EQ(store->reads, 1);
     EXPECT_EQ(store->puts, 0);
-    EXPECT_EQ(log.lines,
-              (std::vector<std::string>{"photo album: the store could not be read (corrupt); this session only"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "photo album: the store could not be read (corrupt); this session only"}));
 }
 
 TEST(PhotoAlbum, SecondTaskWaitsForTheRead) {

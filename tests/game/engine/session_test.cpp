@@ -86,7 +86,8 @@ TEST(Session, TrackedTasksMakeTheScriptsBusy) {
     ASSERT_EQ(done.size(), 3u);
     // The child was started by the pump after "untracked" was queued.
     EXPECT_EQ(done[1].Err.message(), "quiet failure"); // returned, never logged
-    EXPECT_EQ(h.log.lines, (std::vector<std::string>{"script error: work failed", "script error: child failed"}));
+    EXPECT_EQ(h.log.lines,
+              (std::vector<std::string>{"script error: work failed", "script error: child failed"}));
     EXPECT_FALSE(s.ScriptBusy());
     EXPECT_EQ(child->ID(), 4u);
 }
@@ -138,11 +139,11 @@ TEST(Session, CancelledHandlerLeavesTheInterpreterClean) {
     Session& s = *h.s;
     builtinContext c{&s};
     c.r("wait", c.action([c](const BuiltinArgs& args, script::Frame*) {
-            auto [t, err] = c.task();
-            if (err) return err;
-            t->Sleep(numArg(args, 1, 0));
-            return vk::Error();
-        }));
+        auto [t, err] = c.task();
+        if (err) return err;
+        t->Sleep(numArg(args, 1, 0));
+        return vk::Error();
+    }));
     auto inst = Inst("door", "code open()\n wait(1000)\n note()\nendcode");
     s.Track("open", false, [&](Task&) { return s.Interp.Run(inst, "open", {}, nullptr, {"door", ""}).err; });
     s.Pump(false, 0, 0);
@@ -179,11 +180,9 @@ TEST(Session, TextWidth) {
         std::string text;
         double size, want;
     } cases[] = {
-        {"abc", 10, 18},
-        {"", 10, 0},
-        {"\xF0\x9F\x98\x80", 10, 12}, // above U+FFFF: two units
-        {"\xFF\xFE", 10, 12},         // each malformed byte counts one
-        {"a", 7, 5},                  // ceil(4.2)
+        {"abc", 10, 18},      {"", 10, 0}, {"\xF0\x9F\x98\x80", 10, 12}, // above U+FFFF: two units
+        {"\xFF\xFE", 10, 12},                                            // each malformed byte counts one
+        {"a", 7, 5},                                                     // ceil(4.2)
     };
     for (const Case& c : cases) EXPECT_EQ(h.s->TextWidth(c.text, c.size), c.want) << c.text;
     h.s->MeasureText = [](const std::string&, double) { return 10.5; };

@@ -84,12 +84,12 @@ TEST(SetScripts, LifecycleChainStopsAtTheFirstTaker) {
     rec->CloseScene(0);
     rec->CloseSet();
     EXPECT_EQ(h.notes, (std::vector<std::string>{
-                           "openset Garden",            // taken by the main script
-                           "openscene Garden",          // passes on
-                           "openscene main.stg",        // passes on
-                           "openscene boot1",           // taken
-                           "closeset Garden",           // passes on
-                           "closeset main.stg",         // taken
+                           "openset Garden",     // taken by the main script
+                           "openscene Garden",   // passes on
+                           "openscene main.stg", // passes on
+                           "openscene boot1",    // taken
+                           "closeset Garden",    // passes on
+                           "closeset main.stg",  // taken
                        }));
 
     // Closing with a scene open fires its "closescene" first.
@@ -119,7 +119,8 @@ TEST(SetScripts, RestoreRecordsTheSceneWithoutFiring) {
 TEST(SetScripts, ViewChangeAndFailures) {
     Hub h;
     SetBuilder b;
-    b.scene("Hall", b.script("code openscene()\n note(\"open\")\n for i = 1 to 2 step 0\n endfor\nendcode\n"));
+    b.scene("Hall",
+            b.script("code openscene()\n note(\"open\")\n for i = 1 to 2 step 0\n endfor\nendcode\n"));
     b.set->MainScript = b.script(handler("openscene"));
     b.set->SetName = "House";
     auto rec = h.open(b);
@@ -127,8 +128,8 @@ TEST(SetScripts, ViewChangeAndFailures) {
     rec->ViewChanged(0);
     // A failing handler is logged and the chain goes on to the main script.
     EXPECT_EQ(h.notes, (std::vector<std::string>{"boot closescene boot1", "open", "openscene House"}));
-    EXPECT_EQ(h.log.lines,
-              (std::vector<std::string>{"script error in Hall.openscene (view change): for loop with step 0"}));
+    EXPECT_EQ(h.log.lines, (std::vector<std::string>{
+                               "script error in Hall.openscene (view change): for loop with step 0"}));
 
     // A boot script that consumes "closescene" stops the view change.
     h.notes.clear();
@@ -171,7 +172,8 @@ TEST(SetScripts, PaintingEventsAndLookups) {
 
     // The send form reaches the painting through the bound set.
     h.notes.clear();
-    auto caller = Inst("c", "code go()\n note(sendtopainting(\"west\", \"wall\", \"portrait\", mousedown()))\nendcode");
+    auto caller =
+        Inst("c", "code go()\n note(sendtopainting(\"west\", \"wall\", \"portrait\", mousedown()))\nendcode");
     EXPECT_FALSE(h.s->Interp.Run(caller, "go", {}, nullptr, {"c", ""}).err);
     EXPECT_EQ(h.notes, (std::vector<std::string>{"scene West portrait", "1"}));
 }
