@@ -167,31 +167,33 @@ vk::Error Interpreter::step() {
 
 FlowResult Interpreter::Block(const StmtList& stmts, Frame& frame) {
     FlowResult flow;
+    if (vk::Error err = block(stmts, frame, flow)) {
+        flow.flow = Flow::Next;
+        flow.value = Value{};
+        flow.err = std::move(err);
+    }
+    return flow;
+}
+
+// Runs the statements until one fails or ends the flow; `flow` holds the
+// flow word (and a return value) for the enclosing statements.
+vk::Error Interpreter::block(const StmtList& stmts, Frame& frame, FlowResult& flow) {
     for (const Stmt& s : stmts) {
         if (frame.Epoch != epoch_) {
             flow.flow = Flow::Abandoned;
-            return flow;
+            return {};
         }
-        if (vk::Error err = step()) {
-            flow.err = std::move(err);
-            return flow;
-        }
-        if (vk::Error err = stmt(s, frame, flow)) {
-            flow.flow = Flow::Next;
-            flow.value = Value{};
-            flow.err = std::move(err);
-            return flow;
-        }
-        if (flow.flow != Flow::Next) return flow;
+        if (vk::Error err = step()) return err;
+        if (vk::Error err = stmt(s, frame, flow)) return err;
+        if (flow.flow != Flow::Next) return {};
     }
-    return flow;
+    return {};
 }
 
 // Runs a nested block and hands its outcome to the enclosing statement.
 #define ORVIK_NESTED_BLOCK(stmts)                                                                         \
     do {                                                                                              \
-        flow = Block((stmts), frame);                                                                 \
-        if (flow.err) return std::move(flow.err);                                                     \
+        if (vk::Error err_ = block((stmts), frame, flow)) return err_;                                \
     } while (0)
 
 vk::Error Interpreter::stmt(const Stmt& s, Frame& frame, FlowResult& flow) {
@@ -200,7 +202,10 @@ vk::Error Interpreter::stmt(const Stmt& s, Frame& frame, FlowResult& flow) {
     case StmtKind::Assign: {
         Value v;
         if (vk::Error err = eval(*s.Value, frame, v)) return err;
-        setVarLower(s.Key, &s.var_cache, std::move(v), frame);
+        if (v.IsString)
+            setVarLower(s.Key, &s.var_cache, std::move(v), frame);
+        else
+            setNumberLower(s.Key, s.var_cache, v.Number, frame);
         return {};
     }
     case StmtKind::Call: {
@@ -262,7 +267,7 @@ vk::Error Interpreter::forLoop(const Stmt& s, Frame& frame, FlowResult& flow) {
     if (!std::isfinite(counter) || !std::isfinite(limit)) return vk::Error::New("for loop with non-finite bound");
     while ((step_by > 0 && counter <= limit) || (step_by < 0 && counter >= limit)) {
         if (vk::Error err = step()) return err;
-        setVarLower(s.Key, &s.var_cache, Num(counter), frame);
+        setNumberLower(s.Key, s.var_cache, counter, frame);
         ORVIK_NESTED_BLOCK(s.Body);
         if (flow.flow != Flow::Next) return {};
         const double next = counter + step_by;
@@ -351,10 +356,10 @@ vk::Error Interpreter::eval(const Expr& e, Frame& frame, Value& out) {
     case ExprKind::Target: out = Str(frame.Context.Target); return {};
     case ExprKind::Variable: {
         const Value* v = findVar(e.Key, e.var_cache, frame);
-        if (v)
+        if (v && v->IsString)
             out = *v;
         else
-            SetNumber(out, 0);
+            SetNumber(out, v ? v->Number : 0);
         return {};
     }
     case ExprKind::Call: return call(e, frame, out);
@@ -382,8 +387,20 @@ vk::Error Interpreter::binary(const Expr& e, Frame& frame, Value& out) {
         SetNumber(out, 1);
         return {};
     }
-    Value right;
-    if (vk::Error err = eval(*e.Right, frame, right)) return err;
+    // A literal or a variable on the right is read in place, not copied.
+    static const Value kZero;
+    Value scratch;
+    const Value* rp = &scratch;
+    const Expr& r = *e.Right;
+    if (r.Kind == ExprKind::Number) {
+        scratch.Number = r.Number;
+    } else if (r.Kind == ExprKind::Variable) {
+        rp = findVar(r.Key, r.var_cache, frame);
+        if (!rp) rp = &kZero;
+    } else if (vk::Error err = eval(r, frame, scratch)) {
+        return err;
+    }
+    const Value& right = *rp;
     switch (e.Op) {
     case BinaryOp::Add: SetNumber(out, out.Num() + right.Num()); return {};
     case BinaryOp::Sub: SetNumber(out, out.Num() - right.Num()); return {};
@@ -574,6 +591,15 @@ void Interpreter::setVarLower(std::string_view key, VarCache* cache, Value v, Fr
         return;
     }
     locals.SetLower(key, std::move(v));
+}
+
+void Interpreter::setNumberLower(std::string_view key, VarCache& c, double x, Frame& frame) {
+    Values& locals = frame.Locals;
+    if (c.local_shape == locals.Shape() && c.local_index >= 0) {
+        SetNumber(locals.At(c.local_index), x);
+        return;
+    }
+    setVarLower(key, &c, Num(x), frame);
 }
 
 void Interpreter::SetVar(std::string_view name, Value v, Frame& frame) {

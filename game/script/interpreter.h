@@ -208,6 +208,7 @@ private:
     // else stays out of line so that each level costs little stack.
     vk::Error eval(const Expr& e, Frame& frame, Value& out);
     [[gnu::noinline]] vk::Error call(const Expr& e, Frame& frame, Value& out);
+    vk::Error block(const StmtList& stmts, Frame& frame, FlowResult& flow);
     [[gnu::noinline]] vk::Error stmt(const Stmt& s, Frame& frame, FlowResult& flow);
     [[gnu::noinline]] vk::Error forLoop(const Stmt& s, Frame& frame, FlowResult& flow);
     [[gnu::noinline]] vk::Error whileLoop(const Stmt& s, Frame& frame, FlowResult& flow);
@@ -221,6 +222,7 @@ private:
     InstanceRef inheritedOwner(const CallCache& c, const Frame& frame) const;
     const Value* findVar(std::string_view key, VarCache& cache, const Frame& frame) const;
     void setVarLower(std::string_view key, VarCache* cache, Value v, Frame& frame);
+    void setNumberLower(std::string_view key, VarCache& cache, double x, Frame& frame);
     [[gnu::noinline]] void setGlobalLower(std::string_view key, Value v);
     vk::Error step();
 

@@ -5,7 +5,7 @@
 
 namespace script {
 
-double Value::Num() const { return IsString ? LeadingNumber(Text) : Number; }
+double Value::TextNum() const { return LeadingNumber(Text); }
 
 std::string Value::String() const { return IsString ? Text : NumberText(Number); }
 

@@ -14,12 +14,15 @@ struct Value {
 
     // The value read as a number: text gives its leading sign and decimal
     // digits after trimming white space (3.9 is 3, 12abc is 12, abc is 0).
-    double Num() const;
+    double Num() const { return IsString ? TextNum() : Number; }
     // The value written as text: numbers in their shortest round-trip form,
     // plain between 1e-6 and 1e21, exponent form outside.
     std::string String() const;
     // Text: not empty. Number: not 0 (NaN counts as true).
     bool Truthy() const { return IsString ? !Text.empty() : Number != 0; }
+
+private:
+    double TextNum() const;
 };
 
 // The number value x.

@@ -322,6 +322,20 @@ TEST_F(Interp, OneScriptSharedByInstancesWithDifferentParents) {
     EXPECT_EQ(Run(a, "h").value.String(), "one");
 }
 
+// Names are resolved once per call site and reused while the tables they
+// were found in keep their layout.
+TEST_F(Interp, CachedLookupsFollowChangesToTheTables) {
+    in.Globals.Set("a", Num(1));
+    in.Globals.Set("b", Num(2));
+    auto inst = Load("code h()\n for i = 1 to 3\n note(b, later())\n if i = 1\n dumpglobal a\n endif\n"
+                     "  if i = 2\n local b\n b = \"mine\"\n endif\n endfor\nendcode");
+    Run(inst, "h");
+    Reg("later", [](const std::vector<Value>&) { return script::Result{Str("registered"), {}}; });
+    Run(inst, "h");
+    EXPECT_EQ(notes, (std::vector<std::string>{"2 0", "2 0", "mine 0", "2 registered", "2 registered",
+                                               "mine registered"}));
+}
+
 TEST_F(Interp, RegisteringANameTwiceKeepsTheFirst) {
     vk::Error err = in.Register("NOTE", [](script::Interpreter&, const std::vector<Value>&, const script::Expr&,
                                            script::Frame*) { return script::Result{Str("second"), {}}; });
