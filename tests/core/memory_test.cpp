@@ -139,3 +139,49 @@ TEST(Memory, MemnewAndMemdeleteRunConstructorAndDestructor) {
 }
 
 } // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+
+// This binary's allocator gives null above 512 MiB (see asan_options.cpp).
+constexpr size_t TOO_BIG = size_t(1) << 30;
+
+TEST(Memory, FailedAllocationsReportAndGiveNull) {
+    ReportCatcher catcher;
+    uint64_t before = Memory::alloc_count.load();
+    EXPECT_EQ(Memory::alloc_static(TOO_BIG, true), nullptr);
+    EXPECT_EQ(catcher.last().error, "Condition \"!mem\" is true. Returned: nullptr");
+    EXPECT_EQ(catcher.last().function, "alloc_static");
+
+    void* padded = Memory::alloc_static(64, true);
+    memset(padded, 7, 64);
+    EXPECT_EQ(Memory::realloc_static(padded, TOO_BIG, true), nullptr);
+    EXPECT_EQ(catcher.last().function, "realloc_static");
+    EXPECT_EQ(header_word(padded, -16), 64u); // the old block is untouched
+    EXPECT_EQ(static_cast<uint8_t*>(padded)[63], 7);
+    Memory::free_static(padded, true);
+
+    void* plain = Memory::alloc_static(64, false);
+    EXPECT_EQ(Memory::realloc_static(plain, TOO_BIG, false), nullptr);
+    EXPECT_EQ(catcher.last().error, "Condition \"mem == nullptr && p_bytes > 0\" is true. Returned: nullptr");
+    Memory::free_static(plain, false);
+    EXPECT_EQ(Memory::alloc_count.load(), before);
+}
+
+struct Enormous {
+    static bool constructed;
+    char bytes[TOO_BIG];
+    Enormous() { constructed = true; }
+};
+bool Enormous::constructed = false;
+
+TEST(Memory, MemnewOfAFailedAllocationRunsNoConstructor) {
+    ReportCatcher catcher;
+    Enormous* e = memnew(Enormous);
+    EXPECT_EQ(e, nullptr);
+    EXPECT_FALSE(Enormous::constructed);
+    EXPECT_EQ(catcher.count(), 1u);
+}
+
+} // namespace
+#endif
