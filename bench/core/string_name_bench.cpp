@@ -79,9 +79,30 @@ void BM_std_unordered_map_string_lookup(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The same names in the standard table, hashed by their cached hash.
+struct StringNameStdHash {
+    size_t operator()(const StringName& p_name) const { return p_name.hash(); }
+};
+
+void BM_std_unordered_map_StringName_lookup(benchmark::State& state) {
+    ensure_setup();
+    const int n = int(state.range(0));
+    std::vector<StringName> names;
+    for (const String& t : name_texts(n)) names.push_back(StringName(t));
+    std::unordered_map<StringName, int, StringNameStdHash> map;
+    for (int i = 0; i < n; i++) map[names[i]] = i;
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (const StringName& k : names) sum += map.find(k)->second;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 } // namespace
 
 BENCHMARK(BM_StringName_from_existing_text);
 BENCHMARK(BM_StringName_copy_compare_hash);
 BENCHMARK(BM_HashMap_StringName_lookup)->Arg(1 << 12);
 BENCHMARK(BM_std_unordered_map_string_lookup)->Arg(1 << 12);
+BENCHMARK(BM_std_unordered_map_StringName_lookup)->Arg(1 << 12);

@@ -68,9 +68,13 @@ TEST(List, RandomOperationsMatchStdList) {
 }
 
 TEST(List, EmptyListOwnsNothing) {
+    const uint64_t before = Memory::alloc_count.load();
     List<int> list;
     auto* e = list.push_back(1);
+    list.sort(); // one element: sorting allocates nothing
+    EXPECT_EQ(Memory::alloc_count.load(), before + 2); // the record and the element
     EXPECT_TRUE(list.erase(e));
+    EXPECT_EQ(Memory::alloc_count.load(), before);
     EXPECT_EQ(list.size(), 0);
     EXPECT_EQ(list.front(), nullptr);
     EXPECT_EQ(list.back(), nullptr);

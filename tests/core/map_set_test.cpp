@@ -83,8 +83,10 @@ TEST(Map, InsertIndexEraseRules) {
     EXPECT_EQ(map.size(), 2);
 
     EXPECT_FALSE(map.erase(6));
+    const uint64_t with_two = Memory::alloc_count.load();
     EXPECT_TRUE(map.erase(5));
     EXPECT_TRUE(map.erase(7));
+    EXPECT_EQ(Memory::alloc_count.load(), with_two - 3); // both elements and the sentinel
     EXPECT_EQ(map.front(), nullptr);
     EXPECT_EQ(map.back(), nullptr);
     EXPECT_TRUE(map.validate()); // no sentinel left
