@@ -13,6 +13,8 @@
 #include "core/typedefs.h"
 #include "core/vector.h"
 
+class Array;
+
 class CharString {
     CowData<char> _cowdata;
     static const char _null;
@@ -296,6 +298,12 @@ public:
     String validate_node_name() const;
     bool is_valid_filename() const;
     bool is_valid_ip_address() const;
+
+    // --- Printf-style formatting (ustring_sprintf.cpp) -----------------------
+    // Formats this string with the values in order. *r_error is true until
+    // the whole format was used with every value; on a fault the result is
+    // the fault's message instead of the text.
+    String sprintf(const Array& p_values, bool* r_error) const;
 
     // --- Construction --------------------------------------------------------------
 
