@@ -201,7 +201,9 @@ TEST(HdReader, BackgroundLoadsRefuseSpecialFiles) {
     EXPECT_EQ(wait_for(r, fifo.key, 2, 1).status, hdpack::kFailed);
     EXPECT_EQ(wait_for(r, zero.key, 2, 1).status, hdpack::kFailed);
     ASSERT_EQ(pack.log.size(), 2u);
-    EXPECT_EQ(pack.log[0], "HD image " + fifo.key + ": HD image must be a regular file; using original");
+    // The two loads finish in either order.
+    const std::string fifo_line = "HD image " + fifo.key + ": HD image must be a regular file; using original";
+    EXPECT_TRUE(pack.log[0] == fifo_line || pack.log[1] == fifo_line) << pack.log[0] << "\n" << pack.log[1];
 }
 
 TEST(HdReader, RemotePackReadsOnTheOwnerThread) {
