@@ -23,6 +23,7 @@ StringBuilder& StringBuilder::append(const String& p_string) {
 }
 
 StringBuilder& StringBuilder::append(const char* p_cstring) {
+    ERR_FAIL_NULL_V(p_cstring, *this);
     const size_t len = strlen(p_cstring);
     ERR_FAIL_COND_V_MSG(uint64_t(string_length) + len > uint64_t(INT_MAX), *this, "Text too long.");
     if (c_strings.push_back(p_cstring)) return *this;
