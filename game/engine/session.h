@@ -31,6 +31,7 @@
 #include "game/engine/ordered.h"
 #include "game/engine/photos.h"
 #include "game/engine/rgba_frame.h"
+#include "game/engine/sound_library.h"
 #include "game/script/interpreter.h"
 #include "game/vk/bytes.h"
 #include "game/vk/result.h"
@@ -97,6 +98,7 @@ public:
     // --- files and audio
     ReadHook Read;
     std::shared_ptr<AudioSink> Audio; // may be none
+    std::shared_ptr<AudioLibrary> AudioLib = std::make_shared<AudioLibrary>();
     GameClock Clock;
 
     // --- screen state shared with the director
