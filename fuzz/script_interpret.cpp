@@ -28,12 +28,12 @@ void RunAll(const script::ParseResult& parsed) {
                                     const script::Expr&, script::Frame*) {
         return script::Result{args.empty() ? script::Value{} : args[0], {}};
     });
-    in.SetSpecialForm("sendtoactor", [](script::Interpreter& self, const script::ExprList& args,
-                                        script::Frame& frame) {
-        std::vector<script::Value> values;
-        vk::Error err = self.Args(args, frame, values);
-        return script::Result{script::Num(double(values.size())), err};
-    });
+    in.SetSpecialForm("sendtoactor",
+                      [](script::Interpreter& self, const script::ExprList& args, script::Frame& frame) {
+                          std::vector<script::Value> values;
+                          vk::Error err = self.Args(args, frame, values);
+                          return script::Result{script::Num(double(values.size())), err};
+                      });
     auto instance = script::NewInstance("fuzz", parsed.script);
     in.SetFallbacks({instance});
     for (const std::string& name : parsed.script->Order) {

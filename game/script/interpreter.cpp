@@ -191,14 +191,15 @@ vk::Error Interpreter::block(const StmtList& stmts, Frame& frame, FlowResult& fl
 }
 
 // Runs a nested block and hands its outcome to the enclosing statement.
-#define ORVIK_NESTED_BLOCK(stmts)                                                                         \
-    do {                                                                                              \
-        if (vk::Error err_ = block((stmts), frame, flow)) return err_;                                \
+#define ORVIK_NESTED_BLOCK(stmts)                                                                            \
+    do {                                                                                                     \
+        if (vk::Error err_ = block((stmts), frame, flow)) return err_;                                       \
     } while (0)
 
 vk::Error Interpreter::stmt(const Stmt& s, Frame& frame, FlowResult& flow) {
     switch (s.Kind) {
-    case StmtKind::Noop: return {};
+    case StmtKind::Noop:
+        return {};
     case StmtKind::Assign: {
         Value v;
         if (vk::Error err = eval(*s.Value, frame, v)) return err;
@@ -218,9 +219,12 @@ vk::Error Interpreter::stmt(const Stmt& s, Frame& frame, FlowResult& flow) {
         ORVIK_NESTED_BLOCK(c.Truthy() ? s.Body : s.Else);
         return {};
     }
-    case StmtKind::For: return forLoop(s, frame, flow);
-    case StmtKind::While: return whileLoop(s, frame, flow);
-    case StmtKind::Switch: return switchStmt(s, frame, flow);
+    case StmtKind::For:
+        return forLoop(s, frame, flow);
+    case StmtKind::While:
+        return whileLoop(s, frame, flow);
+    case StmtKind::Switch:
+        return switchStmt(s, frame, flow);
     case StmtKind::Return: {
         Value v;
         if (s.Value)
@@ -234,7 +238,9 @@ vk::Error Interpreter::stmt(const Stmt& s, Frame& frame, FlowResult& flow) {
         if (frame.Handler == frame.Dispatch) frame.chain->consumed = true;
         flow.flow = Flow::ExitCode;
         return {};
-    case StmtKind::PassCode: flow.flow = Flow::PassCode; return {};
+    case StmtKind::PassCode:
+        flow.flow = Flow::PassCode;
+        return {};
     case StmtKind::Local:
     case StmtKind::DumpLocal:
         for (const std::string& k : s.Keys)
@@ -264,7 +270,8 @@ vk::Error Interpreter::forLoop(const Stmt& s, Frame& frame, FlowResult& flow) {
     if (!std::isfinite(step_by)) return vk::Error::New("for loop with non-finite step");
     double counter = from.Num();
     const double limit = to.Num();
-    if (!std::isfinite(counter) || !std::isfinite(limit)) return vk::Error::New("for loop with non-finite bound");
+    if (!std::isfinite(counter) || !std::isfinite(limit))
+        return vk::Error::New("for loop with non-finite bound");
     while ((step_by > 0 && counter <= limit) || (step_by < 0 && counter >= limit)) {
         if (vk::Error err = step()) return err;
         setNumberLower(s.Key, s.var_cache, counter, frame);
@@ -349,11 +356,21 @@ vk::Error Interpreter::Args(const ExprList& exprs, Frame& frame, std::vector<Val
 
 vk::Error Interpreter::eval(const Expr& e, Frame& frame, Value& out) {
     switch (e.Kind) {
-    case ExprKind::Number: SetNumber(out, e.Number); return {};
-    case ExprKind::String: out = Str(e.Text); return {};
-    case ExprKind::Bool: SetNumber(out, e.Bool ? 1 : 0); return {};
-    case ExprKind::Me: out = Str(frame.Context.Me); return {};
-    case ExprKind::Target: out = Str(frame.Context.Target); return {};
+    case ExprKind::Number:
+        SetNumber(out, e.Number);
+        return {};
+    case ExprKind::String:
+        out = Str(e.Text);
+        return {};
+    case ExprKind::Bool:
+        SetNumber(out, e.Bool ? 1 : 0);
+        return {};
+    case ExprKind::Me:
+        out = Str(frame.Context.Me);
+        return {};
+    case ExprKind::Target:
+        out = Str(frame.Context.Target);
+        return {};
     case ExprKind::Variable: {
         const Value* v = findVar(e.Key, e.var_cache, frame);
         if (v && v->IsString)
@@ -362,7 +379,8 @@ vk::Error Interpreter::eval(const Expr& e, Frame& frame, Value& out) {
             SetNumber(out, v ? v->Number : 0);
         return {};
     }
-    case ExprKind::Call: return call(e, frame, out);
+    case ExprKind::Call:
+        return call(e, frame, out);
     case ExprKind::Unary: {
         if (vk::Error err = eval(*e.Left, frame, out)) return err;
         if (e.Text == "not")
@@ -371,7 +389,8 @@ vk::Error Interpreter::eval(const Expr& e, Frame& frame, Value& out) {
             SetNumber(out, -out.Num());
         return {};
     }
-    case ExprKind::Binary: return binary(e, frame, out);
+    case ExprKind::Binary:
+        return binary(e, frame, out);
     }
     return UnknownExpression(ExprKindName(e.Kind), e.Text);
 }
@@ -402,20 +421,44 @@ vk::Error Interpreter::binary(const Expr& e, Frame& frame, Value& out) {
     }
     const Value& right = *rp;
     switch (e.Op) {
-    case BinaryOp::Add: SetNumber(out, out.Num() + right.Num()); return {};
-    case BinaryOp::Sub: SetNumber(out, out.Num() - right.Num()); return {};
-    case BinaryOp::Mul: SetNumber(out, out.Num() * right.Num()); return {};
-    case BinaryOp::Div: SetNumber(out, std::trunc(out.Num() / right.Num())); return {};
-    case BinaryOp::Lt: SetNumber(out, out.Num() < right.Num() ? 1 : 0); return {};
-    case BinaryOp::Gt: SetNumber(out, out.Num() > right.Num() ? 1 : 0); return {};
-    case BinaryOp::Le: SetNumber(out, out.Num() <= right.Num() ? 1 : 0); return {};
-    case BinaryOp::Ge: SetNumber(out, out.Num() >= right.Num() ? 1 : 0); return {};
-    case BinaryOp::Eq: SetNumber(out, Equal(out, right) ? 1 : 0); return {};
-    case BinaryOp::Ne: SetNumber(out, Equal(out, right) ? 0 : 1); return {};
-    case BinaryOp::Concat: return Concat(out, right);
+    case BinaryOp::Add:
+        SetNumber(out, out.Num() + right.Num());
+        return {};
+    case BinaryOp::Sub:
+        SetNumber(out, out.Num() - right.Num());
+        return {};
+    case BinaryOp::Mul:
+        SetNumber(out, out.Num() * right.Num());
+        return {};
+    case BinaryOp::Div:
+        SetNumber(out, std::trunc(out.Num() / right.Num()));
+        return {};
+    case BinaryOp::Lt:
+        SetNumber(out, out.Num() < right.Num() ? 1 : 0);
+        return {};
+    case BinaryOp::Gt:
+        SetNumber(out, out.Num() > right.Num() ? 1 : 0);
+        return {};
+    case BinaryOp::Le:
+        SetNumber(out, out.Num() <= right.Num() ? 1 : 0);
+        return {};
+    case BinaryOp::Ge:
+        SetNumber(out, out.Num() >= right.Num() ? 1 : 0);
+        return {};
+    case BinaryOp::Eq:
+        SetNumber(out, Equal(out, right) ? 1 : 0);
+        return {};
+    case BinaryOp::Ne:
+        SetNumber(out, Equal(out, right) ? 0 : 1);
+        return {};
+    case BinaryOp::Concat:
+        return Concat(out, right);
     case BinaryOp::And:
-    case BinaryOp::Or: SetNumber(out, right.Truthy() ? 1 : 0); return {};
-    case BinaryOp::None: break;
+    case BinaryOp::Or:
+        SetNumber(out, right.Truthy() ? 1 : 0);
+        return {};
+    case BinaryOp::None:
+        break;
     }
     return UnknownExpression("binary", e.Text);
 }
@@ -501,8 +544,8 @@ vk::Error Interpreter::call(const Expr& e, Frame& frame, Value& out) {
     if (vk::Error err = Args(e.Args, frame, args)) return err;
 
     if (c.early == CallCache::Early::OwnHandler) {
-        RunResult r = runHandler(frame.Instance, *c.handler, e.Key, e.Text, std::move(args), &frame,
-                                 frame.Context);
+        RunResult r =
+            runHandler(frame.Instance, *c.handler, e.Key, e.Text, std::move(args), &frame, frame.Context);
         out = std::move(r.value);
         return r.err;
     }
@@ -533,12 +576,12 @@ vk::Error Interpreter::call(const Expr& e, Frame& frame, Value& out) {
     case CallCache::Late::Ancestor:
     case CallCache::Late::Fallback: {
         InstanceRef owner = inheritedOwner(c, frame);
-        RunResult r =
-            runHandler(owner, *c.handler, e.Key, e.Text, std::move(args), &frame, frame.Context);
+        RunResult r = runHandler(owner, *c.handler, e.Key, e.Text, std::move(args), &frame, frame.Context);
         out = std::move(r.value);
         return r.err;
     }
-    default: break;
+    default:
+        break;
     }
     // No target: a silent no-op, reported once per name.
     SetNumber(out, 0);
@@ -606,7 +649,9 @@ void Interpreter::SetVar(std::string_view name, Value v, Frame& frame) {
     setVarLower(vk::ToLower(name), nullptr, std::move(v), frame);
 }
 
-void Interpreter::SetGlobal(std::string_view name, Value v) { setGlobalLower(vk::ToLower(name), std::move(v)); }
+void Interpreter::SetGlobal(std::string_view name, Value v) {
+    setGlobalLower(vk::ToLower(name), std::move(v));
+}
 
 void Interpreter::setGlobalLower(std::string_view key, Value v) {
     bool watched = false;

@@ -173,8 +173,8 @@ public:
 
     // Runs the handler `name` of an instance. Without such a handler:
     // passed, not handled, nothing else happens.
-    RunResult Run(const InstanceRef& instance, std::string_view name, std::vector<Value> args,
-                  Frame* caller, const CallContext& context);
+    RunResult Run(const InstanceRef& instance, std::string_view name, std::vector<Value> args, Frame* caller,
+                  const CallContext& context);
     FlowResult Block(const StmtList& stmts, Frame& frame);
     // An absent expression gives the zero value.
     Result Eval(const Expr* expr, Frame& frame);
@@ -214,9 +214,10 @@ private:
     [[gnu::noinline]] vk::Error whileLoop(const Stmt& s, Frame& frame, FlowResult& flow);
     [[gnu::noinline]] vk::Error switchStmt(const Stmt& s, Frame& frame, FlowResult& flow);
     [[gnu::noinline]] vk::Error binary(const Expr& e, Frame& frame, Value& out);
-    [[gnu::noinline]] RunResult runHandler(const InstanceRef& instance, const Handler& h, std::string_view key,
-                         std::string_view name, std::vector<Value> args, Frame* caller,
-                         const CallContext& context);
+    [[gnu::noinline]] RunResult runHandler(const InstanceRef& instance, const Handler& h,
+                                           std::string_view key, std::string_view name,
+                                           std::vector<Value> args, Frame* caller,
+                                           const CallContext& context);
     [[gnu::noinline]] void resolveEarly(const Expr& e, const Frame& frame);
     [[gnu::noinline]] void resolveLate(const Expr& e, const Frame& frame);
     InstanceRef inheritedOwner(const CallCache& c, const Frame& frame) const;

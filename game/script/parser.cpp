@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "game/script/text.h"
-#include "game/vk/text.h"
 #include "game/vk/opcodes.h"
+#include "game/vk/text.h"
 
 namespace script {
 namespace {
@@ -27,10 +27,10 @@ struct OperatorInfo {
 // concatenation, addition, multiplication. All are left-associative.
 const std::unordered_map<std::string_view, OperatorInfo>& Precedence() {
     static const std::unordered_map<std::string_view, OperatorInfo> table = {
-        {"|", {1, BinaryOp::Or}},   {"&", {2, BinaryOp::And}},  {"=", {3, BinaryOp::Eq}},
-        {"!=", {3, BinaryOp::Ne}},  {">", {3, BinaryOp::Gt}},   {"<", {3, BinaryOp::Lt}},
-        {">=", {3, BinaryOp::Ge}},  {"<=", {3, BinaryOp::Le}},  {"@", {4, BinaryOp::Concat}},
-        {"+", {5, BinaryOp::Add}},  {"-", {5, BinaryOp::Sub}},  {"*", {6, BinaryOp::Mul}},
+        {"|", {1, BinaryOp::Or}},  {"&", {2, BinaryOp::And}}, {"=", {3, BinaryOp::Eq}},
+        {"!=", {3, BinaryOp::Ne}}, {">", {3, BinaryOp::Gt}},  {"<", {3, BinaryOp::Lt}},
+        {">=", {3, BinaryOp::Ge}}, {"<=", {3, BinaryOp::Le}}, {"@", {4, BinaryOp::Concat}},
+        {"+", {5, BinaryOp::Add}}, {"-", {5, BinaryOp::Sub}}, {"*", {6, BinaryOp::Mul}},
         {"/", {6, BinaryOp::Div}},
     };
     return table;
@@ -71,7 +71,9 @@ private:
         return pos_ + ahead < tokens_.size() ? *tokens_[pos_ + ahead] : kNone;
     }
     bool AtEnd() const { return pos_ >= tokens_.size(); }
-    static bool IsWord(const Token& t, std::string_view w) { return t.Kind == TokenKind::Word && t.Text == w; }
+    static bool IsWord(const Token& t, std::string_view w) {
+        return t.Kind == TokenKind::Word && t.Text == w;
+    }
     bool CurIs(std::string_view w) const { return IsWord(Cur(), w); }
     void SkipSeparators() {
         while (Cur().Kind == TokenKind::Separator) ++pos_;
@@ -254,8 +256,8 @@ Stmt Parser::Statement() {
             if (IsWord(Peek(0), "(") && IsWord(Peek(1), ")")) pos_ += 2;
         } else if (w == "local" || w == "global" || w == "dumplocal" || w == "dumpglobal") {
             ++pos_;
-            s.Kind = w == "local"    ? StmtKind::Local
-                     : w == "global" ? StmtKind::Global
+            s.Kind = w == "local"       ? StmtKind::Local
+                     : w == "global"    ? StmtKind::Global
                      : w == "dumplocal" ? StmtKind::DumpLocal
                                         : StmtKind::DumpGlobal;
             s.Names.push_back(Name());
@@ -368,7 +370,8 @@ std::unique_ptr<Expr> Parser::Unary() {
             return e;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     Fail("unexpected expression");
 }
@@ -402,35 +405,58 @@ ParseResult Parse(const std::vector<vk::Token>& tokens) {
 
 const char* StmtKindName(StmtKind kind) {
     switch (kind) {
-    case StmtKind::If: return "if";
-    case StmtKind::For: return "for";
-    case StmtKind::While: return "while";
-    case StmtKind::Switch: return "switch";
-    case StmtKind::Return: return "return";
-    case StmtKind::ExitCode: return "exitcode";
-    case StmtKind::PassCode: return "passcode";
-    case StmtKind::Local: return "local";
-    case StmtKind::Global: return "global";
-    case StmtKind::DumpLocal: return "dumplocal";
-    case StmtKind::DumpGlobal: return "dumpglobal";
-    case StmtKind::Assign: return "assign";
-    case StmtKind::Call: return "call";
-    case StmtKind::Noop: return "noop";
+    case StmtKind::If:
+        return "if";
+    case StmtKind::For:
+        return "for";
+    case StmtKind::While:
+        return "while";
+    case StmtKind::Switch:
+        return "switch";
+    case StmtKind::Return:
+        return "return";
+    case StmtKind::ExitCode:
+        return "exitcode";
+    case StmtKind::PassCode:
+        return "passcode";
+    case StmtKind::Local:
+        return "local";
+    case StmtKind::Global:
+        return "global";
+    case StmtKind::DumpLocal:
+        return "dumplocal";
+    case StmtKind::DumpGlobal:
+        return "dumpglobal";
+    case StmtKind::Assign:
+        return "assign";
+    case StmtKind::Call:
+        return "call";
+    case StmtKind::Noop:
+        return "noop";
     }
     return "?";
 }
 
 const char* ExprKindName(ExprKind kind) {
     switch (kind) {
-    case ExprKind::Number: return "number";
-    case ExprKind::String: return "string";
-    case ExprKind::Variable: return "variable";
-    case ExprKind::Bool: return "bool";
-    case ExprKind::Me: return "me";
-    case ExprKind::Target: return "target";
-    case ExprKind::Unary: return "unary";
-    case ExprKind::Binary: return "binary";
-    case ExprKind::Call: return "call";
+    case ExprKind::Number:
+        return "number";
+    case ExprKind::String:
+        return "string";
+    case ExprKind::Variable:
+        return "variable";
+    case ExprKind::Bool:
+        return "bool";
+    case ExprKind::Me:
+        return "me";
+    case ExprKind::Target:
+        return "target";
+    case ExprKind::Unary:
+        return "unary";
+    case ExprKind::Binary:
+        return "binary";
+    case ExprKind::Call:
+        return "call";
     }
     return "?";
 }

@@ -11,7 +11,9 @@
 namespace script {
 namespace {
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 bool IsSpaceAt(std::string_view text, size_t at, size_t& width) {
     vk::DecodedRune r = vk::DecodeRune(text, at);
@@ -94,7 +96,8 @@ std::string_view TrimSpace(std::string_view text) {
     while (end > start) {
         // Step back to the start of the last character (at most 4 bytes).
         size_t back = end - 1;
-        while (back > start && end - back < 4 && IsContinuation(static_cast<unsigned char>(text[back]))) --back;
+        while (back > start && end - back < 4 && IsContinuation(static_cast<unsigned char>(text[back])))
+            --back;
         if (!IsSpaceAt(text, back, width) || back + width != end) break;
         end = back;
     }

@@ -109,8 +109,8 @@ struct Handler {
 
 struct Script {
     std::unordered_map<std::string, Handler> Handlers; // by lower-cased name
-    std::vector<std::string> Order; // lower-cased names, by first definition
-    StmtList TopLevel;              // kept, never run
+    std::vector<std::string> Order;                    // lower-cased names, by first definition
+    StmtList TopLevel;                                 // kept, never run
 
     const Handler* Find(const std::string& key) const {
         auto it = Handlers.find(key);

@@ -5,9 +5,13 @@
 
 namespace script {
 
-double Value::TextNum() const { return LeadingNumber(Text); }
+double Value::TextNum() const {
+    return LeadingNumber(Text);
+}
 
-std::string Value::String() const { return IsString ? Text : NumberText(Number); }
+std::string Value::String() const {
+    return IsString ? Text : NumberText(Number);
+}
 
 namespace {
 

@@ -12,14 +12,15 @@ namespace {
 // remembered from one table never matches another (0 is never handed out).
 std::atomic<uint64_t> next_shape{1};
 
-uint64_t NewShape() { return next_shape.fetch_add(1, std::memory_order_relaxed); }
+uint64_t NewShape() {
+    return next_shape.fetch_add(1, std::memory_order_relaxed);
+}
 
 } // namespace
 
 Values::Values() : shape_(NewShape()) {}
 
-Values::Values(const Values& other)
-    : entries_(other.entries_), index_(other.index_), shape_(NewShape()) {}
+Values::Values(const Values& other) : entries_(other.entries_), index_(other.index_), shape_(NewShape()) {}
 
 Values& Values::operator=(const Values& other) {
     if (this != &other) {
@@ -49,14 +50,18 @@ Values& Values::operator=(Values&& other) noexcept {
     return *this;
 }
 
-bool Values::Has(std::string_view name) const { return IndexOfLower(vk::ToLower(name)) >= 0; }
+bool Values::Has(std::string_view name) const {
+    return IndexOfLower(vk::ToLower(name)) >= 0;
+}
 
 Value Values::Get(std::string_view name) const {
     const Value* v = FindLower(vk::ToLower(name));
     return v ? *v : Value{};
 }
 
-void Values::Set(std::string_view name, Value v) { SetLower(vk::ToLower(name), std::move(v)); }
+void Values::Set(std::string_view name, Value v) {
+    SetLower(vk::ToLower(name), std::move(v));
+}
 
 void Values::Delete(std::string_view name) {
     int32_t at = IndexOfLower(vk::ToLower(name));

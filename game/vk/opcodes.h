@@ -19,7 +19,9 @@ inline constexpr uint16_t kOpName = 5;
 inline constexpr uint16_t kOpSeparator = 6;
 
 // Operator words have opcodes from 8000 to 8999.
-inline constexpr bool IsOperatorOpcode(uint16_t op) { return op >= 8000 && op <= 8999; }
+inline constexpr bool IsOperatorOpcode(uint16_t op) {
+    return op >= 8000 && op <= 8999;
+}
 
 // The opcode table: 351 words, each lower case.
 const std::unordered_map<uint16_t, std::string_view>& Opcodes();

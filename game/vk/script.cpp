@@ -6,7 +6,9 @@
 namespace vk {
 namespace {
 
-DecodedScript Fail(Error err) { return DecodedScript{{}, std::move(err)}; }
+DecodedScript Fail(Error err) {
+    return DecodedScript{{}, std::move(err)};
+}
 
 } // namespace
 
@@ -24,7 +26,8 @@ DecodedScript DecodeScript(const Bytes& data) {
         Token t;
         t.Number = operand;
         switch (op) {
-        case kOpEnd: return DecodedScript{std::move(tokens), Error()};
+        case kOpEnd:
+            return DecodedScript{std::move(tokens), Error()};
         case kOpString:
         case kOpName: {
             // Texts lie outside the instruction run; decoding jumps there.
@@ -37,8 +40,12 @@ DecodedScript DecodeScript(const Bytes& data) {
             t.Kind = op == kOpString ? TokenKind::String : TokenKind::Name;
             break;
         }
-        case kOpNumber: t.Kind = TokenKind::Number; break;
-        case kOpSeparator: t.Kind = TokenKind::Separator; break;
+        case kOpNumber:
+            t.Kind = TokenKind::Number;
+            break;
+        case kOpSeparator:
+            t.Kind = TokenKind::Separator;
+            break;
         default: {
             std::string_view word = OpcodeWord(op);
             if (word.empty()) return Fail(Errorf("script: unknown opcode %d", op));

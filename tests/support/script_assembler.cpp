@@ -18,8 +18,12 @@ const std::unordered_map<std::string_view, uint16_t>& WordOpcodes() {
     return table;
 }
 
-bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsIdent(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsIdent(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 ScriptInstruction Word(std::string_view w) {
     auto it = WordOpcodes().find(w);
@@ -45,10 +49,14 @@ Layout Lay(std::string_view source) {
             pool += static_cast<char>(in.text.size());
             pool += in.text;
         }
-        const uint8_t bytes[8] = {static_cast<uint8_t>(in.opcode), static_cast<uint8_t>(in.opcode >> 8),
-                                  static_cast<uint8_t>(in.operand), static_cast<uint8_t>(in.operand >> 8),
-                                  static_cast<uint8_t>(in.operand >> 16), static_cast<uint8_t>(in.operand >> 24),
-                                  0, 0};
+        const uint8_t bytes[8] = {static_cast<uint8_t>(in.opcode),
+                                  static_cast<uint8_t>(in.opcode >> 8),
+                                  static_cast<uint8_t>(in.operand),
+                                  static_cast<uint8_t>(in.operand >> 8),
+                                  static_cast<uint8_t>(in.operand >> 16),
+                                  static_cast<uint8_t>(in.operand >> 24),
+                                  0,
+                                  0};
         instr.append(reinterpret_cast<const char*>(bytes), 8);
     }
     instr.append(8, '\0');
@@ -124,7 +132,9 @@ std::vector<ScriptInstruction> LexScript(std::string_view s) {
     return out;
 }
 
-std::string AssembleScript(std::string_view source) { return Lay(source).data; }
+std::string AssembleScript(std::string_view source) {
+    return Lay(source).data;
+}
 
 std::vector<vk::Token> ScriptTokens(std::string_view source) {
     Layout l = Lay(source);
@@ -133,10 +143,20 @@ std::vector<vk::Token> ScriptTokens(std::string_view source) {
         vk::Token t;
         t.Number = in.operand;
         switch (in.opcode) {
-        case vk::kOpString: t.Kind = vk::TokenKind::String; t.Text = Widen(in.text); break;
-        case vk::kOpName: t.Kind = vk::TokenKind::Name; t.Text = Widen(in.text); break;
-        case vk::kOpNumber: t.Kind = vk::TokenKind::Number; break;
-        case vk::kOpSeparator: t.Kind = vk::TokenKind::Separator; break;
+        case vk::kOpString:
+            t.Kind = vk::TokenKind::String;
+            t.Text = Widen(in.text);
+            break;
+        case vk::kOpName:
+            t.Kind = vk::TokenKind::Name;
+            t.Text = Widen(in.text);
+            break;
+        case vk::kOpNumber:
+            t.Kind = vk::TokenKind::Number;
+            break;
+        case vk::kOpSeparator:
+            t.Kind = vk::TokenKind::Separator;
+            break;
         default:
             t.Kind = vk::TokenKind::Word;
             t.Opcode = in.opcode;

@@ -62,11 +62,16 @@ void RunLua(benchmark::State& state, const char* source) {
     lua_close(L);
 }
 
-void BM_ScriptWhileLoop(benchmark::State& state) { RunScript(state, kWhileScript); }
-void BM_LuaWhileLoop(benchmark::State& state) {
-    RunLua(state, "function count() local i, n = 0, 0 while i < 100000 do i = i + 1; n = n + 2 end return n end");
+void BM_ScriptWhileLoop(benchmark::State& state) {
+    RunScript(state, kWhileScript);
 }
-void BM_ScriptForLoop(benchmark::State& state) { RunScript(state, kForScript); }
+void BM_LuaWhileLoop(benchmark::State& state) {
+    RunLua(state,
+           "function count() local i, n = 0, 0 while i < 100000 do i = i + 1; n = n + 2 end return n end");
+}
+void BM_ScriptForLoop(benchmark::State& state) {
+    RunScript(state, kForScript);
+}
 void BM_LuaForLoop(benchmark::State& state) {
     RunLua(state, "function count() local n = 0 for i = 1, 100000 do n = n + 2 end return n end");
 }

@@ -32,7 +32,9 @@ protected:
         Reg("fail", [](const std::vector<Value>& args) {
             return script::Result{Value{}, vk::Error::New(args.empty() ? "failed" : args[0].String())};
         });
-        Reg("event", [this](const std::vector<Value>&) { return script::Result{Num(double(in.CurrentEvent)), {}}; });
+        Reg("event", [this](const std::vector<Value>&) {
+            return script::Result{Num(double(in.CurrentEvent)), {}};
+        });
     }
 
     void Reg(const std::string& name, std::function<script::Result(const std::vector<Value>&)> fn) {
@@ -243,13 +245,13 @@ TEST_F(Interp, WatchedGlobalsReportRealChanges) {
         changes.push_back(name + ":" + before.String() + "->" + after.String());
     };
     in.SetGlobal("Flag", Str("On"));
-    in.SetGlobal("flag", Str("ON"));    // equal ignoring case: no change
-    in.SetGlobal("other", Num(1));      // not watched
+    in.SetGlobal("flag", Str("ON")); // equal ignoring case: no change
+    in.SetGlobal("other", Num(1));   // not watched
     in.SetGlobal("flag", Num(5));
-    in.SetGlobal("flag", Str("5"));     // equal as text
+    in.SetGlobal("flag", Str("5")); // equal as text
     in.SetGlobal("FLAG", Str(""));
     in.Globals.Delete("flag");
-    in.SetGlobal("flag", Str(""));      // absent counts as the empty text
+    in.SetGlobal("flag", Str("")); // absent counts as the empty text
     RunBody("flag = 2");
     EXPECT_EQ(changes, (std::vector<std::string>{"flag:->On", "flag:ON->5", "flag:5->", "flag:->2"}));
 }
@@ -259,8 +261,9 @@ TEST_F(Interp, AbandonStopsRunningHandlersBeforeTheirNextStatement) {
         in.Abandon();
         return script::Result{};
     });
-    auto inst = Load("code h()\n for i = 1 to 5\n note(i)\n if i = 2\n abandon()\n note(\"same pass\")\n endif\n"
-                     " endfor\n return 9\nendcode\ncode w()\n while 1\n abandon()\n endwhile\nendcode");
+    auto inst =
+        Load("code h()\n for i = 1 to 5\n note(i)\n if i = 2\n abandon()\n note(\"same pass\")\n endif\n"
+             " endfor\n return 9\nendcode\ncode w()\n while 1\n abandon()\n endwhile\nendcode");
     auto r = Run(inst, "h");
     EXPECT_FALSE(r.err);
     EXPECT_TRUE(r.handled);
@@ -276,31 +279,37 @@ TEST_F(Interp, AbandonStopsRunningHandlersBeforeTheirNextStatement) {
 TEST_F(Interp, CallTargetsInOrder) {
     Reg("both", [](const std::vector<Value>&) { return script::Result{Str("builtin"), {}}; });
     Reg("random", [](const std::vector<Value>&) { return script::Result{Str("builtin random"), {}}; });
-    in.SetSpecialForm("Special", [](script::Interpreter& self, const script::ExprList& args, script::Frame& f) {
-        // Gets its arguments unevaluated.
-        return script::Result{Str("special " + std::to_string(args.size()) + " " +
-                                  self.Eval(args.empty() ? nullptr : args[0].get(), f).value.String()),
-                              {}};
-    });
-    auto grand = Load("code fromgrand()\n return \"grand\"\nendcode\ncode both()\n return \"grand both\"\nendcode",
-                      "grand");
-    auto parent = Load("code fromparent()\n return \"parent \" @ me\nendcode\ncode fromgrand()\n return \"parent "
-                       "wins\"\nendcode",
-                       "parent", grand);
-    auto fallback = Load("code fromfallback()\n return \"fallback\"\nendcode\ncode fromparent()\n return \"x\"\n"
-                         "endcode\ncode $random()\n return \"handler random\"\nendcode",
-                         "fb");
+    in.SetSpecialForm(
+        "Special", [](script::Interpreter& self, const script::ExprList& args, script::Frame& f) {
+            // Gets its arguments unevaluated.
+            return script::Result{Str("special " + std::to_string(args.size()) + " " +
+                                      self.Eval(args.empty() ? nullptr : args[0].get(), f).value.String()),
+                                  {}};
+        });
+    auto grand =
+        Load("code fromgrand()\n return \"grand\"\nendcode\ncode both()\n return \"grand both\"\nendcode",
+             "grand");
+    auto parent =
+        Load("code fromparent()\n return \"parent \" @ me\nendcode\ncode fromgrand()\n return \"parent "
+             "wins\"\nendcode",
+             "parent", grand);
+    auto fallback =
+        Load("code fromfallback()\n return \"fallback\"\nendcode\ncode fromparent()\n return \"x\"\n"
+             "endcode\ncode $random()\n return \"handler random\"\nendcode",
+             "fb");
     in.SetFallbacks({fallback});
-    auto child = Load("code h()\n return own() @ \"|\" @ special(1 + 1) @ \"|\" @ both() @ \"|\" @ "
-                      "fromparent() @ \"|\" @ fromgrand() @ \"|\" @ fromfallback() @ \"|\" @ random\nendcode\n"
-                      "code own()\n return \"own\"\nendcode\ncode special()\n return \"own special\"\nendcode",
-                      "child", parent);
+    auto child =
+        Load("code h()\n return own() @ \"|\" @ special(1 + 1) @ \"|\" @ both() @ \"|\" @ "
+             "fromparent() @ \"|\" @ fromgrand() @ \"|\" @ fromfallback() @ \"|\" @ random\nendcode\n"
+             "code own()\n return \"own\"\nendcode\ncode special()\n return \"own special\"\nendcode",
+             "child", parent);
     auto r = Run(child, "h");
     ASSERT_FALSE(r.err) << r.err.message();
     EXPECT_EQ(r.value.String(), "own|own special|builtin|parent me1|parent wins|fallback|builtin random");
 
     auto plain = Load("code h()\n return special(1 + 1, fail()) @ \"|\" @ fromfallback() @ \"|\" @ "
-                      "fromgrand()\nendcode", "plain");
+                      "fromgrand()\nendcode",
+                      "plain");
     EXPECT_EQ(Run(plain, "h").value.String(), "special 2 2|fallback|0");
 
     // The same call sites after the fallbacks change.
@@ -337,8 +346,10 @@ TEST_F(Interp, CachedLookupsFollowChangesToTheTables) {
 }
 
 TEST_F(Interp, RegisteringANameTwiceKeepsTheFirst) {
-    vk::Error err = in.Register("NOTE", [](script::Interpreter&, const std::vector<Value>&, const script::Expr&,
-                                           script::Frame*) { return script::Result{Str("second"), {}}; });
+    vk::Error err = in.Register(
+        "NOTE", [](script::Interpreter&, const std::vector<Value>&, const script::Expr&, script::Frame*) {
+            return script::Result{Str("second"), {}};
+        });
     EXPECT_EQ(err.message(), "builtin registered twice: note");
     RunBody("note(1)");
     EXPECT_EQ(notes, (std::vector<std::string>{"1"}));

@@ -12,19 +12,29 @@ using script::ExprKind;
 using script::Stmt;
 using script::StmtKind;
 
-script::ParseResult ParseText(const std::string& source) { return script::Parse(ScriptTokens(source)); }
+script::ParseResult ParseText(const std::string& source) {
+    return script::Parse(ScriptTokens(source));
+}
 
 // The tree as a compact text: (op left right), (call name args...).
 std::string Show(const Expr& e) {
     switch (e.Kind) {
-    case ExprKind::Number: return std::to_string(static_cast<uint64_t>(e.Number));
-    case ExprKind::String: return "\"" + e.Text + "\"";
-    case ExprKind::Variable: return e.Text;
-    case ExprKind::Bool: return e.Bool ? "#t" : "#f";
-    case ExprKind::Me: return "me";
-    case ExprKind::Target: return "target";
-    case ExprKind::Unary: return "(" + e.Text + " " + Show(*e.Left) + ")";
-    case ExprKind::Binary: return "(" + e.Text + " " + Show(*e.Left) + " " + Show(*e.Right) + ")";
+    case ExprKind::Number:
+        return std::to_string(static_cast<uint64_t>(e.Number));
+    case ExprKind::String:
+        return "\"" + e.Text + "\"";
+    case ExprKind::Variable:
+        return e.Text;
+    case ExprKind::Bool:
+        return e.Bool ? "#t" : "#f";
+    case ExprKind::Me:
+        return "me";
+    case ExprKind::Target:
+        return "target";
+    case ExprKind::Unary:
+        return "(" + e.Text + " " + Show(*e.Left) + ")";
+    case ExprKind::Binary:
+        return "(" + e.Text + " " + Show(*e.Left) + " " + Show(*e.Right) + ")";
     case ExprKind::Call: {
         std::string s = "(call " + e.Text + (e.Opcode ? "#" : "");
         for (const auto& a : e.Args) s += " " + Show(*a);
@@ -63,7 +73,9 @@ std::string Body(const std::string& source) {
     return h ? Show(h->Body) : "no handler";
 }
 
-std::string ExprOf(const std::string& expr) { return Body("code h()\n x = " + expr + "\nendcode"); }
+std::string ExprOf(const std::string& expr) {
+    return Body("code h()\n x = " + expr + "\nendcode");
+}
 
 TEST(ScriptParser, OperatorPrecedenceAndGrouping) {
     struct Case {
@@ -104,14 +116,17 @@ TEST(ScriptParser, Statements) {
         {"return\nreturn 1 + 2", "return; return (+ 1 2)"},
         {"exitcode ( )\nexitcode\npasscode()", "exitcode; exitcode; passcode"},
         {"exitcode ( f() )", "exitcode; call (call f)"}, // a lone "(" stays for the next statement
-        {"local a, B\nglobal g\ndumplocal a\ndumpglobal g, h", "local a B; global g; dumplocal a; dumpglobal g h"},
-        {"message(\"hi\")\n/ a comment ( with + words\nx = 1", "call (call message# \"hi\"); noop; assign x 1"},
+        {"local a, B\nglobal g\ndumplocal a\ndumpglobal g, h",
+         "local a B; global g; dumplocal a; dumpglobal g h"},
+        {"message(\"hi\")\n/ a comment ( with + words\nx = 1",
+         "call (call message# \"hi\"); noop; assign x 1"},
         {"x = )\nendfor", "assign x (call )#); call (call endfor#)"}, // stray words are calls
         {"lonely name and 5 + stuff\nx = 2", "noop; assign x 2"},
         {"hidecursor", "call (call hidecursor#)"},
         {"#1 x #1 = #1 1", "assign x 1"}, // blank words are dropped
     };
-    for (const auto& c : cases) EXPECT_EQ(Body(std::string("code h()\n") + c.body + "\nendcode"), c.want) << c.body;
+    for (const auto& c : cases)
+        EXPECT_EQ(Body(std::string("code h()\n") + c.body + "\nendcode"), c.want) << c.body;
 }
 
 TEST(ScriptParser, TolerantClosingWords) {
@@ -152,7 +167,8 @@ TEST(ScriptParser, BrokenTopLevelStatementIsDroppedOnlyBeforeHandlers) {
     EXPECT_EQ(Show(skipped.script->Find("h")->Body), "return 1");
 
     // Inside a handler nothing is forgiven.
-    EXPECT_EQ(Body("code h()\n x = + 1\nendcode\ncode g()\nendcode"), "error: script token 8: unexpected expression");
+    EXPECT_EQ(Body("code h()\n x = + 1\nendcode\ncode g()\nendcode"),
+              "error: script token 8: unexpected expression");
 }
 
 TEST(ScriptParser, Errors) {

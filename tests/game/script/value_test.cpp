@@ -114,8 +114,7 @@ TEST(ScriptValue, Equality) {
         {Str("\xc3\x89t\xc3\xa9"), Str("\xc3\xa9T\xc3\x89"), true}, // Été / éTÉ
         {Str("ab"), Str("abc"), false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Equal(c.a, c.b), c.want) << c.a.String() << " vs " << c.b.String();
+    for (const auto& c : cases) EXPECT_EQ(Equal(c.a, c.b), c.want) << c.a.String() << " vs " << c.b.String();
 }
 
 TEST(ScriptValues, CaseInsensitiveOrderedNames) {
@@ -174,7 +173,12 @@ TEST(ScriptText, TrimsUnicodeWhiteSpace) {
         }
     }
     ASSERT_GT(count, 20);
-    EXPECT_EQ(script::TrimSpace(spaces + "a\xe2\x80\x8b" "b" + spaces), "a\xe2\x80\x8b" "b")
+    EXPECT_EQ(script::TrimSpace(spaces +
+                                "a\xe2\x80\x8b"
+                                "b" +
+                                spaces),
+              "a\xe2\x80\x8b"
+              "b")
         << "U+200B is no white space and stays";
     EXPECT_EQ(script::TrimSpace(spaces), "");
     EXPECT_EQ(script::TrimSpace("\xff x \xa0"), "\xff x \xa0") << "invalid bytes are no space";
@@ -190,10 +194,12 @@ TEST(ScriptUTF16, Conversions) {
         {"aZ", {0x61, 0x5A}},
         {"\xc3\xa9", {0xE9}},
         {"\xf0\x9f\x98\x80", {0xD83D, 0xDE00}},
-        {"\xed\xa0\x80", {0xD800}},           // a lone high half survives
-        {"\xed\xbf\xbf", {0xDFFF}},           // and a lone low half
-        {"\xed\xa0", {0xFFFD, 0xFFFD}},       // cut short: two bad bytes
-        {"\xff" "a", {0xFFFD, 0x61}},
+        {"\xed\xa0\x80", {0xD800}},     // a lone high half survives
+        {"\xed\xbf\xbf", {0xDFFF}},     // and a lone low half
+        {"\xed\xa0", {0xFFFD, 0xFFFD}}, // cut short: two bad bytes
+        {"\xff"
+         "a",
+         {0xFFFD, 0x61}},
     };
     for (const auto& c : cases) EXPECT_EQ(script::UTF16Units(c.text), c.units) << c.text;
 

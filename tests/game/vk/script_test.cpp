@@ -12,9 +12,13 @@ namespace {
 using orvik::test::ByteWriter;
 using vk::TokenKind;
 
-vk::DecodedScript Decode(const std::string& data) { return vk::DecodeScript(vk::Bytes::Copy(data)); }
+vk::DecodedScript Decode(const std::string& data) {
+    return vk::DecodeScript(vk::Bytes::Copy(data));
+}
 
-ByteWriter& Instr(ByteWriter& w, uint16_t op, uint32_t operand) { return w.u16(op).u32(operand).u16(0xBEEF); }
+ByteWriter& Instr(ByteWriter& w, uint16_t op, uint32_t operand) {
+    return w.u16(op).u32(operand).u16(0xBEEF);
+}
 
 TEST(VkOpcodes, TableHoldsEveryGroupWithoutHoles) {
     const auto& table = vk::Opcodes();
@@ -24,9 +28,9 @@ TEST(VkOpcodes, TableHoldsEveryGroupWithoutHoles) {
         const char *first_word, *last_word;
     };
     const Group groups[] = {
-        {4001, 29, "code", "dumpglobal"},         {8001, 13, "+", "<="},
-        {12001, 110, "message", "castlock"},      {16001, 56, "actorvisible", "stageparam"},
-        {20001, 121, "random", "heapsize"},       {24001, 21, "barndoorclose", "turnhalfright"},
+        {4001, 29, "code", "dumpglobal"},    {8001, 13, "+", "<="},
+        {12001, 110, "message", "castlock"}, {16001, 56, "actorvisible", "stageparam"},
+        {20001, 121, "random", "heapsize"},  {24001, 21, "barndoorclose", "turnhalfright"},
     };
     std::set<std::string_view> words;
     for (const Group& g : groups) {
@@ -117,7 +121,8 @@ TEST(VkScript, Failures) {
     const Case cases[] = {
         {"empty", "", "script: truncated VelkoFactory data at 0: need 2 bytes, have 0"},
         {"no end", no_end.str(), "script: truncated VelkoFactory data at 16: need 2 bytes, have 16"},
-        {"cut instruction", short_instr.str(), "script: truncated VelkoFactory data at 10: need 4 bytes, have 12"},
+        {"cut instruction", short_instr.str(),
+         "script: truncated VelkoFactory data at 10: need 4 bytes, have 12"},
         {"text at end", at_end.str(), "script: text offset out of bounds"},
         {"offset wraps", wraps.str(), "script: text offset out of bounds"},
         {"text runs past end", long_text.str(), "truncated VelkoFactory data at 17: need 9 bytes, have 20"},
