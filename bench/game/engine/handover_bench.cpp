@@ -2,6 +2,10 @@
 // frame's full budget of 10000 requests must cost well under 10 ms.
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "game/engine/executor.h"
 
 namespace {
@@ -58,5 +62,44 @@ void BM_TaskLifetime(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TaskLifetime);
+
+} // namespace
+
+namespace {
+
+// The peer: the same hand-over between two threads, each waiting on a
+// condition variable for its turn (a task thread per script, as a
+// thread-based executor would run it).
+void BM_HandOverThreadsPeer(benchmark::State& state) {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool task_turn = false, stop = false;
+    std::thread task([&] {
+        std::unique_lock<std::mutex> lock(mu);
+        for (;;) {
+            cv.wait(lock, [&] { return task_turn || stop; });
+            if (stop) return;
+            task_turn = false; // the request: hand control back
+            cv.notify_all();
+        }
+    });
+    const int64_t budget = state.range(0);
+    for (auto _ : state) {
+        std::unique_lock<std::mutex> lock(mu);
+        for (int64_t i = 0; i < budget; ++i) {
+            task_turn = true; // resume the task
+            cv.notify_all();
+            cv.wait(lock, [&] { return !task_turn; });
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        stop = true;
+    }
+    cv.notify_all();
+    task.join();
+    state.SetItemsProcessed(state.iterations() * budget);
+}
+BENCHMARK(BM_HandOverThreadsPeer)->Arg(1000);
 
 } // namespace
