@@ -285,8 +285,10 @@ Array& Array::sort_custom(Object* p_obj, const StringName& p_function) {
 
 Array Array::recursive_duplicate(bool p_deep, int p_depth) const {
     Array new_arr;
+    if (Variant::duplicate_walk_stopped) return new_arr;
     if (p_depth > Variant::MAX_RECURSION_DEPTH) {
         ERR_PRINT("Max recursion reached");
+        Variant::duplicate_walk_stopped = true;
         return new_arr;
     }
     int element_count = size();
@@ -297,7 +299,7 @@ Array Array::recursive_duplicate(bool p_deep, int p_depth) const {
     return new_arr;
 }
 
-Array Array::duplicate(bool p_deep) const { return recursive_duplicate(p_deep, 0); }
+Array Array::duplicate(bool p_deep) const { return Variant(*this).duplicate(p_deep); }
 
 Array Array::slice(int p_begin, int p_end, int p_step, bool p_deep) const {
     Array new_arr;
@@ -326,15 +328,17 @@ Array Array::slice(int p_begin, int p_end, int p_step, bool p_deep) const {
 
     int dest = 0;
     for (int64_t idx = begin; dest < count && (step > 0 ? idx <= end : idx >= end); idx += step) {
-        new_arr.set(dest++, p_deep ? get(int(idx)).recursive_duplicate(true, 1) : get(int(idx)));
+        new_arr.set(dest++, p_deep ? get(int(idx)).duplicate(true) : get(int(idx)));
     }
     return new_arr;
 }
 
 uint32_t Array::recursive_hash(int p_depth) const {
     uint32_t h = 177573; // 5381 * 33
+    if (Variant::hash_walk_stopped) return h;
     if (p_depth > Variant::MAX_RECURSION_DEPTH) {
         ERR_PRINT("Max recursion reached");
+        Variant::hash_walk_stopped = true;
         return h;
     }
     int s = size();
@@ -342,7 +346,7 @@ uint32_t Array::recursive_hash(int p_depth) const {
     return h;
 }
 
-uint32_t Array::hash() const { return recursive_hash(0); }
+uint32_t Array::hash() const { return Variant(*this).hash(); }
 
 bool Array::recursive_hash_compare(const Array& p_other, int p_depth) const {
     // One list equals itself under key equality (NaN matches NaN), so a

@@ -157,8 +157,10 @@ void Dictionary::merge(const Dictionary& p_dictionary, bool p_overwrite) {
 
 Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_depth) const {
     Dictionary n;
+    if (Variant::duplicate_walk_stopped) return n;
     if (p_depth > Variant::MAX_RECURSION_DEPTH) {
         ERR_PRINT("Max recursion reached");
+        Variant::duplicate_walk_stopped = true;
         return n;
     }
     for (DictElement e = _p->variant_map.front(); e; e = e.next()) {
@@ -167,12 +169,14 @@ Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_depth) const {
     return n;
 }
 
-Dictionary Dictionary::duplicate(bool p_deep) const { return recursive_duplicate(p_deep, 0); }
+Dictionary Dictionary::duplicate(bool p_deep) const { return Variant(*this).duplicate(p_deep); }
 
 uint32_t Dictionary::recursive_hash(int p_depth) const {
     uint32_t h = 177591; // 5381 * 33 + the type number of Dictionary
+    if (Variant::hash_walk_stopped) return h;
     if (p_depth > Variant::MAX_RECURSION_DEPTH) {
         ERR_PRINT("Max recursion reached");
+        Variant::hash_walk_stopped = true;
         return h;
     }
     for (DictElement e = _p->variant_map.front(); e; e = e.next()) {
@@ -182,7 +186,7 @@ uint32_t Dictionary::recursive_hash(int p_depth) const {
     return h;
 }
 
-uint32_t Dictionary::hash() const { return recursive_hash(0); }
+uint32_t Dictionary::hash() const { return Variant(*this).hash(); }
 
 bool Dictionary::deep_equal(const Dictionary& p_dictionary, int p_recursion_count) const {
     ERR_FAIL_COND_V_MSG(p_recursion_count > 100, false, "Max recursion reached");

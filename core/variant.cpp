@@ -287,7 +287,14 @@ Variant Variant::recursive_duplicate(bool p_deep, int p_depth) const {
     }
 }
 
-Variant Variant::duplicate(bool p_deep) const { return recursive_duplicate(p_deep, 0); }
+thread_local bool Variant::duplicate_walk_stopped = false;
+
+Variant Variant::duplicate(bool p_deep) const {
+    duplicate_walk_stopped = false;
+    Variant copy = recursive_duplicate(p_deep, 0);
+    duplicate_walk_stopped = false;
+    return copy;
+}
 
 Variant Variant::call(const StringName& p_method, const Variant** p_args, int p_argcount, CallError& r_error) {
     r_error.error = CallError::CALL_OK;

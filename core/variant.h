@@ -45,7 +45,7 @@ class Variant {
 public:
     // The order is fixed: it is the tag stored in every value and the order
     // in which values of different types compare.
-    enum Type {
+    enum Type : int {
         NIL,
         BOOL,
         INT,
@@ -77,7 +77,7 @@ public:
     };
 
     // The order is fixed: scripts see these numbers as constants.
-    enum Operator {
+    enum Operator : int {
         OP_EQUAL,
         OP_NOT_EQUAL,
         OP_LESS,
@@ -172,6 +172,11 @@ private:
     friend class Array;
     friend class Dictionary;
     uint32_t recursive_hash(int p_depth) const;
+    // Set when a walk passed the depth limit: the rest of that walk stops at
+    // once, so a container holding itself several times costs no more than
+    // one that holds itself once.
+    static thread_local bool hash_walk_stopped;
+    static thread_local bool duplicate_walk_stopped;
     bool recursive_hash_compare(const Variant& p_other, int p_depth) const;
     Variant recursive_duplicate(bool p_deep, int p_depth) const;
 

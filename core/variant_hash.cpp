@@ -168,7 +168,14 @@ uint32_t Variant::recursive_hash(int p_depth) const {
     }
 }
 
-uint32_t Variant::hash() const { return recursive_hash(0); }
+thread_local bool Variant::hash_walk_stopped = false;
+
+uint32_t Variant::hash() const {
+    hash_walk_stopped = false;
+    const uint32_t h = recursive_hash(0);
+    hash_walk_stopped = false;
+    return h;
+}
 
 bool Variant::recursive_hash_compare(const Variant& p_other, int p_depth) const {
     if (type != p_other.type) return false;

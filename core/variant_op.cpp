@@ -16,6 +16,26 @@ struct VariantOps {
     // Comparing arrays of arrays walks down the nesting; a list that holds
     // itself would walk forever, so the walk has the same bound as hashing.
     static thread_local int compare_depth;
+    // Set when a comparison passed the depth limit; the rest of it stops at
+    // once (ordering compares each pair both ways, which would otherwise
+    // double the work at every level).
+    static thread_local bool compare_stopped;
+
+    // False when the comparison must stop here.
+    static bool enter_compare() {
+        if (compare_stopped) return false;
+        if (compare_depth > V::MAX_RECURSION_DEPTH) {
+            ERR_PRINT("Max recursion reached");
+            compare_stopped = true;
+            return false;
+        }
+        compare_depth++;
+        return true;
+    }
+
+    static void leave_compare() {
+        if (--compare_depth == 0) compare_stopped = false;
+    }
 
     static void fail(const V&, const V&, V&, bool& r_valid) { r_valid = false; }
 
@@ -46,14 +66,10 @@ struct VariantOps {
     static bool arrays_equal(const Array& p_a, const Array& p_b) {
         const int len = p_a.size();
         if (len != p_b.size()) return false;
-        if (compare_depth > V::MAX_RECURSION_DEPTH) {
-            ERR_PRINT("Max recursion reached");
-            return false;
-        }
-        compare_depth++;
+        if (!enter_compare()) return false;
         bool equal = true;
         for (int i = 0; i < len && equal; i++) equal = p_a[i] == p_b[i];
-        compare_depth--;
+        leave_compare();
         return equal;
     }
 
@@ -172,11 +188,7 @@ struct VariantOps {
     }
 
     static bool arrays_less(const Array& p_a, const Array& p_b) {
-        if (compare_depth > V::MAX_RECURSION_DEPTH) {
-            ERR_PRINT("Max recursion reached");
-            return false;
-        }
-        compare_depth++;
+        if (!enter_compare()) return false;
         const int na = p_a.size();
         const int nb = p_b.size();
         const int n = MIN(na, nb);
@@ -188,7 +200,7 @@ struct VariantOps {
                 decided = 1;
             }
         }
-        compare_depth--;
+        leave_compare();
         return decided == 0 ? na < nb : decided < 0;
     }
 
@@ -392,6 +404,7 @@ struct VariantOps {
 };
 
 thread_local int VariantOps::compare_depth = 0;
+thread_local bool VariantOps::compare_stopped = false;
 
 namespace {
 
