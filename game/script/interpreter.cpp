@@ -62,6 +62,10 @@ private:
     return vk::Errorf("unknown expression %s %s", kind, text);
 }
 
+// A frame that a host made by hand to evaluate expressions may have no
+// instance: its calls find only special forms and built-ins.
+uint64_t SerialOf(const Frame& f) { return f.Instance ? f.Instance->serial : 0; }
+
 } // namespace
 
 Instance::Instance(std::string name, std::shared_ptr<const script::Script> script,
@@ -235,7 +239,7 @@ vk::Error Interpreter::stmt(const Stmt& s, Frame& frame, FlowResult& flow) {
     }
     case StmtKind::ExitCode:
         // Only the dispatched handler itself consumes the event.
-        if (frame.Handler == frame.Dispatch) frame.chain->consumed = true;
+        if (frame.chain && frame.Handler == frame.Dispatch) frame.chain->consumed = true;
         flow.flow = Flow::ExitCode;
         return {};
     case StmtKind::PassCode:
@@ -470,9 +474,9 @@ vk::Error Interpreter::binary(const Expr& e, Frame& frame, Value& out) {
 void Interpreter::resolveEarly(const Expr& e, const Frame& frame) {
     CallCache& c = e.call_cache;
     c = CallCache{};
-    c.instance_serial = frame.Instance->serial;
+    c.instance_serial = SerialOf(frame);
     c.generation = generation_;
-    if (e.Opcode == 0 && frame.Instance->Script) {
+    if (e.Opcode == 0 && frame.Instance && frame.Instance->Script) {
         if (const Handler* h = frame.Instance->Script->Find(e.Key)) {
             c.early = CallCache::Early::OwnHandler;
             c.handler = h;
@@ -498,7 +502,7 @@ void Interpreter::resolveLate(const Expr& e, const Frame& frame) {
         c.entry = &b->second;
         return;
     }
-    if (e.Opcode == 0) {
+    if (e.Opcode == 0 && frame.Instance) {
         size_t depth = 0;
         for (const Instance* a = frame.Instance->Parent.get(); a; a = a->Parent.get(), ++depth) {
             if (const Handler* h = a->Script ? a->Script->Find(e.Key) : nullptr) {
@@ -530,7 +534,7 @@ InstanceRef Interpreter::inheritedOwner(const CallCache& c, const Frame& frame) 
 
 vk::Error Interpreter::call(const Expr& e, Frame& frame, Value& out) {
     CallCache& c = e.call_cache;
-    if (c.generation != generation_ || c.instance_serial != frame.Instance->serial ||
+    if (c.generation != generation_ || c.instance_serial != SerialOf(frame) ||
         c.early == CallCache::Early::Unresolved)
         resolveEarly(e, frame);
 
@@ -550,7 +554,7 @@ vk::Error Interpreter::call(const Expr& e, Frame& frame, Value& out) {
         return r.err;
     }
     // Evaluating the arguments may have changed the registrations.
-    if (c.generation != generation_ || c.instance_serial != frame.Instance->serial) {
+    if (c.generation != generation_ || c.instance_serial != SerialOf(frame)) {
         resolveEarly(e, frame);
         if (c.early != CallCache::Early::Late) {
             // Rare: a target that now comes first; take it with the

@@ -345,6 +345,17 @@ TEST_F(Interp, CachedLookupsFollowChangesToTheTables) {
                                                "mine registered"}));
 }
 
+TEST_F(Interp, ExpressionsEvaluateInAFrameWithoutInstance) {
+    auto parsed = ParseOrDie("code h()\n return note(1) @ nowhere() @ x\nendcode");
+    script::Frame frame;
+    frame.Locals.Set("x", Str("!"));
+    const script::Expr* e = parsed->Find("h")->Body[0].Value.get();
+    script::Result r = in.Eval(e, frame);
+    EXPECT_FALSE(r.err);
+    EXPECT_EQ(r.value.String(), "00!");
+    EXPECT_EQ(in.Eval(nullptr, frame).value.Number, 0);
+}
+
 TEST_F(Interp, RegisteringANameTwiceKeepsTheFirst) {
     vk::Error err = in.Register(
         "NOTE", [](script::Interpreter&, const std::vector<Value>&, const script::Expr&, script::Frame*) {
