@@ -22,6 +22,11 @@ public:
     mutable uint64_t fake_ticks = 0;
     mutable uint64_t slept_usec = 0;
     String user_data_dir;
+    // When set, the date, time and zone answer these instead of the system's.
+    bool fake_calendar = false;
+    DateRecord fake_date;
+    TimeRecord fake_time;
+    ZoneRecord fake_zone;
 
     void initialize_core() override { OS_Unix::initialize_core(); }
     Error initialize(const VideoMode&, int, int) override { return OK; }
@@ -49,6 +54,16 @@ public:
         String line = String::utf8(stdin_lines.front().c_str());
         stdin_lines.pop_front();
         return line;
+    }
+
+    DateRecord get_date(bool p_utc) const override {
+        return fake_calendar ? fake_date : OS_Unix::get_date(p_utc);
+    }
+    TimeRecord get_time(bool p_utc) const override {
+        return fake_calendar ? fake_time : OS_Unix::get_time(p_utc);
+    }
+    ZoneRecord get_time_zone_info() const override {
+        return fake_calendar ? fake_zone : OS_Unix::get_time_zone_info();
     }
 
     uint64_t get_ticks_usec() const override { return fake_clock ? fake_ticks : OS_Unix::get_ticks_usec(); }
