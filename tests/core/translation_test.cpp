@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/translation.h"
+#include "tests/core/report_catcher.h"
+#include "tests/core/string_names_setup.h"
+
+using orvik::test::ReportCatcher;
+
+namespace {
+
+std::string U(const String& s) {
+    return std::string(s.utf8().get_data());
+}
+std::string U(const StringName& s) {
+    return U(String(s));
+}
+
+} // namespace
+
+TEST(Translation, LocalesAreStandardisedOrRefused) {
+    orvik::test::ensure_string_names();
+    struct Case {
+        const char* given;
+        const char* stored;
+        bool reported;
+    } cases[] = {
+        {"en-US", "en_US", false}, {"in", "id", false}, {"en_XX", "en", false},
+        {"xx_YY", "fr", true},     {"x", "fr", true},
+    };
+    for (const Case& c : cases) {
+        ReportCatcher catcher;
+        Translation t;
+        t.set_locale("fr");
+        t.set_locale(c.given);
+        EXPECT_EQ(U(t.get_locale()), c.stored) << c.given;
+        EXPECT_EQ(catcher.count() > 0, c.reported) << c.given;
+    }
+    ReportCatcher catcher;
+    Translation t;
+    t.set_locale("xx_YY");
+    EXPECT_TRUE(catcher.has_message_containing("Invalid locale: xx."));
+}
+
+TEST(Translation, MessagesAndPairs) {
+    orvik::test::ensure_string_names();
+    Translation t;
+    t.add_message("Hello", "Hola");
+    t.add_message("Hello", "Buenas");
+    EXPECT_EQ(t.get_message_count(), 1);
+    EXPECT_EQ(U(t.get_message("Hello")), "Buenas");
+    EXPECT_TRUE(t.get_message("Missing").empty());
+    t.erase_message("Missing");
+    EXPECT_EQ(t.get_message_count(), 1);
+
+    ReportCatcher catcher;
+    Vector<String> odd;
+    for (const char* s : {"a", "b", "c"}) odd.push_back(s);
+    t._set_messages(odd);
+    EXPECT_EQ(t.get_message_count(), 1);
+    EXPECT_TRUE(catcher.has_error("Condition \"msg_count % 2\" is true."));
+    odd.push_back("d");
+    t._set_messages(odd);
+    EXPECT_EQ(t.get_message_count(), 3);
+    Vector<String> pairs = t._get_messages();
+    ASSERT_EQ(pairs.size(), 6);
+    for (int i = 0; i < pairs.size(); i += 2) EXPECT_EQ(U(t.get_message(pairs.get(i))), U(pairs.get(i + 1)));
+
+    catcher.clear();
+    EXPECT_EQ(U(t.get_context_message("Hello", "menu")), "Buenas");
+    EXPECT_TRUE(catcher.has_message_containing("Translation class doesn't handle context.") ||
+                catcher.has_error("Translation class doesn't handle context."));
+}
+
+TEST(ContextTranslation, ContextsAreKeptApart) {
+    orvik::test::ensure_string_names();
+    ContextTranslation t;
+    t.add_context_message("Open", "Abrir", "menu");
+    EXPECT_EQ(U(t.get_context_message("Open", "menu")), "Abrir");
+    EXPECT_TRUE(t.get_context_message("Open", "").empty());
+    EXPECT_TRUE(t.get_message("Open").empty());
+    EXPECT_TRUE(t.get_context_message("Open", "file").empty());
+    t.add_context_message("Save", "Guardar", "");
+    EXPECT_EQ(U(t.get_message("Save")), "Guardar");
+}
+
+TEST(TranslationServer, LocaleTableAndRenames) {
+    orvik::test::ensure_string_names();
+    TranslationServer ts;
+    Vector<String> all = TranslationServer::get_all_locales();
+    ASSERT_EQ(all.size(), 373);
+    EXPECT_EQ(U(all.get(0)), "aa");
+    EXPECT_EQ(U(all.get(372)), "zu_ZA");
+    EXPECT_EQ(TranslationServer::get_all_locale_names().size(), 373);
+    EXPECT_EQ(U(ts.get_locale_name("pr")), "Pirate");
+    EXPECT_EQ(U(ts.get_locale_name("nb")), "Norwegian Bokm\xc3\xa5l");
+    EXPECT_EQ(U(ts.get_locale_name("tzm_MA")), "Central Atlas Tamazight (Marrocos)");
+    EXPECT_EQ(U(ts.get_locale_name("xx")), "");
+
+    struct Case {
+        const char* given;
+        const char* locale;
+        size_t reports;
+    } cases[] = {
+        {"en-GB", "en_GB", 0}, {"iw", "he", 0},    {"C", "en", 0}, {"no", "nb", 0},
+        {"EN", "en", 1},       {"en_XX", "en", 0}, {"", "en", 2},
+    };
+    for (const Case& c : cases) {
+        ReportCatcher catcher;
+        ts.set_locale("fr");
+        ts.set_locale(c.given);
+        EXPECT_EQ(U(ts.get_locale()), c.locale) << c.given;
+        EXPECT_EQ(catcher.count(), c.reports) << c.given;
+    }
+}
+
+TEST(TranslationServer, ExactMatchWinsThenLanguageThenFallback) {
+    orvik::test::ensure_string_names();
+    TranslationServer ts;
+    Translation en, en_us, fr;
+    en.set_locale("en");
+    en_us.set_locale("en_US");
+    fr.set_locale("fr");
+    en.add_message("greet", "hello");
+    en_us.add_message("greet", "howdy");
+    ts.add_translation(&en);
+    ts.add_translation(&en_us);
+    ts.add_translation(&fr);
+
+    ts.set_locale("en_US");
+    EXPECT_EQ(U(ts.translate("greet")), "howdy");
+    ts.set_locale("en_GB");
+    std::string near = U(ts.translate("greet"));
+    EXPECT_EQ(near, (&en < &en_us) ? "hello" : "howdy") << "the first same-language translation in set order";
+    EXPECT_EQ(U(ts.translate("unknown")), "unknown");
+
+    ts.set_locale("de");
+    ts.set_fallback_locale("en");
+    EXPECT_EQ(U(ts.translate("greet")), "hello");
+    ts.set_fallback_locale("");
+    EXPECT_EQ(U(ts.translate("greet")), "greet");
+
+    Translation en2;
+    en2.set_locale("en");
+    ts.add_translation(&en2);
+    Vector<String> loaded = ts.get_loaded_locales();
+    ASSERT_EQ(loaded.size(), 3);
+    EXPECT_EQ(U(loaded.get(0)), "en");
+    EXPECT_EQ(U(loaded.get(1)), "en_US");
+    EXPECT_EQ(U(loaded.get(2)), "fr");
+
+    ReportCatcher catcher;
+    ts.add_translation(nullptr);
+    EXPECT_EQ(U(ts.translate("greet")), "greet");
+    EXPECT_EQ(ts.get_loaded_locales().size(), 0);
+    EXPECT_EQ(catcher.count(), 2u);
+    ts.remove_translation(nullptr);
+
+    ContextTranslation tool;
+    tool.add_context_message("Quit", "Salir", "");
+    ts.set_tool_translation(&tool);
+    ts.clear();
+    EXPECT_EQ(U(ts.tool_translate("Quit", "")), "Salir");
+    EXPECT_EQ(U(RTR("Quit")), "Salir");
+    EXPECT_EQ(U(RTR("Other")), "Other");
+    ts.set_tool_translation(nullptr);
+}
+
+TEST(TranslationServer, RtrWithoutAServerIsTheText) {
+    EXPECT_EQ(U(RTR("Plain")), "Plain");
+}
