@@ -168,32 +168,32 @@ static bool unix_time_of(const Time::DateTime& p_dt, int64_t& r_time) {
 
 // --- Unix time to date-time -----------------------------------------------------------
 
-Time::DateTime Time::get_datetime_dict_from_unix_time(int64_t p_unix_time_val) const {
+Time::DateTime Time::datetime_from_unix_time(int64_t p_unix_time_val) const {
     DateTime dt = date_from_day_number(day_of_unix_time(p_unix_time_val));
     time_of_day(p_unix_time_val, dt);
     return dt;
 }
 
-Time::DateTime Time::get_date_dict_from_unix_time(int64_t p_unix_time_val) const {
+Time::DateTime Time::date_from_unix_time(int64_t p_unix_time_val) const {
     return date_from_day_number(day_of_unix_time(p_unix_time_val));
 }
 
-Time::DateTime Time::get_time_dict_from_unix_time(int64_t p_unix_time_val) const {
+Time::DateTime Time::time_from_unix_time(int64_t p_unix_time_val) const {
     DateTime dt;
     time_of_day(p_unix_time_val, dt);
     return dt;
 }
 
 String Time::get_datetime_string_from_unix_time(int64_t p_unix_time_val, bool p_use_space) const {
-    return format_datetime(get_datetime_dict_from_unix_time(p_unix_time_val), p_use_space);
+    return format_datetime(datetime_from_unix_time(p_unix_time_val), p_use_space);
 }
 
 String Time::get_date_string_from_unix_time(int64_t p_unix_time_val) const {
-    return format_date(get_date_dict_from_unix_time(p_unix_time_val));
+    return format_date(date_from_unix_time(p_unix_time_val));
 }
 
 String Time::get_time_string_from_unix_time(int64_t p_unix_time_val) const {
-    return format_time(get_time_dict_from_unix_time(p_unix_time_val));
+    return format_time(time_from_unix_time(p_unix_time_val));
 }
 
 // --- Parsing -------------------------------------------------------------------------------
@@ -235,8 +235,7 @@ static bool parse_datetime(const String& p_datetime, Time::DateTime& r_dt) {
     return true;
 }
 
-Time::DateTime Time::get_datetime_dict_from_datetime_string(const String& p_datetime,
-                                                            bool* r_has_error) const {
+Time::DateTime Time::datetime_from_string(const String& p_datetime, bool* r_has_error) const {
     DateTime dt;
     if (r_has_error) *r_has_error = false;
     if (!parse_datetime(p_datetime, dt)) {
@@ -251,12 +250,12 @@ Time::DateTime Time::get_datetime_dict_from_datetime_string(const String& p_date
     return dt;
 }
 
-String Time::get_datetime_string_from_datetime_dict(const DateTime& p_datetime, bool p_use_space) const {
+String Time::string_from_datetime(const DateTime& p_datetime, bool p_use_space) const {
     if (!validate_datetime(p_datetime)) return String();
     return format_datetime(p_datetime, p_use_space);
 }
 
-int64_t Time::get_unix_time_from_datetime_dict(const DateTime& p_datetime) const {
+int64_t Time::unix_time_from_datetime(const DateTime& p_datetime) const {
     if (!validate_datetime(p_datetime)) return 0;
     int64_t t = 0;
     ERR_FAIL_COND_V_MSG(!unix_time_of(p_datetime, t), 0,
@@ -267,7 +266,7 @@ int64_t Time::get_unix_time_from_datetime_dict(const DateTime& p_datetime) const
 int64_t Time::get_unix_time_from_datetime_string(const String& p_datetime) const {
     DateTime dt;
     if (!parse_datetime(p_datetime, dt)) return -1;
-    return get_unix_time_from_datetime_dict(dt);
+    return unix_time_from_datetime(dt);
 }
 
 String Time::get_offset_string_from_offset_minutes(int64_t p_offset_minutes) const {
@@ -304,24 +303,24 @@ static void system_time(bool p_utc, Time::DateTime& r_dt) {
     r_dt.second = time.second;
 }
 
-Time::DateTime Time::get_datetime_dict_from_system(bool p_utc) const {
+Time::DateTime Time::datetime_from_system(bool p_utc) const {
     DateTime dt = system_date(p_utc);
     system_time(p_utc, dt);
     return dt;
 }
 
-Time::DateTime Time::get_date_dict_from_system(bool p_utc) const {
+Time::DateTime Time::date_from_system(bool p_utc) const {
     return system_date(p_utc);
 }
 
-Time::DateTime Time::get_time_dict_from_system(bool p_utc) const {
+Time::DateTime Time::time_from_system(bool p_utc) const {
     DateTime dt;
     system_time(p_utc, dt);
     return dt;
 }
 
 String Time::get_datetime_string_from_system(bool p_utc, bool p_use_space) const {
-    return format_datetime(get_datetime_dict_from_system(p_utc), p_use_space);
+    return format_datetime(datetime_from_system(p_utc), p_use_space);
 }
 
 String Time::get_date_string_from_system(bool p_utc) const {
@@ -329,10 +328,10 @@ String Time::get_date_string_from_system(bool p_utc) const {
 }
 
 String Time::get_time_string_from_system(bool p_utc) const {
-    return format_time(get_time_dict_from_system(p_utc));
+    return format_time(time_from_system(p_utc));
 }
 
-Time::TimeZone Time::get_time_zone_from_system() const {
+Time::TimeZone Time::time_zone_from_system() const {
     TimeZone tz;
     OS* os = OS::get_singleton();
     ERR_FAIL_NULL_V(os, tz);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "core/dictionary.h"
 #include "core/ustring.h"
 
 class Time {
@@ -73,9 +74,9 @@ public:
 
     // --- Unix time to date-time ----------------------------------------------
 
-    DateTime get_datetime_dict_from_unix_time(int64_t p_unix_time_val) const;
-    DateTime get_date_dict_from_unix_time(int64_t p_unix_time_val) const;
-    DateTime get_time_dict_from_unix_time(int64_t p_unix_time_val) const;
+    DateTime datetime_from_unix_time(int64_t p_unix_time_val) const;
+    DateTime date_from_unix_time(int64_t p_unix_time_val) const;
+    DateTime time_from_unix_time(int64_t p_unix_time_val) const;
     String get_datetime_string_from_unix_time(int64_t p_unix_time_val, bool p_use_space = false) const;
     String get_date_string_from_unix_time(int64_t p_unix_time_val) const;
     String get_time_string_from_unix_time(int64_t p_unix_time_val) const;
@@ -84,28 +85,43 @@ public:
 
     // Parses a date-time text; r_has_error is set (and the record left at the
     // defaults) when the text is malformed. No range check.
-    DateTime get_datetime_dict_from_datetime_string(const String& p_datetime,
-                                                    bool* r_has_error = nullptr) const;
+    DateTime datetime_from_string(const String& p_datetime, bool* r_has_error = nullptr) const;
     // Validates the record; an empty String on a bad value.
-    String get_datetime_string_from_datetime_dict(const DateTime& p_datetime, bool p_use_space) const;
+    String string_from_datetime(const DateTime& p_datetime, bool p_use_space) const;
     // 0 for a bad value or a time that does not fit in 64 bits.
-    int64_t get_unix_time_from_datetime_dict(const DateTime& p_datetime) const;
+    int64_t unix_time_from_datetime(const DateTime& p_datetime) const;
     // -1 for a malformed text, 0 for a bad value.
     int64_t get_unix_time_from_datetime_string(const String& p_datetime) const;
     String get_offset_string_from_offset_minutes(int64_t p_offset_minutes) const;
 
     // --- The system's clock -------------------------------------------------
 
-    DateTime get_datetime_dict_from_system(bool p_utc = false) const;
-    DateTime get_date_dict_from_system(bool p_utc = false) const;
-    DateTime get_time_dict_from_system(bool p_utc = false) const;
+    DateTime datetime_from_system(bool p_utc = false) const;
+    DateTime date_from_system(bool p_utc = false) const;
+    DateTime time_from_system(bool p_utc = false) const;
     String get_datetime_string_from_system(bool p_utc = false, bool p_use_space = false) const;
     String get_date_string_from_system(bool p_utc = false) const;
     String get_time_string_from_system(bool p_utc = false) const;
-    TimeZone get_time_zone_from_system() const;
+    TimeZone time_zone_from_system() const;
     double get_unix_time_from_system() const;
     uint64_t get_ticks_msec() const;
     uint64_t get_ticks_usec() const;
+
+    // --- Script forms: date-time dictionaries ----------------------------------
+    //
+    // Keys in the order "year", "month", "day", "weekday", "dst", "hour",
+    // "minute", "second", each form writing those it has.
+
+    Dictionary get_datetime_dict_from_unix_time(int64_t p_unix_time_val) const;
+    Dictionary get_date_dict_from_unix_time(int64_t p_unix_time_val) const;
+    Dictionary get_time_dict_from_unix_time(int64_t p_unix_time_val) const;
+    Dictionary get_datetime_dict_from_datetime_string(const String& p_datetime, bool p_weekday) const;
+    String get_datetime_string_from_datetime_dict(const Dictionary& p_datetime, bool p_use_space) const;
+    int64_t get_unix_time_from_datetime_dict(const Dictionary& p_datetime) const;
+    Dictionary get_datetime_dict_from_system(bool p_utc = false) const;
+    Dictionary get_date_dict_from_system(bool p_utc = false) const;
+    Dictionary get_time_dict_from_system(bool p_utc = false) const;
+    Dictionary get_time_zone_from_system() const;
 
     Time();
     virtual ~Time();

@@ -3,7 +3,9 @@
 #include <cinttypes>
 #include <string>
 
+#include "core/array.h"
 #include "core/os/time.h"
+#include "core/variant.h"
 #include "tests/core/report_catcher.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,7 +29,7 @@ int64_t unix_of(int64_t y, int m, int d, int hh = 0, int mm = 0, int ss = 0) {
     dt.hour = hh;
     dt.minute = mm;
     dt.second = ss;
-    return T().get_unix_time_from_datetime_dict(dt);
+    return T().unix_time_from_datetime(dt);
 }
 
 } // namespace
@@ -48,7 +50,7 @@ TEST(Time, UnixTimeToDateAndBack) {
         {253402300799, 9999, 12, 31, 5, 23, 59, 59},
     };
     for (const Case& c : cases) {
-        Time::DateTime dt = T().get_datetime_dict_from_unix_time(c.t);
+        Time::DateTime dt = T().datetime_from_unix_time(c.t);
         EXPECT_EQ(dt.year, c.year) << c.t;
         EXPECT_EQ(dt.month, c.month) << c.t;
         EXPECT_EQ(dt.day, c.day) << c.t;
@@ -89,7 +91,7 @@ TEST(Time, AgreesWithPythonAcrossYearsOneToNineThousand) {
         int weekday;
         ASSERT_EQ(sscanf(line.c_str(), "%lld %63s %d", &t, iso, &weekday), 3);
         ASSERT_EQ(U(T().get_datetime_string_from_unix_time(t)), iso) << t;
-        ASSERT_EQ(T().get_date_dict_from_unix_time(t).weekday, weekday) << t;
+        ASSERT_EQ(T().date_from_unix_time(t).weekday, weekday) << t;
         ASSERT_EQ(T().get_unix_time_from_datetime_string(String(iso)), t) << iso;
         rows++;
     }
@@ -110,9 +112,9 @@ TEST(Time, AgreesWithDateForASample) {
 
 TEST(Time, HugeValuesNeitherHangNorOverflow) {
     ReportCatcher catcher;
-    Time::DateTime far = T().get_datetime_dict_from_unix_time(INT64_MAX);
+    Time::DateTime far = T().datetime_from_unix_time(INT64_MAX);
     EXPECT_EQ(far.year, 292277026596);
-    EXPECT_EQ(T().get_datetime_dict_from_unix_time(INT64_MIN).year, -292277022657);
+    EXPECT_EQ(T().datetime_from_unix_time(INT64_MIN).year, -292277022657);
     EXPECT_EQ(unix_of(far.year, far.month, far.day, far.hour, far.minute, far.second), INT64_MAX);
     EXPECT_EQ(unix_of(INT64_MAX, 12, 31), 0) << "a year whose time does not fit is an error";
     EXPECT_TRUE(catcher.has_message_containing("outside the 64-bit"));
@@ -152,7 +154,7 @@ TEST(Time, ParsingDateTimeTexts) {
     }
 
     bool err = true;
-    Time::DateTime dt = T().get_datetime_dict_from_datetime_string("-0001-12-31", &err);
+    Time::DateTime dt = T().datetime_from_string("-0001-12-31", &err);
     EXPECT_FALSE(err);
     EXPECT_EQ(dt.year, -1);
     EXPECT_EQ(dt.month, 12);
@@ -160,7 +162,7 @@ TEST(Time, ParsingDateTimeTexts) {
     EXPECT_EQ(dt.weekday, 5);
 
     // An unchecked month never indexes past the month table.
-    dt = T().get_datetime_dict_from_datetime_string("2000-77-40", &err);
+    dt = T().datetime_from_string("2000-77-40", &err);
     EXPECT_FALSE(err);
     EXPECT_GE(dt.weekday, 0);
     EXPECT_LE(dt.weekday, 6);
@@ -189,11 +191,39 @@ TEST(Time, RecordValidationReportsTheFirstBadValue) {
         dt.hour = c.hour;
         dt.minute = c.minute;
         dt.second = c.second;
-        EXPECT_EQ(T().get_unix_time_from_datetime_dict(dt), 0);
-        EXPECT_EQ(U(T().get_datetime_string_from_datetime_dict(dt, false)), "");
+        EXPECT_EQ(T().unix_time_from_datetime(dt), 0);
+        EXPECT_EQ(U(T().string_from_datetime(dt, false)), "");
         EXPECT_TRUE(catcher.has_message_containing(c.message)) << c.message;
     }
     Time::DateTime one_hour;
     one_hour.hour = 1;
-    EXPECT_EQ(T().get_unix_time_from_datetime_dict(one_hour), 3600);
+    EXPECT_EQ(T().unix_time_from_datetime(one_hour), 3600);
+}
+
+TEST(Time, DictionaryForms) {
+    Dictionary d = T().get_datetime_dict_from_unix_time(1700000000);
+    Array keys = d.keys();
+    const char* order[] = {"year", "month", "day", "weekday", "hour", "minute", "second"};
+    ASSERT_EQ(keys.size(), 7);
+    for (int i = 0; i < 7; i++) EXPECT_EQ(U(String(keys[i])), order[i]);
+    EXPECT_EQ(int64_t(d["year"]), 2023);
+    EXPECT_EQ(int64_t(d["weekday"]), 2);
+
+    Dictionary leap;
+    leap["year"] = 2000;
+    leap["month"] = 2;
+    leap["day"] = 29;
+    EXPECT_EQ(T().get_unix_time_from_datetime_dict(leap), 951782400);
+    EXPECT_EQ(U(T().get_datetime_string_from_datetime_dict(leap, true)), "2000-02-29 00:00:00");
+
+    ReportCatcher catcher;
+    EXPECT_EQ(T().get_unix_time_from_datetime_dict(Dictionary()), 0);
+    EXPECT_TRUE(catcher.has_message_containing("Dictionary is empty"));
+
+    Dictionary parsed = T().get_datetime_dict_from_datetime_string("-0001-12-31", false);
+    EXPECT_FALSE(parsed.has("weekday"));
+    EXPECT_EQ(int64_t(parsed["year"]), -1);
+    Array with_weekday = T().get_datetime_dict_from_datetime_string("2000-02-29", true).keys();
+    EXPECT_EQ(U(String(with_weekday[3])), "weekday");
+    EXPECT_TRUE(T().get_datetime_dict_from_datetime_string("2000-02", true).empty());
 }
