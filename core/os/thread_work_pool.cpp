@@ -29,6 +29,19 @@ void ThreadWorkPool::init(int p_worker_count) {
     }
 }
 
+// Runs per worker a batch is cut into at least, so that a slow item delays
+// its worker by little; and the longest run one claim takes.
+static constexpr uint32_t RUNS_PER_WORKER = 64;
+static constexpr uint32_t MAX_CHUNK = 256;
+
+uint32_t ThreadWorkPool::_chunk_for(uint32_t p_item_count) const {
+    if (worker_count == 0) return 1;
+    uint32_t chunk = p_item_count / (worker_count * RUNS_PER_WORKER);
+    if (chunk < 1) chunk = 1;
+    if (chunk > MAX_CHUNK) chunk = MAX_CHUNK;
+    return chunk;
+}
+
 void ThreadWorkPool::_wake_workers(BaseWork* p_work, uint32_t p_item_count) {
     current_work = p_work;
     active_workers = p_item_count < worker_count ? p_item_count : worker_count;

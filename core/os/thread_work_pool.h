@@ -15,8 +15,11 @@
 class ThreadWorkPool {
 public:
     struct BaseWork {
-        std::atomic<uint32_t>* index = nullptr;
+        std::atomic<uint64_t>* index = nullptr;
         uint32_t item_count = 0;
+        // Items claimed per step of the counter: large batches hand out runs
+        // so that workers do not fight over the counter for every item.
+        uint32_t chunk = 1;
         virtual void work() = 0;
         virtual ~BaseWork() = default;
     };
@@ -28,9 +31,11 @@ public:
 
         void work() override {
             while (true) {
-                uint32_t work_index = index->fetch_add(1, std::memory_order_relaxed);
-                if (work_index >= item_count) break;
-                (instance->*method)(work_index, userdata);
+                // 64-bit, so workers overshooting the end never wrap back into it.
+                const uint64_t first = index->fetch_add(chunk, std::memory_order_relaxed);
+                if (first >= item_count) break;
+                const uint64_t last = first + chunk < item_count ? first + chunk : item_count;
+                for (uint64_t i = first; i < last; i++) (instance->*method)(uint32_t(i), userdata);
             }
         }
     };
@@ -44,7 +49,7 @@ private:
         BaseWork* batch = nullptr;
     };
 
-    std::atomic<uint32_t> next_index{0};
+    std::atomic<uint64_t> next_index{0};
     WorkerRecord* threads = nullptr;
     uint32_t worker_count = 0;
     uint32_t active_workers = 0;
@@ -52,6 +57,7 @@ private:
 
     static void _thread_function(void* p_user);
     void _wake_workers(BaseWork* p_work, uint32_t p_item_count);
+    uint32_t _chunk_for(uint32_t p_item_count) const;
 
 public:
     // A negative count takes the OS object's default pool size.
@@ -67,6 +73,7 @@ public:
         Work<C, M, U>* w = memnew((Work<C, M, U>));
         w->index = &next_index;
         w->item_count = p_item_count;
+        w->chunk = _chunk_for(p_item_count);
         w->instance = p_instance;
         w->method = p_method;
         w->userdata = p_userdata;
