@@ -1,0 +1,55 @@
+#pragma once
+
+// The object the platform's run loop drives: init once, then per frame
+// iteration for each fixed step (and iteration_end after it) and idle once,
+// with input text, dropped files and global menu actions passed in between,
+// and finish at the end. The scene tree derives from it. A main loop whose
+// project gives it a script hands each callback on to that script; the
+// base itself does nothing and never asks to quit.
+
+#include "core/object.h"
+#include "core/ustring.h"
+#include "core/vector.h"
+
+class MainLoop : public Object {
+public:
+    enum {
+        NOTIFICATION_WM_MOUSE_ENTER = 1002,
+        NOTIFICATION_WM_MOUSE_EXIT = 1003,
+        NOTIFICATION_WM_FOCUS_IN = 1004,
+        NOTIFICATION_WM_FOCUS_OUT = 1005,
+        NOTIFICATION_WM_QUIT_REQUEST = 1006,
+        NOTIFICATION_WM_GO_BACK_REQUEST = 1007,
+        NOTIFICATION_WM_UNFOCUS_REQUEST = 1008,
+        NOTIFICATION_OS_MEMORY_WARNING = 1009,
+        NOTIFICATION_TRANSLATION_CHANGED = 1010,
+        NOTIFICATION_WM_ABOUT = 1011,
+        NOTIFICATION_CRASH = 1012,
+        NOTIFICATION_OS_IME_UPDATE = 1013,
+        NOTIFICATION_APP_RESUMED = 1014,
+        NOTIFICATION_APP_PAUSED = 1015,
+    };
+
+    virtual void input_text(const String& p_text) { (void)p_text; }
+    virtual void init() {}
+    // True asks the run loop to end.
+    virtual bool iteration(float p_time) {
+        (void)p_time;
+        return false;
+    }
+    virtual void iteration_end() {}
+    virtual bool idle(float p_time) {
+        (void)p_time;
+        return false;
+    }
+    virtual void finish() {}
+    virtual void drop_files(const Vector<String>& p_files, int p_from_screen = 0) {
+        (void)p_files, (void)p_from_screen;
+    }
+    virtual void global_menu_action(const Variant& p_id, const Variant& p_meta) { (void)p_id, (void)p_meta; }
+
+    String get_class() const override { return "MainLoop"; }
+
+    MainLoop() = default;
+    ~MainLoop() override = default;
+};
