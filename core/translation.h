@@ -10,6 +10,7 @@
 // set would.
 
 #include "core/map.h"
+#include "core/object.h"
 #include "core/set.h"
 #include "core/string_name.h"
 #include "core/ustring.h"
@@ -52,7 +53,7 @@ public:
     StringName get_context_message(const StringName& p_src_text, const StringName& p_context) const override;
 };
 
-class TranslationServer {
+class TranslationServer : public Object {
     static TranslationServer* singleton;
 
     String locale = "en";
@@ -96,8 +97,10 @@ public:
     void set_doc_translation(Translation* p_translation) { doc_translation = p_translation; }
     StringName doc_translate(const StringName& p_message) const;
 
+    String get_class() const override { return "TranslationServer"; }
+
     TranslationServer();
-    ~TranslationServer();
+    ~TranslationServer() override;
     TranslationServer(const TranslationServer&) = delete;
     TranslationServer& operator=(const TranslationServer&) = delete;
 };

@@ -12,9 +12,10 @@
 #include <cstdint>
 
 #include "core/dictionary.h"
+#include "core/object.h"
 #include "core/ustring.h"
 
-class Time {
+class Time : public Object {
     static Time* singleton;
 
 public:
@@ -123,8 +124,10 @@ public:
     Dictionary get_time_dict_from_system(bool p_utc = false) const;
     Dictionary get_time_zone_from_system() const;
 
+    String get_class() const override { return "Time"; }
+
     Time();
-    virtual ~Time();
+    ~Time() override;
     Time(const Time&) = delete;
     Time& operator=(const Time&) = delete;
 };
