@@ -6,6 +6,7 @@
 #include "core/error_macros.h"
 #include "core/os/dir_access.h"
 #include "core/os/memory.h"
+#include "core/pool_vector.h"
 #include "core/print_output.h"
 #include "core/project_settings.h"
 
@@ -174,6 +175,9 @@ uint64_t OS::get_static_memory_usage() const {
 }
 uint64_t OS::get_static_memory_peak_usage() const {
     return Memory::get_mem_max_usage();
+}
+uint64_t OS::get_dynamic_memory_usage() const {
+    return MemoryPool::total_memory;
 }
 uint64_t OS::get_free_static_memory() const {
     return Memory::get_mem_available();

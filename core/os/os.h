@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "core/array.h"
 #include "core/error_list.h"
 #include "core/io/logger.h"
 #include "core/list.h"
@@ -15,6 +16,7 @@
 #include "core/math/vector2.h"
 #include "core/os/mutex.h"
 #include "core/ustring.h"
+#include "core/variant.h"
 #include "core/vector.h"
 
 class MainLoop;
@@ -203,6 +205,14 @@ public:
     virtual void set_cmdline(const char* p_execpath, const List<String>& p_args);
     virtual bool _check_internal_feature_support(const String& p_feature) = 0;
 
+    virtual void global_menu_add_item(const String& p_menu, const String& p_label, const Variant& p_signal,
+                                      const Variant& p_meta) {
+        (void)p_menu, (void)p_label, (void)p_signal, (void)p_meta;
+    }
+    virtual void global_menu_add_separator(const String& p_menu) { (void)p_menu; }
+    virtual void global_menu_remove_item(const String& p_menu, int p_idx) { (void)p_menu, (void)p_idx; }
+    virtual void global_menu_clear(const String& p_menu) { (void)p_menu; }
+
     // --- Console, clipboard, mouse and window ----------------------------
 
     virtual void alert(const String& p_alert, const String& p_title = "ALERT!") = 0;
@@ -214,6 +224,7 @@ public:
     virtual Point2 get_mouse_position() const = 0;
     virtual int get_mouse_button_state() const = 0;
     virtual void set_window_title(const String& p_title) = 0;
+    virtual void set_window_mouse_passthrough(const PoolVector2Array& p_region) { (void)p_region; }
 
     virtual void set_clipboard(const String& p_text) { _local_clipboard = p_text; }
     virtual String get_clipboard() const { return _local_clipboard; }
@@ -292,6 +303,7 @@ public:
         return nullptr;
     }
     virtual Rect2 get_window_safe_area() const { return Rect2(Point2(), get_window_size()); }
+    virtual Array get_display_cutouts() const { return Array(); }
 
     virtual void set_borderless_window(bool p_borderless) { (void)p_borderless; }
     virtual bool get_borderless_window() { return false; }
@@ -404,6 +416,7 @@ public:
 
     virtual uint64_t get_static_memory_usage() const;
     virtual uint64_t get_static_memory_peak_usage() const;
+    virtual uint64_t get_dynamic_memory_usage() const;
     virtual uint64_t get_free_static_memory() const;
 
     virtual String get_locale() const { return "en"; }
