@@ -178,3 +178,18 @@ TEST(DirAccess, OpenExistsAndDrives) {
     EXPECT_EQ(none.get_current_drive(), 0);
     EXPECT_EQ(U(DirAccess::get_full_path(S(dir.path()), DirAccess::ACCESS_FILESYSTEM)), dir.path().string());
 }
+
+TEST(DirAccess, CopyDirStopsAtALinkLoop) {
+    TempDir dir;
+    dir.write("src/a.txt", "a");
+    ASSERT_EQ(symlink(".", (dir / "src/loop").c_str()), 0);
+    DirAccessRef da(fs_dir());
+    ReportCatcher catcher;
+    // Followed, the link makes an endless tree: the copy gives up with an
+    // error instead of descending until the paths break.
+    EXPECT_NE(da->copy_dir(S(dir / "src"), S(dir / "out")), OK);
+    EXPECT_EQ(read_file(dir / "out/a.txt"), "a");
+    // Recreated as a link, the loop is copied once.
+    EXPECT_EQ(da->copy_dir(S(dir / "src"), S(dir / "links"), -1, true), OK);
+    EXPECT_TRUE(fs::is_symlink(dir / "links/loop"));
+}

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core_file_input.h"
+#include "drivers_file_input.h"
 
 // Records read at most from one input; each consumes at least one line.
 static constexpr int MAX_RECORDS = 1 << 16;

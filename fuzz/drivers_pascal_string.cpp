@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core_file_input.h"
+#include "drivers_file_input.h"
 
 // Strings read at most from one input; each consumes at least four bytes.
 static constexpr int MAX_STRINGS = 1 << 16;
