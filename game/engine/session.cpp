@@ -6,6 +6,7 @@
 #include <random>
 
 #include "game/engine/builtins.h"
+#include "game/engine/session_scheduler.h"
 #include "game/vk/format.h"
 #include "game/vk/text.h"
 
@@ -81,6 +82,9 @@ std::unique_ptr<Session> NewSession(Session::ReadHook read, std::shared_ptr<Audi
     s->Read = std::move(read);
     s->Audio = std::move(audio);
     s->Clock.Audio = s->Audio.get();
+    // No actor runtime yet: walks find no actor until one is attached.
+    s->Scheduler =
+        std::make_shared<Scheduler>(std::make_shared<sessionScheduler>(*s), nullptr, s->AudioLib, s->Audio);
     registerSessionBuiltins(*s);
     return s;
 }
@@ -126,6 +130,7 @@ void Session::NextFrame(Task& task) {
 void Session::Close() {
     Exec.CancelAll();
     Exec.Close();
+    Scheduler->Reset();
     if (Audio) {
         for (const char* channel : {"sound", "voice", "theme"}) Audio->Halt(channel);
     }
@@ -133,7 +138,7 @@ void Session::Close() {
 
 vk::Error Session::TickTime(double time_ms) {
     Clock.AdvanceFrames(time_ms);
-    return {};
+    return Scheduler->TickTime(time_ms);
 }
 
 double Session::SetWaveVolume(double x) {

@@ -31,6 +31,7 @@
 #include "game/engine/ordered.h"
 #include "game/engine/photos.h"
 #include "game/engine/rgba_frame.h"
+#include "game/engine/scheduler.h"
 #include "game/engine/sound_library.h"
 #include "game/script/interpreter.h"
 #include "game/vk/bytes.h"
@@ -70,11 +71,6 @@ struct XRayReveal {
     bool Aimed = false;
 };
 
-// The listening position for positional sounds.
-struct Listener {
-    double X = 0, Y = 0, Deg = 0;
-};
-
 class Session {
 public:
     using ReadHook = std::function<vk::Result<vk::Bytes>(const std::string& name)>;
@@ -100,6 +96,9 @@ public:
     std::shared_ptr<AudioSink> Audio; // may be none
     std::shared_ptr<AudioLibrary> AudioLib = std::make_shared<AudioLibrary>();
     GameClock Clock;
+    // Loops, crickets, walks, sounds and the game clock's handler; its host
+    // is this session.
+    std::shared_ptr<engine::Scheduler> Scheduler;
 
     // --- screen state shared with the director
     FadeState Fade;
@@ -178,6 +177,9 @@ public:
                                  const std::string& me, const std::vector<script::Value>& args,
                                  script::Frame* caller)>
         SendToButton;
+
+    // The flat shown on the stage; unset until a stage controller is attached.
+    std::function<std::string()> CurrentFlatName;
 
     std::map<int64_t, bool> MovieActions;
     std::optional<XRayReveal> XRay;

@@ -129,7 +129,8 @@ TEST(Session, CloseCancelsTasksAndHaltsAudio) {
     s.Pump(false, 0, 0);
     s.Close();
     EXPECT_TRUE(cleaned);
-    EXPECT_EQ(h.sink->halted, (std::vector<std::string>{"sound", "voice", "theme"}));
+    // The scheduler's reset halts "sound" first, then every channel goes.
+    EXPECT_EQ(h.sink->halted, (std::vector<std::string>{"sound", "sound", "voice", "theme"}));
     EXPECT_TRUE(s.Pump(true, 0, 100).empty());
     EXPECT_EQ(s.Exec.Frame(), 0u);
 }
