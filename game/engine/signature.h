@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/script/value.h"
+
 namespace engine {
 
 struct DrawSignature {
@@ -29,6 +31,8 @@ struct DrawSignature {
     // The text's UTF-16 length (XOR 0x5bf03fd7), then each UTF-16 unit.
     DrawSignature& Str(std::string_view text);
     DrawSignature& ID(uint64_t id) { return Num(static_cast<double>(id)); }
+    // A script value: text as text, anything else as a number.
+    DrawSignature& Value(const script::Value& v) { return v.IsString ? Str(v.Text) : Num(v.Number); }
 
     friend bool operator==(const DrawSignature&, const DrawSignature&) = default;
 };

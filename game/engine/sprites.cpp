@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/engine/hd_surface.h"
 #include "game/script/text.h"
 
 namespace engine {
@@ -104,7 +105,8 @@ bool SceneryOccludesPoint(const Occlusion* occ, int64_t x, int64_t y, double dep
 }
 
 void compositeSprite(const SpriteRect* rect, RGBATarget dst, std::span<const uint8_t> palette, double depth,
-                     int64_t clipW, int64_t clipH, const Occlusion* occlusion) {
+                     int64_t clipW, int64_t clipH, const Occlusion* occlusion, HDSurface* hd) {
+    if (hd) hd->Sprite(rect, palette, clipW, clipH, occlusion, depth);
     if (!rect || !rect->F || rect->K <= 0 || dst.width < 1 || dst.height < 1) return;
     if (dst.pixels.size() / 4 < static_cast<uint64_t>(dst.width) * static_cast<uint64_t>(dst.height)) return;
     if (rect->X != std::floor(rect->X) || rect->Y != std::floor(rect->Y)) {

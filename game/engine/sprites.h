@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class HDSurface;
+
 // The decoded sprites of one open cast or shop file, by container number.
 struct spriteCache {
     std::shared_ptr<const vk::File> file;
@@ -51,9 +53,10 @@ struct RGBATarget {
 
 // Copies the rectangle's opaque, unoccluded pixels into the frame through
 // the palette (red, green and blue; the frame's alpha stays). Draws nothing
-// that lies outside the destination or the palette.
+// that lies outside the destination or the palette. An HD surface, when
+// given, gets the same sprite first so that the doubled picture matches.
 void compositeSprite(const SpriteRect* rect, RGBATarget dst, std::span<const uint8_t> palette, double depth,
-                     int64_t clipW, int64_t clipH, const Occlusion* occlusion);
+                     int64_t clipW, int64_t clipH, const Occlusion* occlusion, HDSurface* hd = nullptr);
 void compositeFractionalSprite(const SpriteRect& rect, RGBATarget dst, std::span<const uint8_t> palette,
                                double depth, int64_t clipW, int64_t clipH, const Occlusion* occlusion);
 

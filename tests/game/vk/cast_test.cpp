@@ -8,54 +8,13 @@
 namespace vk::test {
 namespace {
 
-struct CastFrameSpec {
-    int64_t location, step, direction, angle, scale;
-};
+using orvik::test::CastFile;
+using orvik::test::CastFrameSpec;
+using orvik::test::CastPoseContainer;
+using PoseSpec = orvik::test::CastPoseSpec;
 
-struct PoseSpec {
-    std::string name;
-    std::vector<CastFrameSpec> frames;
-    std::vector<int> play;
-    std::optional<int> playCount;
-};
-
-Blob poseContainer(const PoseSpec& p) {
-    Blob b;
-    for (size_t m = 0; m < p.play.size(); ++m) b.i16(46 + 2 * m, p.play[m]);
-    b.i16(112, p.playCount.value_or(static_cast<int>(p.play.size())));
-    b.i32(114, static_cast<int64_t>(p.frames.size()));
-    for (size_t k = 0; k < p.frames.size(); ++k) {
-        const CastFrameSpec& f = p.frames[k];
-        const size_t rec = 118 + 44 * k;
-        b.i32(rec, f.location).i16(rec + 8, f.step).i16(rec + 10, f.direction).i16(rec + 40, f.angle);
-        b.i16(rec + 42, f.scale);
-    }
-    b.resize(118 + 44 * p.frames.size());
-    return b;
-}
-
-std::string castFile(ByteOrder order,
-                     const std::vector<std::pair<std::string, std::vector<PoseSpec>>>& members) {
-    ContainerWriter w(order);
-    w.add("");
-    std::vector<int> slots;
-    for (const auto& [name, poses] : members) {
-        Blob m;
-        m.i32(38, 60 + static_cast<int64_t>(slots.size()))
-            .pstr(42, name)
-            .i32(90, static_cast<int64_t>(poses.size()));
-        for (size_t j = 0; j < poses.size(); ++j) {
-            m.i32(94 + 32 * j, w.add(poseContainer(poses[j]).str())).pstr(110 + 32 * j, poses[j].name);
-        }
-        m.resize(std::max<size_t>(m.size(), 94 + 32 * poses.size()));
-        slots.push_back(w.add(m.str()));
-    }
-    Blob head;
-    head.bytes(36, TestPalette()).i32(2340, 5).i32(2360, static_cast<int64_t>(slots.size()));
-    for (size_t i = 0; i < slots.size(); ++i) head.i32(2364 + 16 * i, slots[i]);
-    head.resize(2364 + 16 * slots.size());
-    w.set(0, head.str());
-    return w.build();
+std::string castFile(ByteOrder order, const std::vector<std::pair<std::string, std::vector<PoseSpec>>>& members) {
+    return CastFile(order, members);
 }
 
 TEST(VkCast, ReadsMembersPosesAndStepsInBothByteOrders) {
@@ -152,7 +111,7 @@ TEST(VkCast, SharedContainersCannotExpandWithoutBound) {
     PoseSpec far{"far", {{1, 32767, 0, 0, 0}}, {}, {}};
     ContainerWriter w;
     w.add("");
-    const int pose = w.add(poseContainer(far).str());
+    const int pose = w.add(CastPoseContainer(far));
     Blob m;
     m.pstr(42, "m").i32(90, 40);
     for (int j = 0; j < 40; ++j) m.i32(94 + 32 * j, pose).pstr(110 + 32 * j, "far");

@@ -10,70 +10,20 @@
 namespace vk::test {
 namespace {
 
-struct FrameSpec {
-    int64_t sprite, degrees, scale;
-};
-
-struct StateSpec {
-    std::string identifier;
-    std::vector<FrameSpec> frames;
-    std::vector<int> play;        // 1-based entries
-    std::optional<int> playCount; // defaults to play.size()
-};
-
-Blob stateContainer(const StateSpec& st) {
-    Blob b;
-    for (size_t m = 0; m < st.play.size(); ++m) b.i16(46 + 2 * m, st.play[m]);
-    b.i16(112, st.playCount.value_or(static_cast<int>(st.play.size())));
-    b.i32(114, static_cast<int64_t>(st.frames.size()));
-    for (size_t k = 0; k < st.frames.size(); ++k) {
-        const size_t rec = 118 + 44 * k;
-        b.i32(rec, st.frames[k].sprite).i16(rec + 40, st.frames[k].degrees).i16(rec + 42, st.frames[k].scale);
-    }
-    b.resize(118 + 44 * st.frames.size());
-    return b;
-}
+using FrameSpec = orvik::test::ShopFrameSpec;
+using StateSpec = orvik::test::ShopStateSpec;
 
 // A shop file of one group per list of states. Slots 1..4 hold sprites
 // whose heads make the signatures: 1 and 4 look alike, 2 and 3 differ.
-class ShopBuilder {
+class ShopBuilder : public orvik::test::ShopWriter {
 public:
-    explicit ShopBuilder(ByteOrder order = ByteOrder::Little) : w_(order) {
-        w_.add("");
-        w_.add(Blob().i16(0, 10).i16(2, 20).i16(4, 1).i16(6, 2).str());
-        w_.add(Blob().i16(0, 10).i16(2, 20).i16(4, 3).i16(6, 4).str());
-        w_.add(Blob().i16(0, 11).i16(2, 20).i16(4, 1).i16(6, 2).str());
-        w_.add(Blob().i16(0, 10).i16(2, 20).i16(4, 1).i16(6, 2).resize(40).str());
+    explicit ShopBuilder(ByteOrder order = ByteOrder::Little) : ShopWriter(order) {
+        add(Blob().i16(0, 10).i16(2, 20).i16(4, 1).i16(6, 2).str());
+        add(Blob().i16(0, 10).i16(2, 20).i16(4, 3).i16(6, 4).str());
+        add(Blob().i16(0, 11).i16(2, 20).i16(4, 1).i16(6, 2).str());
+        add(Blob().i16(0, 10).i16(2, 20).i16(4, 1).i16(6, 2).resize(40).str());
     }
     static constexpr int kIdle = 1, kOther = 2, kThird = 3, kIdleAgain = 4;
-
-    ShopBuilder& group(const std::string& name, const std::vector<StateSpec>& states) {
-        Blob g;
-        g.i32(38, 70 + static_cast<int64_t>(groups_.size()))
-            .pstr(42, name)
-            .i32(90, static_cast<int64_t>(states.size()));
-        for (size_t j = 0; j < states.size(); ++j) {
-            g.i32(94 + 32 * j, w_.add(stateContainer(states[j]).str()));
-            g.pstr(110 + 32 * j, states[j].identifier);
-        }
-        g.resize(94 + 32 * states.size());
-        groups_.push_back(w_.add(g.str()));
-        return *this;
-    }
-
-    std::string build(int32_t version = 4) {
-        Blob head;
-        head.version(version).bytes(36, TestPalette()).i32(2340, 12).pstr(2344, "Toys");
-        head.i32(2360, static_cast<int64_t>(groups_.size()));
-        for (size_t k = 0; k < groups_.size(); ++k) head.i32(2364 + 16 * k, groups_[k]);
-        head.resize(2364 + 16 * groups_.size());
-        w_.set(0, head.str());
-        return w_.build();
-    }
-
-private:
-    ContainerWriter w_;
-    std::vector<int64_t> groups_;
 };
 
 TEST(VkShop, ReadsGroupsAndStatesInBothByteOrders) {

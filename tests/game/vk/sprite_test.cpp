@@ -3,37 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/vk/seed_writer.h"
-#include "tests/support/byte_writer.h"
+#include "tests/support/asset_files.h"
 
 namespace vk::test {
 namespace {
 
-using orvik::test::ByteWriter;
+constexpr auto copy = orvik::test::SpriteCopy;
+constexpr auto skip = orvik::test::SpriteSkip;
+constexpr auto fill = orvik::test::SpriteFill;
+constexpr auto lit = orvik::test::SpriteLiteral;
 
-// Run codes: the run length in the high six bits, the kind in the low two.
-constexpr uint8_t copy(int n) {
-    return static_cast<uint8_t>(n << 2 | 0);
-}
-constexpr uint8_t skip(int n) {
-    return static_cast<uint8_t>(n << 2 | 1);
-}
-constexpr uint8_t fill(int n) {
-    return static_cast<uint8_t>(n << 2 | 2);
-}
-constexpr uint8_t lit(int n) {
-    return static_cast<uint8_t>(n << 2 | 3);
-}
-
-// A sprite container: the head, then each row's length and run codes.
 std::string sprite(int height, int width, std::vector<std::vector<uint8_t>> rows, int oy = 0, int ox = 0) {
-    ByteWriter w;
-    w.i16(static_cast<int16_t>(height)).i16(static_cast<int16_t>(width)).i16(static_cast<int16_t>(oy));
-    w.i16(static_cast<int16_t>(ox));
-    for (const auto& row : rows) {
-        w.i16(static_cast<int16_t>(row.size()));
-        for (uint8_t b : row) w.u8(b);
-    }
-    return w.str();
+    return orvik::test::SpriteRuns(height, width, rows, oy, ox);
 }
 
 Result<Sprite> decode(const std::string& data) {
