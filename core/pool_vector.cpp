@@ -41,6 +41,7 @@ MemoryPool::Alloc* MemoryPool::take() {
 
 void MemoryPool::give_back(Alloc* p_alloc) {
     MutexGuard guard(alloc_mutex);
+    p_alloc->refcount.store(0);
     p_alloc->free_list = free_list;
     free_list = p_alloc;
     allocs_used--;

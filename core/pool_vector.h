@@ -98,9 +98,13 @@ class PoolVector {
         MemoryPool::Alloc* fresh = MemoryPool::take();
         ERR_FAIL_COND_V_MSG(!fresh, false, "All memory pool allocations are in use, can't COW.");
         MemoryPool::Alloc* old = alloc;
+        fresh->mem = Memory::alloc_static(size_t(old->size), false);
+        if (!fresh->mem) {
+            MemoryPool::give_back(fresh);
+            ERR_FAIL_V_MSG(false, "Out of memory.");
+        }
         fresh->size = old->size;
         fresh->lock.store(0);
-        fresh->mem = Memory::alloc_static(size_t(old->size), false);
         alloc = fresh;
 
         old->lock.fetch_add(1);

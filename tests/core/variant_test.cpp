@@ -91,6 +91,9 @@ TEST_F(VariantTest, CopiesOwnBoxesButShareContainers) {
     EXPECT_EQ(Array(a1).size(), 1);
     Variant s = "shared";
     EXPECT_EQ(u8(s.duplicate()), "shared");
+    // A copied string value shares the text: no allocation.
+    Variant s2 = s;
+    EXPECT_EQ(String(s2).ptr(), String(s).ptr());
 }
 
 TEST_F(VariantTest, ZeroOneAndTruth) {
