@@ -100,12 +100,14 @@ void registerDispatchBuiltins(builtinContext c) {
             return object_send(c, command, i, args, frame);
         });
     }
-    for (auto [name, names] : {std::pair<std::string_view, size_t>{"sendtopainting", 3},
-                               {"sendtopaintingfx", 3},
-                               {"sendtobutton", 2},
-                               {"sendtobuttonfx", 2}}) {
-        const std::string command(name);
-        in.SetSpecialForm(name, [c, command, names](Interpreter& i, const ExprList& args, Frame& frame) {
+    for (const auto& send : {std::pair<std::string_view, size_t>{"sendtopainting", 3},
+                             {"sendtopaintingfx", 3},
+                             {"sendtobutton", 2},
+                             {"sendtobuttonfx", 2}}) {
+        // Copied out of the pair: a lambda may not capture a structured binding in every compiler.
+        const std::string command(send.first);
+        const size_t names = send.second;
+        in.SetSpecialForm(send.first, [c, command, names](Interpreter& i, const ExprList& args, Frame& frame) {
             return named_send(c, command, names, i, args, frame);
         });
     }
