@@ -217,15 +217,17 @@ Vector<String> FileAccess::get_csv_line(const String& p_delim) const {
         p_delim[0] == '"', Vector<String>(),
         "The double quotation mark character (\") is not supported as a delimiter for CSV lines.");
 
+    // Lines join while the quotes so far are unbalanced. Only each new line's
+    // quotes are counted, so a record of many lines costs linear time.
     String l;
     int qc = 0;
     do {
         if (eof_reached()) break;
-        l += get_line() + "\n";
-        qc = 0;
-        for (int i = 0; i < l.length(); i++) {
-            if (l[i] == '"') qc++;
+        String line = get_line();
+        for (int i = 0; i < line.length(); i++) {
+            if (line[i] == '"') qc++;
         }
+        l += line + "\n";
     } while (qc % 2);
 
     if (l.length()) l = l.substr(0, l.length() - 1);

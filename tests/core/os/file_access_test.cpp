@@ -311,3 +311,15 @@ TEST(FileAccess, CreateAndOpenErrors) {
     EXPECT_FALSE(FileAccess::exists(S(dir / "missing")));
     EXPECT_TRUE(FileAccess::exists(S(dir / "x")));
 }
+
+TEST(FileAccess, CsvRecordOpenToTheEndIsOneField) {
+    TempDir dir;
+    // An unclosed quote joins every following line into one record.
+    std::string bytes = "\"open";
+    for (int i = 0; i < 20000; i++) bytes += "\nx";
+    FileAccessRef f(open_bytes(dir, bytes));
+    Vector<String> fields = f->get_csv_line(",");
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields.get(0).length(), 4 + 20000 * 2);
+    EXPECT_TRUE(f->eof_reached());
+}
