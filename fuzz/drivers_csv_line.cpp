@@ -12,7 +12,8 @@ static constexpr int MAX_RECORDS = 1 << 16;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FileAccess* f = open_fuzz_input(data, size);
     if (!f) return 0;
-    const String delim = size > 0 && data[0] != '"' ? String::chr(CharType(data[0])) : String(",");
+    const String delim =
+        size > 0 && data[0] != '"' && data[0] != 0 ? String::chr(CharType(data[0])) : String(",");
     int records = 0;
     while (!f->eof_reached() && records < MAX_RECORDS) {
         Vector<String> fields = f->get_csv_line(delim);
