@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "game/engine/audio_sink.h"
+#include "game/engine/boot.h"
 #include "game/engine/dispatch.h"
 #include "game/engine/effects.h"
 #include "game/engine/event_queue.h"
@@ -228,6 +229,23 @@ public:
     bool HasGlobal(const std::string& name) const { return Dispatch.HasGlobal(name); }
     void RefreshFallbacks() { Dispatch.RefreshFallbacks(); }
 
+    // --- boot library, boot plan, sound banks and cast script copies; a
+    // failure is logged and never reaches the caller.
+    // The plan of the boot file, read on first use (empty when unreadable).
+    const engine::BootPlan& BootPlan();
+    // Reads the boot scripts once; each later call rebuilds the fallbacks
+    // (the stage script first) and seeds the boot globals if "handitem" is
+    // missing.
+    void loadBootLibrary();
+    void loadBootScripts();
+    void seedBootGlobals();
+    // Opens a sound bank; true when it is open (already open included).
+    bool OpenTrackFile(const std::string& name);
+    // A named copy of a member's script, sharing its script and parent.
+    void InstanceCastScript(const std::string& member, const std::string& copy);
+    // Drops a copy; a member's own script is never dropped this way.
+    void DropInstancedScript(const std::string& copy);
+
     // The dispatch's log as it is at the time of the call.
     void log(const std::string& text) const { Dispatch.log(text); }
 
@@ -237,6 +255,10 @@ private:
 
     orderedMap<TaskRef> inflight;     // by task id in decimal
     orderedMap<TaskRef> idleInflight; // likewise
+
+    std::unordered_set<std::string> instancedActors; // lower-cased script copy names
+    bool coreLoaded = false;
+    std::shared_ptr<engine::BootPlan> plan;
 };
 
 // Makes a session with every default hook installed and every built-in

@@ -56,8 +56,10 @@ std::shared_ptr<SetScripts> NewSetScripts(std::shared_ptr<const vk::Set> set, en
 
     std::string name = vk::ToLower(set->SetName);
     if (name.empty()) name = session.CurrentSetFile;
-    // Crickets of other sets fall silent once a scheduler is attached.
-    if (name != session.SetName) session.SetName = name;
+    if (name != session.SetName) {
+        session.SetName = name;
+        session.Scheduler->SilenceAbsentCrickets(); // crickets of other sets fall silent
+    }
 
     std::weak_ptr<SetScripts> weak = rec;
     session.Interp.OnUnknown = [weak](const std::string& call, const std::vector<Value>& args) {
