@@ -365,13 +365,20 @@ bool Array::recursive_hash_compare(const Array& p_other, int p_depth) const {
 }
 
 bool Array::deep_equal(const Array& p_array, int p_recursion_count) const {
-    ERR_FAIL_COND_V_MSG(p_recursion_count > 100, true, "Max recursion reached");
+    if (Variant::deep_walk_stopped) return true; // the answer at the limit
+    if (p_recursion_count > 100) {
+        _err_print_error(__FUNCTION__, __FILE__, __LINE__,
+                         "Condition \"p_recursion_count > 100\" is true. Returned: true", "Max recursion reached");
+        Variant::deep_walk_stopped = Variant::deep_walk_nesting > 0;
+        return true;
+    }
     if (_p == p_array._p) return true;
     int s = size();
     if (s != p_array.size()) return false;
     p_recursion_count++;
-    for (int i = 0; i < s; i++) {
-        if (!_p->array[i].deep_equal(p_array._p->array[i], p_recursion_count)) return false;
-    }
-    return true;
+    Variant::deep_walk_nesting++;
+    bool equal = true;
+    for (int i = 0; i < s && equal; i++) equal = _p->array[i].deep_equal(p_array._p->array[i], p_recursion_count);
+    if (--Variant::deep_walk_nesting == 0) Variant::deep_walk_stopped = false;
+    return equal;
 }

@@ -189,17 +189,25 @@ uint32_t Dictionary::recursive_hash(int p_depth) const {
 uint32_t Dictionary::hash() const { return Variant(*this).hash(); }
 
 bool Dictionary::deep_equal(const Dictionary& p_dictionary, int p_recursion_count) const {
-    ERR_FAIL_COND_V_MSG(p_recursion_count > 100, false, "Max recursion reached");
+    if (Variant::deep_walk_stopped) return false; // the answer at the limit
+    if (p_recursion_count > 100) {
+        _err_print_error(__FUNCTION__, __FILE__, __LINE__,
+                         "Condition \"p_recursion_count > 100\" is true. Returned: false", "Max recursion reached");
+        Variant::deep_walk_stopped = Variant::deep_walk_nesting > 0;
+        return false;
+    }
     if (_p == p_dictionary._p) return true;
     if (size() != p_dictionary.size()) return false;
     p_recursion_count++;
+    Variant::deep_walk_nesting++;
     DictElement a = _p->variant_map.front();
     DictElement b = p_dictionary._p->variant_map.front();
-    while (a && b) {
-        if (!a.key().deep_equal(b.key(), p_recursion_count)) return false;
-        if (!a.value().deep_equal(b.value(), p_recursion_count)) return false;
+    bool equal = true;
+    while (a && b && equal) {
+        equal = a.key().deep_equal(b.key(), p_recursion_count) && a.value().deep_equal(b.value(), p_recursion_count);
         a = a.next();
         b = b.next();
     }
-    return !a && !b;
+    if (--Variant::deep_walk_nesting == 0) Variant::deep_walk_stopped = false;
+    return equal && !a && !b;
 }

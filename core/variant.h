@@ -177,6 +177,10 @@ private:
     // one that holds itself once.
     static thread_local bool hash_walk_stopped;
     static thread_local bool duplicate_walk_stopped;
+    // The same for deep comparison, which nests through arrays and dictionaries.
+    static thread_local bool deep_walk_stopped;
+    static thread_local int deep_walk_nesting;
+    static bool deep_limit_reached();
     bool recursive_hash_compare(const Variant& p_other, int p_depth) const;
     Variant recursive_duplicate(bool p_deep, int p_depth) const;
 

@@ -239,8 +239,22 @@ bool Variant::operator<(const Variant& p_variant) const {
     return res.booleanize();
 }
 
+thread_local bool Variant::deep_walk_stopped = false;
+thread_local int Variant::deep_walk_nesting = 0;
+
+// Reports the limit once per walk. Past it, a walk that went on would redo
+// the same comparisons at every level (twice per level for a container that
+// holds itself twice), so the rest of the walk stops there.
+bool Variant::deep_limit_reached() {
+    if (deep_walk_stopped) return true;
+    _err_print_error(__FUNCTION__, __FILE__, __LINE__, "Condition \"p_recursion_count > 100\" is true. Returned: true",
+                     "Max recursion reached");
+    deep_walk_stopped = deep_walk_nesting > 0;
+    return true;
+}
+
 bool Variant::deep_equal(const Variant& p_variant, int p_recursion_count) const {
-    ERR_FAIL_COND_V_MSG(p_recursion_count > 100, true, "Max recursion reached");
+    if (p_recursion_count > 100) return deep_limit_reached();
     switch (type) {
         case DICTIONARY:
             if (p_variant.type != DICTIONARY) return false;

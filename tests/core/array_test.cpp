@@ -235,7 +235,34 @@ TEST_F(ArrayTest, HashAndDeepEqual) {
     EXPECT_FALSE(ints({1}).deep_equal(ints({1, 2})));
     ReportCatcher reports;
     EXPECT_TRUE(ints({1}).deep_equal(ints({2}), 101));
-    EXPECT_TRUE(reported(reports, "Max recursion reached"));
+    EXPECT_TRUE(reports.has_message_containing("Max recursion reached"));
+    EXPECT_TRUE(reports.has_error("Condition \"p_recursion_count > 100\" is true. Returned: true"));
+}
+
+TEST_F(ArrayTest, DeepEqualOfSelfContainingArraysEnds) {
+    // Each holds itself twice: a walk that went on past the limit would make
+    // 2^100 comparisons.
+    Array a;
+    a.push_back(a);
+    a.push_back(a);
+    Array b;
+    b.push_back(b);
+    b.push_back(b);
+    ReportCatcher reports;
+    EXPECT_TRUE(a.deep_equal(b));
+    EXPECT_EQ(reports.count(), 1u);
+    // Values below the limit are still compared.
+    Array c;
+    c.push_back(c);
+    c.push_back(1);
+    Array d;
+    d.push_back(d);
+    d.push_back(2);
+    EXPECT_FALSE(c.deep_equal(d));
+    a.clear();
+    b.clear();
+    c.clear();
+    d.clear();
 }
 
 TEST_F(ArrayTest, SelfContainingArraysStopAtTheDepthLimit) {
