@@ -1,26 +1,10 @@
 #include "game/engine/signature.h"
 
-#include <cstring>
-
-#include "game/engine/geometry.h"
 #include "game/vk/text.h"
 
 namespace engine {
 
-DrawSignature& DrawSignature::Num(double x) {
-    int32_t i = int32JS(x);
-    if (static_cast<double>(i) == x) {
-        word(static_cast<uint32_t>(i));
-    } else {
-        uint64_t bits;
-        std::memcpy(&bits, &x, sizeof bits);
-        word(static_cast<uint32_t>(bits));
-        word(static_cast<uint32_t>(bits >> 32));
-    }
-    return *this;
-}
-
-DrawSignature& DrawSignature::Str(std::string_view text) {
+DrawSignature& DrawSignature::strUnicode(std::string_view text) {
     // Two passes over the text (count, then units) keep this free of
     // allocation; texts here are short labels and names.
     uint32_t units = 0;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "game/engine/hd_surface.h"
 #include "game/script/text.h"
@@ -21,6 +22,14 @@ void putPixel(uint8_t* dst, size_t at, std::span<const uint8_t> palette, uint8_t
     dst[at] = palette[p];
     dst[at + 1] = palette[p + 1];
     dst[at + 2] = palette[p + 2];
+}
+
+// A mask byte z hides an object at `depth` when depth > z; since z is
+// whole that is z < ceil(depth), held between 0 (never) and 256 (always).
+int occlusionThreshold(double depth) {
+    if (!(depth > 0)) return 0;
+    if (depth > 255) return 256;
+    return static_cast<int>(std::ceil(depth));
 }
 
 double parseUnsigned(std::string_view digits, int base) {
@@ -117,14 +126,60 @@ void compositeSprite(const SpriteRect* rect, RGBATarget dst, std::span<const uin
                                   static_cast<double>(std::min(clipW, dst.width)));
     const double bottom = std::min(std::ceil(rect->Y + static_cast<double>(rect->H)),
                                    static_cast<double>(std::min(clipH, dst.height)));
+    const double left = std::max(rect->X, 0.0), top = std::max(rect->Y, 0.0);
+    if (!(left < right) || !(top < bottom)) return;
+    // The visited area lies inside the destination, so these conversions
+    // are exact. Each pixel's sprite index is the one `sample` gives,
+    // computed once per column and once per row instead of per pixel.
+    const auto c0 = static_cast<int64_t>(left), c1 = static_cast<int64_t>(right);
+    const auto r0 = static_cast<int64_t>(top), r1 = static_cast<int64_t>(bottom);
     const vk::Sprite& s = *rect->F;
-    for (double r = std::max(rect->Y, 0.0); r < bottom; r += 1) {
-        for (double c = std::max(rect->X, 0.0); c < right; c += 1) {
-            int64_t i = rect->sample(c, r);
-            if (i < 0 || static_cast<size_t>(i) >= s.Indexed.size()) continue;
-            auto x = static_cast<int64_t>(c), y = static_cast<int64_t>(r);
-            if (SceneryOccludesPoint(occlusion, x, y, depth)) continue;
-            putPixel(dst.pixels.data(), static_cast<size_t>(x + dst.width * y) * 4, palette, s.Indexed[i]);
+    const double opaqueLen = static_cast<double>(s.Opaque.size());
+    const double width = static_cast<double>(s.Width);
+    // Column parts of the index, -1 where the column misses the sprite or
+    // the index could only lie past the mask; from here on all is whole.
+    std::vector<int64_t> columns(static_cast<size_t>(c1 - c0));
+    for (int64_t c = c0; c < c1; ++c) {
+        const double px = static_cast<double>(c);
+        double col = -1;
+        if (px >= rect->X && px < rect->X + static_cast<double>(rect->W)) {
+            col = rect->screen ? px - rect->X : std::min(std::floor((px - rect->X) / rect->K), width - 1);
+        }
+        columns[static_cast<size_t>(c - c0)] = col >= 0 && col < opaqueLen ? static_cast<int64_t>(col) : -1;
+    }
+    const int64_t opaqueCount = static_cast<int64_t>(s.Opaque.size());
+    const int occludedBelow = occlusionThreshold(depth);
+    uint8_t* out = dst.pixels.data();
+    for (int64_t y = r0; y < r1; ++y) {
+        const double py = static_cast<double>(y);
+        if (!(py >= rect->Y && py < rect->Y + static_cast<double>(rect->H))) continue;
+        const double row = rect->screen ? (py - rect->Y) * width
+                                        : std::min(std::floor((py - rect->Y) / rect->K),
+                                                   static_cast<double>(s.Height - 1));
+        const double rowPart = rect->screen ? row : row * width;
+        if (row < 0 || !(rowPart < opaqueLen)) continue;
+        const auto base = static_cast<int64_t>(rowPart);
+        // The mask's row under this one, and how many of its columns exist.
+        const uint8_t* mask = nullptr;
+        int64_t maskW = 0;
+        if (occlusion && y < occlusion->H && occlusion->W > 0) {
+            const auto start = static_cast<uint64_t>(y) * static_cast<uint64_t>(occlusion->W);
+            if (start < occlusion->Z.size()) {
+                mask = occlusion->Z.data() + start;
+                maskW = static_cast<int64_t>(std::min<uint64_t>(static_cast<uint64_t>(occlusion->W),
+                                                                occlusion->Z.size() - start));
+            }
+        }
+        uint8_t* line = out + static_cast<size_t>(dst.width * y) * 4;
+        for (int64_t x = c0; x < c1; ++x) {
+            const int64_t col = columns[static_cast<size_t>(x - c0)];
+            if (col < 0) continue;
+            const int64_t i = col + base;
+            if (i >= opaqueCount) continue;
+            const auto at = static_cast<size_t>(i);
+            if (!s.Opaque[at] || at >= s.Indexed.size()) continue;
+            if (x < maskW && mask[x] < occludedBelow) continue;
+            putPixel(line, static_cast<size_t>(x) * 4, palette, s.Indexed[at]);
         }
     }
 }

@@ -90,6 +90,55 @@ TEST(Sprites, CompositeClipsOccludesAndKeepsAlpha) {
     EXPECT_EQ(small.red(0, 0), 9);
 }
 
+// The compositor's whole-number path works row by row; it must draw exactly
+// the pixels that `sample` and the depth mask give, one by one.
+TEST(Sprites, CompositeMatchesSamplePixelByPixel) {
+    uint64_t seed = 12345;
+    auto next = [&](int64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int64_t>((seed >> 33) % static_cast<uint64_t>(n));
+    };
+    const auto pal = palette(200);  // indexes past 199 are skipped
+    for (int round = 0; round < 300; ++round) {
+        const int64_t sw = 1 + next(9), sh = 1 + next(9);
+        std::vector<size_t> clear;
+        for (int64_t i = 0; i < sw * sh; ++i)
+            if (next(3) == 0) clear.push_back(static_cast<size_t>(i));
+        auto base = std::make_shared<vk::Sprite>(*sprite(sw, sh, clear));
+        for (auto& px : base->Indexed) px = static_cast<uint8_t>(next(256));
+        if (next(5) == 0) base->Opaque.resize(static_cast<size_t>(next(sw * sh + 1)));  // a short mask
+        engine::SpriteRect r;
+        r.F = base;
+        r.screen = next(2) == 0;
+        r.K = r.screen ? 1 : 0.25 * static_cast<double>(1 + next(12));
+        r.X = static_cast<double>(next(20) - 6), r.Y = static_cast<double>(next(20) - 6);
+        r.W = r.screen ? sw + next(3) - 1 : std::max<int64_t>(1, std::llround(static_cast<double>(sw) * r.K));
+        r.H = r.screen ? sh : std::max<int64_t>(1, std::llround(static_cast<double>(sh) * r.K));
+        engine::Occlusion occ;
+        occ.W = 4 + next(12), occ.H = 4 + next(12);
+        occ.Z.resize(static_cast<size_t>(next(occ.W * occ.H + 1)));
+        for (auto& z : occ.Z) z = static_cast<uint8_t>(next(8));
+        const double depth = static_cast<double>(next(16)) / 2;
+        const int64_t clipW = 2 + next(12), clipH = 2 + next(12);
+        const bool useMask = next(4) != 0;
+
+        Frame got(12, 10);
+        engine::compositeSprite(&r, got.target(), pal, depth, clipW, clipH, useMask ? &occ : nullptr);
+        Frame want(12, 10);
+        for (int64_t y = 0; y < std::min<int64_t>(clipH, 10); ++y) {
+            for (int64_t x = 0; x < std::min<int64_t>(clipW, 12); ++x) {
+                const int64_t i = r.sample(static_cast<double>(x), static_cast<double>(y));
+                if (i < 0 || engine::SceneryOccludesPoint(useMask ? &occ : nullptr, x, y, depth)) continue;
+                const uint8_t index = base->Indexed[static_cast<size_t>(i)];
+                if (index < 200) want.px[static_cast<size_t>((x + y * 12) * 4)] = index;
+            }
+        }
+        for (int64_t y = 0; y < 10; ++y)
+            for (int64_t x = 0; x < 12; ++x)
+                ASSERT_EQ(got.red(x, y), want.red(x, y)) << "round " << round << " at " << x << "," << y;
+    }
+}
+
 TEST(Sprites, FractionalPositionsDrawEachPixelOnce) {
     Frame f(8, 8);
     engine::SpriteRect r{sprite(2, 2), 1, 2.4, 3.6, 2, 2, true};
