@@ -49,6 +49,10 @@ public:
     bool PaintingEvent(const std::string& scene, const std::string& view, const std::string& object,
                        const std::string& event, const std::vector<script::Value>& args,
                        script::Frame* caller);
+    // Fires an object's event along its chain (the object, its scene, the
+    // main script, the stage script); true when a handler took it.
+    bool fireChain(int64_t scene, int64_t view, int64_t object, const std::string& event,
+                   const std::string& target, script::Frame* caller, const std::vector<script::Value>& args);
     // True when a handler consumed the key (exitcode).
     bool KeyDown(int64_t scene, const std::string& key);
 
@@ -60,8 +64,6 @@ private:
     std::vector<InstanceRef> lifecycleChain(int64_t scene) const;
     void deliver(const std::string& event, int64_t scene, const char* error_suffix);
     void fireLifecycle(const std::string& event, int64_t scene);
-    bool fireChain(int64_t scene, int64_t view, int64_t object, const std::string& event,
-                   const std::string& target, script::Frame* caller, const std::vector<script::Value>& args);
 
     int64_t lifecycleDepth = 0;
 };
