@@ -81,8 +81,7 @@ Result named_send(const builtinContext& c, const std::string& command, size_t na
     std::vector<Value> values;
     if (vk::Error err = in.Args(event->Args, frame, values)) return {{}, err};
     if (names == 2) {
-        if (!s->SendToButton) return {};
-        return s->SendToButton(texts[0], texts[1], event->Text, frame.Context.Me, values, &frame);
+        return s->StageCtrl->SendToButton(texts[0], texts[1], event->Text, frame.Context.Me, values, &frame);
     }
     if (!s->CurrentBinding) return {};
     const bool took =

@@ -71,6 +71,19 @@ Session::Session() : lastInputPoll(-std::numeric_limits<double>::infinity()) {
         log(vk::format("glob: %s = %s (was %s)", name, new_value.String(), old_value.String()));
     };
     Photos.Log = [this](const std::string& text) { log(text); };
+
+    // The stage reads through the hub's file hook as it is at the time of
+    // the call, and reaches the colour tables, the x-ray reveal, the text
+    // overlay and the pointer through the hub.
+    StageCtrl = std::make_shared<StageController>(Dispatch, Fade, [this](const std::string& name) {
+        return Read ? Read(name) : vk::Result<vk::Bytes>{};
+    });
+    StageCtrl->ResetClut = [this] {
+        if (OnClut) OnClut("stage", std::nullopt);
+    };
+    StageCtrl->ResetPlugins = [this] { XRay.reset(); };
+    StageCtrl->ClearText = [this] { ClearTextOverlay(); };
+    StageCtrl->SetPointer = [this](double x, double y) { SetPointer(x, y); };
 }
 
 Session::~Session() {

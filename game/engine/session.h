@@ -34,6 +34,7 @@
 #include "game/engine/rgba_frame.h"
 #include "game/engine/scheduler.h"
 #include "game/engine/sound_library.h"
+#include "game/engine/stage.h"
 #include "game/script/interpreter.h"
 #include "game/vk/bytes.h"
 #include "game/vk/result.h"
@@ -103,6 +104,9 @@ public:
 
     // --- screen state shared with the director
     FadeState Fade;
+    // The stage slot: the open stage file and its flats. Holds references to
+    // the dispatch and the fade above.
+    std::shared_ptr<StageController> StageCtrl;
     WipeState Wipe;
     EventQueue Events;
 
@@ -172,12 +176,6 @@ public:
     std::function<bool(const std::string& target)> InterceptClick; // unset
     std::function<vk::Error(const std::vector<uint8_t>& data, const std::string& name)> OnSaveGame;
     std::function<vk::Result<std::optional<std::vector<uint8_t>>>(const std::string& name)> OnLoadGame;
-    // The stage controller's button send (flat, button, event, me, arguments,
-    // caller); unset until a stage controller is attached.
-    std::function<script::Result(const std::string& flat, const std::string& button, const std::string& event,
-                                 const std::string& me, const std::vector<script::Value>& args,
-                                 script::Frame* caller)>
-        SendToButton;
 
     // The flat shown on the stage; unset until a stage controller is attached.
     std::function<std::string()> CurrentFlatName;

@@ -5,6 +5,7 @@
 #include "game/vk/container.h"
 #include "tests/game/vk/asset_blob.h"
 #include "tests/game/vk/seed_writer.h"
+#include "tests/support/stage_writer.h"
 
 namespace vk::test {
 namespace {
@@ -25,25 +26,17 @@ Blob stageHead(const Layout& at, int flats) {
 }
 
 TEST(VkStage, ReadsBothLayoutsInBothByteOrders) {
+    using orvik::test::StageWriter;
     for (ByteOrder order : kBothOrders) {
         SCOPED_TRACE(OrderName(order));
         {
-            Blob h = stageHead(kV1, 2);
-            h.i32(2104, 4).i32(2108, 5).i32(2112, 1).pstr(2116, "Beach");
-            h.i32(2132, 7).i32(2136, 8).i32(2140, -1).pstr(2144, "Cliff");
-            ContainerWriter w(order);
-            w.add(h.str());
-            w.add(Blob()
-                      .i32(0, 1)
-                      .i16(8, 5)
-                      .i16(10, 6)
-                      .i16(12, 7)
-                      .i16(14, 8)
-                      .pstr(20, "Shell")
-                      .resize(36)
-                      .str());
-            WriteSeed("vk_read_stage", std::string("v1-") + OrderName(order), w.build());
-            auto [stage, err] = ReadStage(FileBytes(w.build()));
+            StageWriter w(order, 1);
+            const int regions = w.add(orvik::test::StageRegions(1, {{5, 6, 7, 8, 0, "Shell"}}));
+            w.screen(640, 480).mainScript(9).palette(TestPalette()).refName("Lighthouse");
+            w.flat({"Beach", 4, 5, regions}).flat({"Cliff", 7, 8, -1});
+            const std::string file = w.build();
+            WriteSeed("vk_read_stage", std::string("v1-") + OrderName(order), file);
+            auto [stage, err] = ReadStage(FileBytes(file));
             ASSERT_TRUE(err.ok()) << err.message();
             EXPECT_EQ(stage->Version, 1);
             EXPECT_EQ(stage->Screen.Width, 640);
@@ -62,20 +55,19 @@ TEST(VkStage, ReadsBothLayoutsInBothByteOrders) {
             EXPECT_EQ(f.Width, 640);
             EXPECT_EQ(f.Height, 480);
             EXPECT_EQ(f.Condition, 0);
-            const std::vector<StageRegion> regions =
+            const std::vector<StageRegion> regions_read =
                 ReadStageRegions(stage->File->slot(stage->Flats[0].LocationClickLogic)->Data, stage->Version);
-            ASSERT_EQ(regions.size(), 1u);
-            EXPECT_EQ(regions[0].Name, "Shell");
-            EXPECT_EQ(regions[0].Right, 8);
+            ASSERT_EQ(regions_read.size(), 1u);
+            EXPECT_EQ(regions_read[0].Name, "Shell");
+            EXPECT_EQ(regions_read[0].Right, 8);
         }
         {
-            Blob h = stageHead(kV4, 1);
-            h.i32(2124, 3).i32(2130, 4).i32(2134, 5).i32(2138, 6).i16(2146, 200).i16(2148, 320).pstr(2154,
-                                                                                                     "Attic");
-            ContainerWriter w(order);
-            w.add(h.str());
-            WriteSeed("vk_read_stage", std::string("v4-") + OrderName(order), w.build());
-            auto [stage, err] = ReadStage(FileBytes(w.build()));
+            StageWriter w(order, 4);
+            w.screen(640, 480).mainScript(9).palette(TestPalette()).refName("Lighthouse");
+            w.flat({"Attic", 4, 5, 6, 320, 200, 3});
+            const std::string file = w.build();
+            WriteSeed("vk_read_stage", std::string("v4-") + OrderName(order), file);
+            auto [stage, err] = ReadStage(FileBytes(file));
             ASSERT_TRUE(err.ok()) << err.message();
             EXPECT_EQ(stage->Version, 4);
             EXPECT_EQ(stage->Screen.Width, 640);
