@@ -84,6 +84,7 @@ Session::Session() : lastInputPoll(-std::numeric_limits<double>::infinity()) {
     StageCtrl->ResetPlugins = [this] { XRay.reset(); };
     StageCtrl->ClearText = [this] { ClearTextOverlay(); };
     StageCtrl->SetPointer = [this](double x, double y) { SetPointer(x, y); };
+    CurrentFlatName = [this] { return StageCtrl->CurrentFlat; };
 }
 
 Session::~Session() {

@@ -177,7 +177,7 @@ public:
     std::function<vk::Error(const std::vector<uint8_t>& data, const std::string& name)> OnSaveGame;
     std::function<vk::Result<std::optional<std::vector<uint8_t>>>(const std::string& name)> OnLoadGame;
 
-    // The flat shown on the stage; unset until a stage controller is attached.
+    // The flat shown on the stage: the stage controller's current flat.
     std::function<std::string()> CurrentFlatName;
 
     std::map<int64_t, bool> MovieActions;

@@ -505,6 +505,7 @@ TEST(StageController, TheHubWiresItsHooksAndButtonSends) {
     ASSERT_TRUE(s->StageCtrl->OpenStageFile("a.stg"));
     EXPECT_EQ(cluts, Strings{"stage"});
     EXPECT_TRUE(s->TextOverlay.empty()); // cleared by the flat change
+    EXPECT_EQ(s->CurrentFlatName(), "Hall");
 
     // The send form reaches the button.
     s->Interp.Globals.Set("hits", script::Num(0));
