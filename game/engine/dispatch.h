@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/engine/actors.h"
 #include "game/engine/ordered.h"
+#include "game/engine/props.h"
 #include "game/script/interpreter.h"
 #include "game/vk/bytes.h"
 #include "game/vk/error.h"
@@ -52,6 +54,9 @@ public:
     explicit ScriptDispatch(script::Interpreter& interp) : Interp(interp) {}
 
     script::Interpreter& Interp;
+    // The live props and actors, by lower-cased name.
+    std::shared_ptr<PropRuntime> Props = std::make_shared<PropRuntime>();
+    std::shared_ptr<ActorRuntime> Actors = std::make_shared<ActorRuntime>();
     // Lookups into the live props and actors (by lower-cased name); the
     // prop and actor runtimes install them. Unset: no live prop or actor.
     std::function<std::optional<PropLink>(const std::string& name)> LiveProp;

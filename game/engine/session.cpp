@@ -96,9 +96,8 @@ std::unique_ptr<Session> NewSession(Session::ReadHook read, std::shared_ptr<Audi
     s->Read = std::move(read);
     s->Audio = std::move(audio);
     s->Clock.Audio = s->Audio.get();
-    // No actor runtime yet: walks find no actor until one is attached.
-    s->Scheduler =
-        std::make_shared<Scheduler>(std::make_shared<sessionScheduler>(*s), nullptr, s->AudioLib, s->Audio);
+    s->Scheduler = std::make_shared<Scheduler>(std::make_shared<sessionScheduler>(*s),
+                                               RuntimeActors(s->Dispatch.Actors), s->AudioLib, s->Audio);
     registerSessionBuiltins(*s);
     return s;
 }

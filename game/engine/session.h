@@ -239,6 +239,21 @@ public:
     void seedBootGlobals();
     // Opens a sound bank; true when it is open (already open included).
     bool OpenTrackFile(const std::string& name);
+    // Loads the boot library and the boot resources until boot scripts
+    // were found, then fires the inventory's "initprops" once.
+    void EnsureBooted();
+    // Closes the boot shops and reloads the library before the game's own
+    // boot handler runs; true when there are boot scripts.
+    bool BootedByGame();
+    // Opens the sound banks, shops and casts that the boot plan names.
+    void LoadBootResources();
+    // Opening makes the live actors or props, files their scripts and fires
+    // the opening events; opening an open cast does nothing, an open shop
+    // fires "openshop" again. Closing fires only a shop's "closeshop".
+    bool OpenCastFile(const std::string& name);
+    void CloseCastFile(const std::string& name);
+    bool OpenShop(const std::string& name);
+    void CloseShop(const std::string& name);
     // A named copy of a member's script, sharing its script and parent.
     void InstanceCastScript(const std::string& member, const std::string& copy);
     // Drops a copy; a member's own script is never dropped this way.

@@ -25,7 +25,38 @@ struct NavigationSaved {
     }
 };
 
+class runtimeActors final : public ActorAccess {
+public:
+    explicit runtimeActors(std::shared_ptr<ActorRuntime> r) : runtime(std::move(r)) {}
+
+    std::optional<WalkActor> Find(const std::string& name) const override {
+        ActorRef a = runtime->Get(name);
+        if (!a) return std::nullopt;
+        return WalkActor{a->WorldX, a->WorldY,   a->WorldZ, a->Deg,     a->Speed,
+                         a->Turn,   a->PoseName, a->Step,   a->StarName};
+    }
+    void Store(const std::string& name, const WalkActor& w) override {
+        ActorRef a = runtime->Get(name);
+        if (!a) return;
+        a->WorldX = w.WorldX;
+        a->WorldY = w.WorldY;
+        a->WorldZ = w.WorldZ;
+        a->Deg = w.Deg;
+        a->PoseName = w.PoseName;
+        a->Step = w.Step;
+        a->StarName = w.StarName;
+    }
+    void AdvanceAnimation() override { runtime->AdvanceAnimation(); }
+
+private:
+    std::shared_ptr<ActorRuntime> runtime;
+};
+
 } // namespace
+
+std::shared_ptr<ActorAccess> RuntimeActors(std::shared_ptr<ActorRuntime> runtime) {
+    return std::make_shared<runtimeActors>(std::move(runtime));
+}
 
 void sessionScheduler::AdvanceClock(double time_ms) {
     session.Exec.AdvanceClock(time_ms);

@@ -6,6 +6,10 @@
 namespace engine {
 
 class Session;
+class ActorRuntime;
+
+// Walks' window on the live actors of an actor runtime.
+std::shared_ptr<ActorAccess> RuntimeActors(std::shared_ptr<ActorRuntime> runtime);
 
 class sessionScheduler final : public SchedulerHost {
 public:

@@ -3,6 +3,7 @@
 #include "game/engine/session.h"
 #include "tests/game/engine/scheduler_fixture.h"
 #include "tests/game/engine/scripts.h"
+#include "tests/support/asset_files.h"
 #include "tests/support/container_writer.h"
 #include "tests/support/script_assembler.h"
 
@@ -25,7 +26,10 @@ struct Game {
             return {vk::Bytes::Copy(it->second), {}};
         },
         nullptr);
-    Game() { s->Dispatch.Log = log.sink(); }
+    Game() {
+        s->Dispatch.Log = log.sink();
+        s->Interp.Globals.Set("trail", script::Str(""));
+    }
 };
 
 // A container file: container 0 a placeholder, then one per source (an
@@ -116,6 +120,112 @@ TEST(SessionResources, ScriptCopiesShareTheMembersScriptAndOnlyCopiesAreDropped)
     g.s->DropInstancedScript("bob"); // a member's own script stays
     g.s->DropInstancedScript("BOB2");
     EXPECT_EQ(g.s->Dispatch.CastScripts.Keys(), (Lines{"bob"}));
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+// Puts `data` at container slot `slot` of a cast or shop writer, filling
+// the slots before it with empty ones.
+template <class W> void PutAt(W& w, int slot, const std::string& data) {
+    while (w.add("") < slot - 1) {
+    }
+    w.add(data);
+}
+
+std::string Trail(const std::string& event) {
+    return "code " + event + "()\n global trail\n trail = trail @ \"" + event + ";\"\nendcode\n";
+}
+
+TEST(SessionResources, CastsOpenWithTheirScriptsAndEventsOnce) {
+    Game g;
+    orvik::test::CastWriter cw;
+    cw.member("Bob", {});
+    PutAt(cw, 5, AssembleScript(Trail("opencast")));
+    PutAt(cw, 60, AssembleScript(Trail("openactor")));
+    g.files["people.cst"] = cw.build();
+
+    EXPECT_TRUE(g.s->OpenCastFile("People.CST"));
+    EXPECT_TRUE(g.s->OpenCastFile("people.cst"));
+    EXPECT_EQ(g.reads, (Lines{"people.cst"}));
+    EXPECT_EQ(g.s->Interp.Globals.Get("trail").String(), "opencast;openactor;");
+    InstanceRef bob = g.s->Dispatch.CastScripts.Get("bob");
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(bob->Parent, g.s->Dispatch.CastMains.Get("people.cst"));
+    EXPECT_TRUE(g.s->Dispatch.Actors->Casts.Has("people.cst"));
+    EXPECT_EQ(g.log.lines, (Lines{"cast loaded: people.cst (1 characters)"}));
+
+    g.s->InstanceCastScript("bob", "bob2");
+    g.s->Dispatch.Actors->Instance("bob", "bob2");
+    g.s->CloseCastFile("PEOPLE.cst");
+    EXPECT_EQ(g.s->Dispatch.CastScripts.Len(), 0u);
+    EXPECT_FALSE(g.s->Dispatch.CastMains.Has("people.cst"));
+    EXPECT_FALSE(g.s->Dispatch.Actors->Casts.Has("people.cst"));
+
+    EXPECT_FALSE(g.s->OpenCastFile("Gone.cst"));
+    g.files["bad.cst"] = "not a cast";
+    EXPECT_FALSE(g.s->OpenCastFile("Bad.cst"));
+    ASSERT_EQ(g.log.lines.size(), 3u);
+    EXPECT_EQ(g.log.lines[1], "opencastfile: \"Gone.cst\" not available");
+    EXPECT_TRUE(g.log.lines[2].starts_with("opencastfile: Bad.cst: ")) << g.log.lines[2];
+}
+
+TEST(SessionResources, ShopsFireOpenpropBeforeOpenshopAndReenter) {
+    Game g;
+    orvik::test::ShopWriter sw;
+    sw.group("Lamp", {});
+    PutAt(sw, 12, AssembleScript(Trail("openshop") + Trail("closeshop")));
+    PutAt(sw, 70, AssembleScript(Trail("openprop")));
+    g.files["inven.shp"] = sw.build();
+
+    EXPECT_TRUE(g.s->OpenShop("INVEN.SHP"));
+    EXPECT_TRUE(g.s->OpenShop("inven.shp"));
+    EXPECT_EQ(g.reads, (Lines{"inven.shp"}));
+    EXPECT_EQ(g.s->Interp.Globals.Get("trail").String(), "openprop;openshop;openshop;");
+    ASSERT_TRUE(g.s->Dispatch.Props->Shops.Get("inven.shp"));
+    EXPECT_TRUE(g.s->Dispatch.Props->Shops.Get("inven.shp")->Persistent);
+    ASSERT_TRUE(g.s->Dispatch.PropScripts.Get("lamp"));
+    EXPECT_EQ(g.s->Dispatch.PropScripts.Get("lamp")->Name, "Lamp");
+    EXPECT_EQ(g.log.lines, (Lines{"shop loaded: inven.shp (1 props)"}));
+
+    g.s->CloseShop("Inven.shp");
+    EXPECT_EQ(g.s->Interp.Globals.Get("trail").String(), "openprop;openshop;openshop;closeshop;");
+    EXPECT_FALSE(g.s->Dispatch.ShopMains.Has("inven.shp"));
+    EXPECT_FALSE(g.s->Dispatch.PropScripts.Has("lamp"));
+    EXPECT_FALSE(g.s->Dispatch.Props->Shops.Has("inven.shp"));
+
+    g.files["bad.shp"] = "not a shop";
+    EXPECT_FALSE(g.s->OpenShop("Bad.shp"));
+    EXPECT_TRUE(g.log.lines.back().starts_with("openshopfile: Bad.shp: ")) << g.log.lines.back();
+}
+
+TEST(SessionResources, EnsureBootedOpensThePlansResourcesOnce) {
+    Game g;
+    g.files["bootfile"] = Scripts(
+        {"code boot()\n opentrackfile(\"fx.trk\")\n openshopfile(\"inven.shp\")\nendcode\n" + Trail("x")});
+    g.files["fx.trk"] = test::SoundBank({{"door", test::Samples(1)}}).str();
+    orvik::test::ShopWriter sw;
+    sw.group("themetoggle", {});
+    PutAt(sw, 12, AssembleScript(Trail("initprops")));
+    g.files["inven.shp"] = sw.build();
+    g.s->Interp.Globals.Set("handitem", script::Str("")); // nothing is seeded over the volume
+    g.s->Interp.Globals.Set("themevolume", script::Num(128));
+
+    g.s->EnsureBooted();
+    g.s->EnsureBooted();
+    EXPECT_EQ(g.s->AudioLib->Order(), (Lines{"fx.trk"}));
+    EXPECT_EQ(g.s->Interp.Globals.Get("trail").String(), "initprops;");
+    EXPECT_EQ(g.s->Interp.Globals.Get("__propsinit").Num(), 1);
+    ASSERT_TRUE(g.s->Dispatch.Props->Get("themetoggle"));
+    EXPECT_EQ(g.s->Dispatch.Props->Get("themetoggle")->Deg.Num(), 2);
+
+    EXPECT_TRUE(g.s->BootedByGame());
+    EXPECT_FALSE(g.s->Dispatch.ShopMains.Has("inven.shp"));
+    EXPECT_FALSE(g.s->Interp.Globals.Has("__propsinit"));
+    EXPECT_EQ(std::count(g.reads.begin(), g.reads.end(), "bootfile"), 2); // the plan and the scripts
 }
 
 } // namespace

@@ -73,3 +73,25 @@ TEST(SessionScheduler, NavigationIsArmedForTheBodyAndRestoredAfterwards) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(SessionScheduler, WalksMoveTheSessionsLiveActors) {
+    Hub h;
+    auto bob = std::make_shared<ActorInstance>();
+    bob->Name = "Bob";
+    bob->PoseName = "walk";
+    bob->Speed = 50;
+    bob->Turn = 255;
+    h.s->Dispatch.Actors->Actors.Set("bob", bob);
+    h.s->Scheduler->StartWalk("BOB", "door", 100, 0, 0);
+    ASSERT_FALSE(h.s->TickTime(1000));
+    ASSERT_FALSE(h.s->TickTime(1150)); // turn, then two moves
+    EXPECT_EQ(bob->WorldX, 100);
+    EXPECT_EQ(bob->PoseName, "stand");
+    EXPECT_EQ(bob->StarName, "door");
+}
+
+} // namespace
+} // namespace engine
