@@ -1,26 +1,32 @@
 #include "core/object.h"
 
-#include "core/os/memory.h"
+#include "core/class_db.h"
+#include "core/script_language.h"
 
 namespace {
-
-// Instance IDs count from 1; 0 means "no object".
-std::atomic<uint64_t> next_instance_id{1};
 
 // Marks the tracker slot while one thread makes the record.
 ObjectTracker* const TRACKER_BUSY = reinterpret_cast<ObjectTracker*>(uintptr_t(1));
 
 } // namespace
 
-void postinitialize_handler(Object*) {}
+void postinitialize_handler(Object* p_object) {
+    p_object->_postinitialize();
+}
 
-bool predelete_handler(Object*) { return true; }
+bool predelete_handler(Object* p_object) {
+    return p_object->_predelete();
+}
 
 void ObjectTracker::release(ObjectTracker* p_tracker) {
     if (p_tracker->users.fetch_sub(1) == 1) memdelete(p_tracker);
 }
 
-Object::Object() : _instance_id(next_instance_id.fetch_add(1)) {}
+// --- Life cycle ---------------------------------------------------------------
+
+Object::Object() {
+    _instance_id = ObjectDB::add_instance(this);
+}
 
 Object::~Object() {
     ObjectTracker* tracker = _tracker.load();
@@ -29,6 +35,45 @@ Object::~Object() {
         tracker->instance.store(nullptr);
         ObjectTracker::release(tracker);
     }
+    if (_script_instance) memdelete(_script_instance);
+    _script_instance = nullptr;
+
+    ObjectDB::remove_instance(this);
+    _instance_id = 0;
+    _predelete_state = 2;
+
+    if (!ScriptServer::are_languages_finished()) {
+        for (int i = 0; i < MAX_SCRIPT_INSTANCE_BINDINGS; i++) {
+            void* binding = _instance_bindings[i].load();
+            if (!binding) continue;
+            ScriptLanguage* language = ScriptServer::get_language(i);
+            if (language) language->free_instance_binding_data(binding);
+        }
+    }
+}
+
+void Object::_postinitialize() {
+    _class_name_ptr = _get_class_namev();
+    _initialize_classv();
+    notification(NOTIFICATION_POSTINITIALIZE);
+}
+
+bool Object::_predelete() {
+    _predelete_state = 1;
+    notification(NOTIFICATION_PREDELETE, true);
+    if (_predelete_state) _class_name_ptr = nullptr; // the destructors report their own class names
+    return _predelete_state != 0;
+}
+
+void Object::notification(int p_what, bool p_reversed) {
+    _notificationv(p_what, p_reversed);
+    if (_script_instance) _script_instance->notification(p_what);
+}
+
+void Object::set_script_instance(ScriptInstance* p_instance) {
+    if (_script_instance == p_instance) return;
+    if (_script_instance) memdelete(_script_instance);
+    _script_instance = p_instance;
 }
 
 ObjectTracker* Object::_use_rc() {
@@ -38,89 +83,124 @@ ObjectTracker* Object::_use_rc() {
         tracker->instance.store(this);
         tracker->users.store(2); // the object and this caller
         tracker->instance_id = _instance_id;
-        _tracker.store(tracker);
+        _tracker.store(tracker, std::memory_order_release);
         return tracker;
     }
-    while (expected == TRACKER_BUSY) expected = _tracker.load();
+    while (expected == TRACKER_BUSY) expected = _tracker.load(std::memory_order_acquire);
     expected->users.fetch_add(1);
     return expected;
 }
 
-bool Object::_get(const StringName&, Variant&) const { return false; }
+// --- Class identity ---------------------------------------------------------------
 
-bool Object::_set(const StringName&, const Variant&) { return false; }
+void Object::initialize_class() {
+    static bool initialized = false;
+    if (initialized) return;
+    ClassDB::_add_class2("Object", StringName());
+    _bind_methods();
+    initialized = true;
+}
 
-Variant Object::call(const StringName&, const Variant**, int, Variant::CallError& r_error) {
-    r_error.error = Variant::CallError::CALL_ERROR_INVALID_METHOD;
-    return Variant();
+void Object::_bind_methods() {}
+
+const StringName* Object::_get_class_namev() const {
+    if (_class_name_cache.empty()) _class_name_cache = StringName("Object");
+    return &_class_name_cache;
+}
+
+void Object::_add_class_to_db(const String& p_class, const String& p_inherits) {
+    ClassDB::_add_class2(p_class, p_inherits);
+}
+
+void Object::_add_class_property_list(const String& p_class, List<PropertyInfo>* p_list) const {
+    p_list->push_back(
+        PropertyInfo(Variant::NIL, p_class, PROPERTY_HINT_NONE, String(), PROPERTY_USAGE_CATEGORY));
+    ClassDB::get_property_list(p_class, p_list, true, this);
+}
+
+// --- Script language bindings -------------------------------------------------------
+
+void* Object::get_script_instance_binding(int p_script_language_index) {
+    ERR_FAIL_INDEX_V(p_script_language_index, MAX_SCRIPT_INSTANCE_BINDINGS, nullptr);
+    std::atomic<void*>& slot = _instance_bindings[p_script_language_index];
+    void* binding = slot.load(std::memory_order_acquire);
+    if (binding) return binding;
+
+    ScriptLanguage* language = ScriptServer::get_language(p_script_language_index);
+    if (!language) return nullptr;
+    void* made = language->alloc_instance_binding_data(this);
+    if (!made) return nullptr;
+    // Two threads may both have asked the language; the first to store wins
+    // and the other hands its binding back, so the count matches the slots.
+    void* expected = nullptr;
+    if (slot.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+        _binding_count.fetch_add(1);
+        return made;
+    }
+    language->free_instance_binding_data(made);
+    return expected;
+}
+
+bool Object::has_script_instance_binding(int p_script_language_index) const {
+    ERR_FAIL_INDEX_V(p_script_language_index, MAX_SCRIPT_INSTANCE_BINDINGS, false);
+    return _instance_bindings[p_script_language_index].load() != nullptr;
+}
+
+void Object::set_script_instance_binding(int p_script_language_index, void* p_data) {
+    ERR_FAIL_INDEX(p_script_language_index, MAX_SCRIPT_INSTANCE_BINDINGS);
+    _instance_bindings[p_script_language_index].store(p_data);
+}
+
+// --- Calls and properties by name ------------------------------------------------
+
+Variant Object::call(const StringName& p_method, const Variant** p_args, int p_argcount,
+                     Variant::CallError& r_error) {
+    MethodBind* method = ClassDB::get_method(get_class_name(), p_method);
+    if (!method) {
+        r_error.error = Variant::CallError::CALL_ERROR_INVALID_METHOD;
+        return Variant();
+    }
+    return method->call(this, p_args, p_argcount, r_error);
 }
 
 Variant Object::get(const StringName& p_name, bool* r_valid) const {
     Variant ret;
-    if (_get(p_name, ret)) {
+    if (ClassDB::get_property(const_cast<Object*>(this), p_name, ret) || _getv(p_name, ret)) {
         if (r_valid) *r_valid = true;
         return ret;
     }
-    return getvar(Variant(p_name), r_valid);
-}
-
-void Object::set(const StringName& p_name, const Variant& p_value, bool* r_valid) {
-    if (_set(p_name, p_value)) {
-        if (r_valid) *r_valid = true;
-        return;
-    }
-    setvar(Variant(p_name), p_value, r_valid);
-}
-
-Variant Object::getvar(const Variant&, bool* r_valid) const {
     if (r_valid) *r_valid = false;
     return Variant();
 }
 
-void Object::setvar(const Variant&, const Variant&, bool* r_valid) {
+void Object::set(const StringName& p_name, const Variant& p_value, bool* r_valid) {
+    bool valid = false;
+    if (ClassDB::set_property(this, p_name, p_value, &valid)) {
+        if (r_valid) *r_valid = valid;
+        return;
+    }
+    valid = _setv(p_name, p_value);
+    if (r_valid) *r_valid = valid;
+}
+
+void Object::get_property_list(List<PropertyInfo>* p_list, bool p_reversed) const {
+    _get_property_listv(p_list, p_reversed);
+}
+
+Variant Object::getvar(const Variant& p_key, bool* r_valid) const {
+    if (p_key.get_type() == Variant::STRING) return get(p_key, r_valid);
+    if (r_valid) *r_valid = false;
+    return Variant();
+}
+
+void Object::setvar(const Variant& p_key, const Variant& p_value, bool* r_valid) {
+    if (p_key.get_type() == Variant::STRING) {
+        set(p_key, p_value, r_valid);
+        return;
+    }
     if (r_valid) *r_valid = false;
 }
 
-String Object::to_string() { return "[" + get_class() + ":" + itos(int64_t(_instance_id)) + "]"; }
-
-bool Reference::reference() {
-    uint32_t seen = refcount.load();
-    while (seen != 0) {
-        if (refcount.compare_exchange_weak(seen, seen + 1)) return true;
-    }
-    return false;
+String Object::to_string() {
+    return "[" + get_class() + ":" + itos(int64_t(_instance_id)) + "]";
 }
-
-bool Reference::unreference() { return refcount.fetch_sub(1) == 1; }
-
-bool Reference::init_ref() {
-    if (!reference()) return false;
-    // The first holder takes over the reference the object was born with.
-    uint32_t init = 1;
-    if (refcount_init.compare_exchange_strong(init, 0)) unreference();
-    return true;
-}
-
-RefPtr::RefPtr(const RefPtr& p_other) {
-    if (p_other._ref && p_other._ref->reference()) _ref = p_other._ref;
-}
-
-RefPtr::RefPtr(Reference* p_ref) {
-    if (p_ref && p_ref->init_ref()) _ref = p_ref;
-}
-
-RefPtr& RefPtr::operator=(const RefPtr& p_other) {
-    if (_ref == p_other._ref) return *this;
-    Reference* taken = (p_other._ref && p_other._ref->reference()) ? p_other._ref : nullptr;
-    unref();
-    _ref = taken;
-    return *this;
-}
-
-void RefPtr::unref() {
-    Reference* ref = _ref;
-    _ref = nullptr;
-    if (ref && ref->unreference()) memdelete(static_cast<Object*>(ref));
-}
-
-RID RefPtr::get_rid() const { return RID(); }

@@ -1,0 +1,111 @@
+#include "core/class_db.h"
+#include "core/hash_map.h"
+#include "core/object.h"
+#include "core/object_rw_lock.h"
+#include "core/print_output.h"
+#include "core/print_string.h"
+
+namespace {
+
+struct ObjectPtrHash {
+    static uint32_t hash(const Object* p_obj) { return mix_uint64(uint64_t(uintptr_t(p_obj))); }
+};
+
+// Function-local so that objects made by other static initialisers find the
+// tables ready.
+struct Instances {
+    HashMap<ObjectID, Object*> instances;
+    HashMap<Object*, ObjectID, ObjectPtrHash> instance_checks;
+    ObjectID instance_counter = 1; // the last id handed out: the first object gets 2
+    ObjectRWLock rw_lock;
+};
+
+Instances& db() {
+    static Instances* instances = memnew(Instances); // never freed: objects may outlive static destruction
+    return *instances;
+}
+
+bool stdout_verbose() {
+    const PrintOutput* out = _get_print_output();
+    return out && out->is_stdout_verbose && out->is_stdout_verbose();
+}
+
+String leak_detail(Object* p_obj, MethodBind* p_node_get_name, MethodBind* p_resource_get_path) {
+    Variant::CallError err;
+    if (p_node_get_name && p_obj->is_class("Node")) {
+        return " - Node name: " + String(p_node_get_name->call(p_obj, nullptr, 0, err));
+    }
+    if (p_resource_get_path && p_obj->is_class("Resource")) {
+        return " - Resource path: " + String(p_resource_get_path->call(p_obj, nullptr, 0, err));
+    }
+    return String();
+}
+
+} // namespace
+
+ObjectID ObjectDB::add_instance(Object* p_object) {
+    ERR_FAIL_COND_V(p_object->get_instance_id() != 0, 0);
+    Instances& d = db();
+    ObjectWriteGuard guard(d.rw_lock);
+    ObjectID id = ++d.instance_counter;
+    d.instances[id] = p_object;
+    d.instance_checks[p_object] = id;
+    return id;
+}
+
+void ObjectDB::remove_instance(Object* p_object) {
+    Instances& d = db();
+    ObjectWriteGuard guard(d.rw_lock);
+    const ObjectID* id = d.instance_checks.getptr(p_object);
+    if (!id) return;
+    d.instances.erase(*id);
+    d.instance_checks.erase(p_object);
+}
+
+Object* ObjectDB::get_instance(ObjectID p_instance_id) {
+    Instances& d = db();
+    ObjectReadGuard guard(d.rw_lock);
+    Object* const* obj = d.instances.getptr(p_instance_id);
+    return obj ? *obj : nullptr;
+}
+
+bool ObjectDB::has_instance_pointer(Object* p_object) {
+    Instances& d = db();
+    ObjectReadGuard guard(d.rw_lock);
+    return d.instance_checks.has(p_object);
+}
+
+int ObjectDB::get_object_count() {
+    Instances& d = db();
+    ObjectReadGuard guard(d.rw_lock);
+    return int(d.instances.size());
+}
+
+void ObjectDB::debug_objects(DebugFunc p_func) {
+    Instances& d = db();
+    ObjectReadGuard guard(d.rw_lock);
+    for (const ObjectID* K = d.instances.next(nullptr); K; K = d.instances.next(K))
+        p_func(d.instances.get(*K));
+}
+
+void ObjectDB::cleanup() {
+    Instances& d = db();
+    ObjectWriteGuard guard(d.rw_lock);
+    if (!d.instances.empty()) {
+        WARN_PRINT("ObjectDB instances leaked at exit (run with --verbose for details).");
+        if (stdout_verbose()) {
+            MethodBind* node_get_name = ClassDB::get_method("Node", "get_name");
+            MethodBind* resource_get_path = ClassDB::get_method("Resource", "get_path");
+            for (const ObjectID* K = d.instances.next(nullptr); K; K = d.instances.next(K)) {
+                Object* obj = d.instances.get(*K);
+                print_line("Leaked instance: " + obj->get_class() + ":" + itos(int64_t(*K)) +
+                           leak_detail(obj, node_get_name, resource_get_path));
+            }
+            print_line(
+                "Hint: Leaked instances typically happen when nodes are removed from the scene tree (with "
+                "`remove_child()`) but not freed (with `free()` or `queue_free()`).");
+        }
+    }
+    d.instances.clear();
+    d.instance_checks.clear();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// The script interfaces as far as objects need them so far: an object's
+// script instance hears its notifications and is freed with it, and each
+// registered language may keep one binding per object in the slot of its
+// language index. The full interfaces of scripts and languages grow on this.
+
+#include "core/error_list.h"
+
+class Object;
+
+class ScriptInstance {
+public:
+    virtual ~ScriptInstance() = default;
+    virtual void notification(int) {}
+};
+
+class ScriptLanguage {
+public:
+    virtual ~ScriptLanguage() = default;
+    // A language that keeps no per-object bindings answers null.
+    virtual void* alloc_instance_binding_data(Object*) { return nullptr; }
+    virtual void free_instance_binding_data(void*) {}
+};
+
+// The registry of script languages; a language's index is also the index
+// of its binding slot on every object.
+class ScriptServer {
+public:
+    static constexpr int MAX_LANGUAGES = 16;
+
+private:
+    static ScriptLanguage* _languages[MAX_LANGUAGES];
+    static int _language_count;
+    static bool _languages_finished;
+
+public:
+    static int get_language_count() { return _language_count; }
+    // Null (with a report) for an index outside the registered languages.
+    static ScriptLanguage* get_language(int p_idx);
+    static Error register_language(ScriptLanguage* p_language);
+    static Error unregister_language(ScriptLanguage* p_language);
+    // Once set, objects no longer call the languages' binding hooks.
+    static void finish_languages() { _languages_finished = true; }
+    static bool are_languages_finished() { return _languages_finished; }
+};
