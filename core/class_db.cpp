@@ -19,10 +19,10 @@ HashMap<StringName, HashMap<StringName, Variant, StringName::Hasher>,
     make_table<HashMap<StringName, HashMap<StringName, Variant, StringName::Hasher>, StringName::Hasher>>();
 Set<StringName>& ClassDB::default_values_cached = make_table<Set<StringName>>();
 ClassDB::APIType ClassDB::current_api = API_CORE;
-ObjectRWLock ClassDB::lock;
+ReadWriteLock ClassDB::lock;
 
 void ClassDB::_add_class2(const StringName& p_class, const StringName& p_inherits) {
-    ObjectWriteGuard guard(lock);
+    WriteLockGuard guard(lock);
     const StringName& name = p_class;
     ERR_FAIL_COND_MSG(classes.has(name), "Class '" + String(p_class) + "' already exists.");
 
@@ -36,12 +36,12 @@ void ClassDB::_add_class2(const StringName& p_class, const StringName& p_inherit
 }
 
 bool ClassDB::class_exists(const StringName& p_class) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     return classes.has(p_class);
 }
 
 void ClassDB::get_class_list(List<StringName>* p_classes) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (const StringName* k = classes.next(nullptr); k; k = classes.next(k)) p_classes->push_back(*k);
     p_classes->sort();
 }
@@ -53,12 +53,12 @@ StringName ClassDB::_get_parent_class(const StringName& p_class) {
 }
 
 StringName ClassDB::get_parent_class(const StringName& p_class) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     return _get_parent_class(p_class);
 }
 
 StringName ClassDB::get_parent_class_nocheck(const StringName& p_class) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     const ClassInfo* ti = classes.getptr(p_class);
     return ti ? ti->inherits : StringName();
 }
@@ -75,33 +75,33 @@ bool ClassDB::_is_parent_class(const StringName& p_class, const StringName& p_in
 }
 
 bool ClassDB::is_parent_class(const StringName& p_class, const StringName& p_inherits) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     return _is_parent_class(p_class, p_inherits);
 }
 
 void ClassDB::get_inheriters_from_class(const StringName& p_class, List<StringName>* p_classes) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (const StringName* k = classes.next(nullptr); k; k = classes.next(k)) {
         if (*k != p_class && _is_parent_class(*k, p_class)) p_classes->push_back(*k);
     }
 }
 
 void ClassDB::get_direct_inheriters_from_class(const StringName& p_class, List<StringName>* p_classes) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (const StringName* k = classes.next(nullptr); k; k = classes.next(k)) {
         if (*k != p_class && _get_parent_class(*k) == p_class) p_classes->push_back(*k);
     }
 }
 
 ClassDB::APIType ClassDB::get_api_type(const StringName& p_class) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     const ClassInfo* ti = classes.getptr(p_class);
     ERR_FAIL_COND_V_MSG(!ti, API_NONE, "Cannot get class '" + String(p_class) + "'.");
     return ti->api;
 }
 
 bool ClassDB::can_instance(const StringName& p_class) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     const ClassInfo* ti = classes.getptr(p_class);
     ERR_FAIL_COND_V_MSG(!ti, false, "Cannot get class '" + String(p_class) + "'.");
     return !ti->disabled && ti->creation_func != nullptr;
@@ -110,7 +110,7 @@ bool ClassDB::can_instance(const StringName& p_class) {
 Object* ClassDB::instance(const StringName& p_class) {
     Object* (*creation_func)() = nullptr;
     {
-        ObjectReadGuard guard(lock);
+        ReadLockGuard guard(lock);
         ClassInfo* ti = classes.getptr(p_class);
         if (!ti || ti->disabled || !ti->creation_func) {
             const StringName* fallback = compat_classes.getptr(p_class);
@@ -127,7 +127,7 @@ Object* ClassDB::instance(const StringName& p_class) {
 }
 
 bool ClassDB::is_class_enabled(const StringName& p_class) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     const ClassInfo* ti = classes.getptr(p_class);
     if (!ti || !ti->creation_func) {
         const StringName* fallback = compat_classes.getptr(p_class);
@@ -138,13 +138,13 @@ bool ClassDB::is_class_enabled(const StringName& p_class) {
 }
 
 void ClassDB::set_class_enabled(const StringName& p_class, bool p_enable) {
-    ObjectWriteGuard guard(lock);
+    WriteLockGuard guard(lock);
     ERR_FAIL_COND_MSG(!classes.has(p_class), "Request for nonexistent class '" + String(p_class) + "'.");
     classes[p_class].disabled = !p_enable;
 }
 
 bool ClassDB::is_class_exposed(const StringName& p_class) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     const ClassInfo* ti = classes.getptr(p_class);
     ERR_FAIL_COND_V_MSG(!ti, false, "Cannot get class '" + String(p_class) + "'.");
     return ti->exposed;
@@ -156,7 +156,7 @@ StringName ClassDB::get_category(const StringName& p_node) {
 }
 
 void ClassDB::add_compatibility_class(const StringName& p_class, const StringName& p_fallback) {
-    ObjectWriteGuard guard(lock);
+    WriteLockGuard guard(lock);
     compat_classes[p_class] = p_fallback;
 }
 

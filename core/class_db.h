@@ -13,7 +13,7 @@
 #include "core/list.h"
 #include "core/method_bind.h"
 #include "core/object.h"
-#include "core/object_rw_lock.h"
+#include "core/os/rw_lock.h"
 #include "core/os/mutex.h"
 #include "core/set.h"
 
@@ -96,7 +96,7 @@ private:
                                            const Vector<Variant>& p_default_args);
 
 public:
-    static ObjectRWLock lock;
+    static ReadWriteLock lock;
 
     template <class T> static void register_class() {
         if (_register<T>("register_class", &creator<T>, true)) T::register_custom_data_to_otdb();

@@ -14,7 +14,7 @@ StringName enum_key(const StringName& p_enum) {
 MethodBind* ClassDB::bind_methodfi(uint32_t p_flags, MethodBind* p_bind, const char* p_name,
                                    const Variant** p_defs, int p_defcount) {
     StringName mdname = StaticCString::create(p_name);
-    ObjectWriteGuard guard(lock);
+    WriteLockGuard guard(lock);
     ERR_FAIL_COND_V(!p_bind, nullptr);
     p_bind->set_name(mdname);
 
@@ -60,7 +60,7 @@ MethodBind* ClassDB::_bind_vararg_method(MethodBind* p_bind, const char* p_name,
 }
 
 void ClassDB::set_method_flags(const StringName& p_class, const StringName& p_method, int p_flags) {
-    ObjectWriteGuard guard(lock);
+    WriteLockGuard guard(lock);
     ClassInfo* check = classes.getptr(p_class);
     ERR_FAIL_COND(!check);
     ERR_FAIL_COND(!check->method_map.has(p_method));
@@ -68,7 +68,7 @@ void ClassDB::set_method_flags(const StringName& p_class, const StringName& p_me
 }
 
 MethodBind* ClassDB::get_method(const StringName& p_class, const StringName& p_name) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (ClassInfo* type = classes.getptr(p_class); type; type = type->inherits_ptr) {
         MethodBind** method = type->method_map.getptr(p_name);
         if (method && *method) return *method;
@@ -107,7 +107,7 @@ MethodInfo info_from_bind(const MethodBind* p_bind) {
 
 void ClassDB::get_method_list(const StringName& p_class, List<MethodInfo>* p_methods, bool p_no_inheritance,
                               bool) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (ClassInfo* type = classes.getptr(p_class); type; type = type->inherits_ptr) {
         if (!type->disabled) {
             for (const StringName* k = type->method_map.next(nullptr); k; k = type->method_map.next(k)) {
@@ -130,7 +130,7 @@ void ClassDB::get_virtual_methods(const StringName& p_class, List<MethodInfo>*, 
 
 void ClassDB::bind_integer_constant(const StringName& p_class, const StringName& p_enum,
                                     const StringName& p_name, int p_constant) {
-    ObjectWriteGuard guard(lock);
+    WriteLockGuard guard(lock);
     ClassInfo* type = classes.getptr(p_class);
     ERR_FAIL_COND(!type);
     if (type->constant_map.has(p_name)) {
@@ -144,7 +144,7 @@ void ClassDB::bind_integer_constant(const StringName& p_class, const StringName&
 }
 
 int ClassDB::get_integer_constant(const StringName& p_class, const StringName& p_name, bool* p_success) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (ClassInfo* type = classes.getptr(p_class); type; type = type->inherits_ptr) {
         const int* constant = type->constant_map.getptr(p_name);
         if (constant) {
@@ -158,7 +158,7 @@ int ClassDB::get_integer_constant(const StringName& p_class, const StringName& p
 
 void ClassDB::get_integer_constant_list(const StringName& p_class, List<String>* p_constants,
                                         bool p_no_inheritance) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (ClassInfo* type = classes.getptr(p_class); type; type = type->inherits_ptr) {
         for (const StringName* k = type->constant_map.next(nullptr); k; k = type->constant_map.next(k)) {
             p_constants->push_back(*k);
@@ -169,7 +169,7 @@ void ClassDB::get_integer_constant_list(const StringName& p_class, List<String>*
 
 StringName ClassDB::get_integer_constant_enum(const StringName& p_class, const StringName& p_name,
                                               bool p_no_inheritance) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (ClassInfo* type = classes.getptr(p_class); type; type = type->inherits_ptr) {
         for (const StringName* k = type->enum_map.next(nullptr); k; k = type->enum_map.next(k)) {
             if (type->enum_map[*k].find(p_name)) return *k;
@@ -180,7 +180,7 @@ StringName ClassDB::get_integer_constant_enum(const StringName& p_class, const S
 }
 
 void ClassDB::get_enum_list(const StringName& p_class, List<StringName>* p_enums, bool p_no_inheritance) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (ClassInfo* type = classes.getptr(p_class); type; type = type->inherits_ptr) {
         for (const StringName* k = type->enum_map.next(nullptr); k; k = type->enum_map.next(k))
             p_enums->push_back(*k);
@@ -190,7 +190,7 @@ void ClassDB::get_enum_list(const StringName& p_class, List<StringName>* p_enums
 
 void ClassDB::get_enum_constants(const StringName& p_class, const StringName& p_enum,
                                  List<StringName>* p_constants, bool p_no_inheritance) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (ClassInfo* type = classes.getptr(p_class); type; type = type->inherits_ptr) {
         const List<StringName>* constants = type->enum_map.getptr(p_enum);
         if (constants) {
@@ -203,7 +203,7 @@ void ClassDB::get_enum_constants(const StringName& p_class, const StringName& p_
 }
 
 bool ClassDB::has_enum(const StringName& p_class, const StringName& p_name, bool p_no_inheritance) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (ClassInfo* type = classes.getptr(p_class); type; type = type->inherits_ptr) {
         if (type->enum_map.has(p_name)) return true;
         if (p_no_inheritance) break;
@@ -214,14 +214,14 @@ bool ClassDB::has_enum(const StringName& p_class, const StringName& p_name, bool
 // --- Signals ----------------------------------------------------------------------------
 
 void ClassDB::add_signal(const StringName& p_class, const MethodInfo& p_signal) {
-    ObjectWriteGuard guard(lock);
+    WriteLockGuard guard(lock);
     ClassInfo* type = classes.getptr(p_class);
     ERR_FAIL_COND(!type);
     type->signal_map[StringName(p_signal.name)] = p_signal;
 }
 
 bool ClassDB::has_signal(const StringName& p_class, const StringName& p_signal) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (ClassInfo* type = classes.getptr(p_class); type; type = type->inherits_ptr) {
         if (type->signal_map.has(p_signal)) return true;
     }
@@ -229,7 +229,7 @@ bool ClassDB::has_signal(const StringName& p_class, const StringName& p_signal) 
 }
 
 bool ClassDB::get_signal(const StringName& p_class, const StringName& p_signal, MethodInfo* r_signal) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (ClassInfo* type = classes.getptr(p_class); type; type = type->inherits_ptr) {
         const MethodInfo* signal = type->signal_map.getptr(p_signal);
         if (signal) {
@@ -241,7 +241,7 @@ bool ClassDB::get_signal(const StringName& p_class, const StringName& p_signal, 
 }
 
 void ClassDB::get_signal_list(const StringName& p_class, List<MethodInfo>* p_signals, bool p_no_inheritance) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     ClassInfo* type = classes.getptr(p_class);
     ERR_FAIL_COND(!type);
     for (; type; type = type->inherits_ptr) {
@@ -254,6 +254,6 @@ void ClassDB::get_signal_list(const StringName& p_class, List<MethodInfo>* p_sig
 
 // No API hash is computed: every API answers 0.
 uint64_t ClassDB::get_api_hash(APIType) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     return 0;
 }

@@ -3,14 +3,14 @@
 void ClassDB::add_property(const StringName& p_class, const PropertyInfo& p_pinfo, const StringName& p_setter,
                            const StringName& p_getter, int p_index) {
     {
-        ObjectReadGuard guard(lock);
+        ReadLockGuard guard(lock);
         ERR_FAIL_COND(!classes.getptr(p_class));
     }
     // Either method may be bound later; the property is then set and read by name.
     MethodBind* mb_set = p_setter.empty() ? nullptr : get_method(p_class, p_setter);
     MethodBind* mb_get = p_getter.empty() ? nullptr : get_method(p_class, p_getter);
 
-    ObjectWriteGuard guard(lock);
+    WriteLockGuard guard(lock);
     ClassInfo* type = classes.getptr(p_class);
     ERR_FAIL_COND(!type);
     type->property_list.push_back(p_pinfo);
@@ -24,7 +24,7 @@ void ClassDB::add_property(const StringName& p_class, const PropertyInfo& p_pinf
 }
 
 void ClassDB::add_property_group(const StringName& p_class, const String& p_name, const String& p_prefix) {
-    ObjectWriteGuard guard(lock);
+    WriteLockGuard guard(lock);
     ClassInfo* type = classes.getptr(p_class);
     ERR_FAIL_COND(!type);
     type->property_list.push_back(
@@ -141,7 +141,7 @@ bool ClassDB::has_property(const StringName& p_class, const StringName& p_proper
 
 void ClassDB::get_property_list(const StringName& p_class, List<PropertyInfo>* p_list, bool p_no_inheritance,
                                 const Object* p_validator) {
-    ObjectReadGuard guard(lock);
+    ReadLockGuard guard(lock);
     for (ClassInfo* type = classes.getptr(p_class); type; type = type->inherits_ptr) {
         for (const List<PropertyInfo>::Element* E = type->property_list.front(); E; E = E->next()) {
             PropertyInfo pi = E->get();

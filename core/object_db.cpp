@@ -1,7 +1,7 @@
 #include "core/class_db.h"
 #include "core/hash_map.h"
 #include "core/object.h"
-#include "core/object_rw_lock.h"
+#include "core/os/rw_lock.h"
 #include "core/print_output.h"
 #include "core/print_string.h"
 
@@ -17,7 +17,7 @@ struct Instances {
     HashMap<ObjectID, Object*> instances;
     HashMap<Object*, ObjectID, ObjectPtrHash> instance_checks;
     ObjectID instance_counter = 1; // the last id handed out: the first object gets 2
-    ObjectRWLock rw_lock;
+    ReadWriteLock rw_lock;
 };
 
 Instances& db() {
@@ -46,7 +46,7 @@ String leak_detail(Object* p_obj, MethodBind* p_node_get_name, MethodBind* p_res
 ObjectID ObjectDB::add_instance(Object* p_object) {
     ERR_FAIL_COND_V(p_object->get_instance_id() != 0, 0);
     Instances& d = db();
-    ObjectWriteGuard guard(d.rw_lock);
+    WriteLockGuard guard(d.rw_lock);
     ObjectID id = ++d.instance_counter;
     d.instances[id] = p_object;
     d.instance_checks[p_object] = id;
@@ -55,7 +55,7 @@ ObjectID ObjectDB::add_instance(Object* p_object) {
 
 void ObjectDB::remove_instance(Object* p_object) {
     Instances& d = db();
-    ObjectWriteGuard guard(d.rw_lock);
+    WriteLockGuard guard(d.rw_lock);
     const ObjectID* id = d.instance_checks.getptr(p_object);
     if (!id) return;
     d.instances.erase(*id);
@@ -64,33 +64,33 @@ void ObjectDB::remove_instance(Object* p_object) {
 
 Object* ObjectDB::get_instance(ObjectID p_instance_id) {
     Instances& d = db();
-    ObjectReadGuard guard(d.rw_lock);
+    ReadLockGuard guard(d.rw_lock);
     Object* const* obj = d.instances.getptr(p_instance_id);
     return obj ? *obj : nullptr;
 }
 
 bool ObjectDB::has_instance_pointer(Object* p_object) {
     Instances& d = db();
-    ObjectReadGuard guard(d.rw_lock);
+    ReadLockGuard guard(d.rw_lock);
     return d.instance_checks.has(p_object);
 }
 
 int ObjectDB::get_object_count() {
     Instances& d = db();
-    ObjectReadGuard guard(d.rw_lock);
+    ReadLockGuard guard(d.rw_lock);
     return int(d.instances.size());
 }
 
 void ObjectDB::debug_objects(DebugFunc p_func) {
     Instances& d = db();
-    ObjectReadGuard guard(d.rw_lock);
+    ReadLockGuard guard(d.rw_lock);
     for (const ObjectID* K = d.instances.next(nullptr); K; K = d.instances.next(K))
         p_func(d.instances.get(*K));
 }
 
 void ObjectDB::cleanup() {
     Instances& d = db();
-    ObjectWriteGuard guard(d.rw_lock);
+    WriteLockGuard guard(d.rw_lock);
     if (!d.instances.empty()) {
         WARN_PRINT("ObjectDB instances leaked at exit (run with --verbose for details).");
         if (stdout_verbose()) {

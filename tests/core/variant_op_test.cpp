@@ -39,8 +39,10 @@ PoolIntArray pool(std::initializer_list<int> p_values) {
 
 // Has the property "prop" and nothing else.
 class Holder : public Object {
+    ORVCLASS(Holder, Object)
+
 protected:
-    bool _get(const StringName& p_name, Variant& r_ret) const override {
+    bool _get(const StringName& p_name, Variant& r_ret) const {
         if (p_name != "prop") return false;
         r_ret = 1;
         return true;
