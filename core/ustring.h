@@ -14,6 +14,7 @@
 #include "core/vector.h"
 
 class Array;
+class Variant;
 
 class CharString {
     CowData<char> _cowdata;
@@ -298,6 +299,15 @@ public:
     String validate_node_name() const;
     bool is_valid_filename() const;
     bool is_valid_ip_address() const;
+
+    // --- Placeholder formatting (ustring_format.cpp) --------------------------
+    // Replaces placeholders by values: `p_values` is an Array (by index, or of
+    // [key, value] pairs) or a Dictionary (by key); each "_" of the
+    // placeholder stands for the key or index.
+    String format(const Variant& p_values, const String& p_placeholder = "{_}") const;
+    // Whether the text is an HTML colour code: an optional "#" and exactly 6
+    // or 8 hexadecimal digits.
+    bool is_valid_html_color() const;
 
     // --- Printf-style formatting (ustring_sprintf.cpp) -----------------------
     // Formats this string with the values in order. *r_error is true until
