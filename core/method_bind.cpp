@@ -39,6 +39,23 @@ const Variant& MethodBind::get_default_argument(int p_arg) const {
     return default_arguments[idx];
 }
 
+MethodBindFixed::MethodBindFixed(int p_argument_count, bool p_returns, const Variant::Type* p_types,
+                                 const TypeInfoFunc* p_infos, const String& p_instance_class)
+    : type_table(p_types), info_table(p_infos), instance_class(p_instance_class) {
+    _generate_argument_types(p_argument_count);
+    _set_returns(p_returns);
+}
+
+Variant::Type MethodBindFixed::_gen_argument_type(int p_arg) const {
+    if (p_arg < -1 || p_arg >= get_argument_count()) return Variant::NIL;
+    return type_table[p_arg + 1];
+}
+
+PropertyInfo MethodBindFixed::_gen_argument_type_info(int p_arg) const {
+    if (p_arg < -1 || p_arg >= get_argument_count()) return PropertyInfo();
+    return info_table[p_arg + 1]();
+}
+
 MethodBindVarArg::MethodBindVarArg(NativeCall p_method, const String& p_instance_class,
                                    const MethodInfo& p_info, bool p_return_nil_is_variant)
     : call_method(p_method), instance_class(p_instance_class), method_info(p_info) {

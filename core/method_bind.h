@@ -112,13 +112,38 @@ template <class T> Variant variant_from_result(T&& p_value) {
     }
 }
 
-template <class R, bool CONST, class... P> class MethodBindT final : public MethodBind {
+// What every fixed-signature bind shares, kept out of the per-signature
+// template so that each signature adds only its two call forms: the type
+// tables (made once per signature) and the name of the owning class.
+class MethodBindFixed : public MethodBind {
+public:
+    typedef PropertyInfo (*TypeInfoFunc)();
+
+private:
+    const Variant::Type* type_table; // the return type, then each argument's
+    const TypeInfoFunc* info_table;
+    StringName instance_class;
+
+protected:
+    MethodBindFixed(int p_argument_count, bool p_returns, const Variant::Type* p_types,
+                    const TypeInfoFunc* p_infos, const String& p_instance_class);
+
+public:
+    Variant::Type _gen_argument_type(int p_arg) const override;
+    PropertyInfo _gen_argument_type_info(int p_arg) const override;
+    String get_instance_class() const override { return instance_class; }
+};
+
+template <class R, bool CONST, class... P> class MethodBindT final : public MethodBindFixed {
 public:
     typedef std::conditional_t<CONST, R (Object::*)(P...) const, R (Object::*)(P...)> Method;
 
 private:
+    static constexpr Variant::Type types[] = {TypeInfoOf<R>::VARIANT_TYPE, TypeInfoOf<P>::VARIANT_TYPE...};
+    static constexpr TypeInfoFunc infos[] = {&TypeInfoOf<R>::get_class_info,
+                                             &TypeInfoOf<P>::get_class_info...};
+
     Method method = nullptr;
-    StringName instance_class;
 
     const Variant& _arg(int p_index, const Variant** p_args, int p_arg_count) const {
         return p_index < p_arg_count ? *p_args[p_index] : get_default_argument(p_index);
@@ -148,28 +173,8 @@ private:
 
 public:
     MethodBindT(Method p_method, const String& p_instance_class)
-        : method(p_method), instance_class(p_instance_class) {
-        _generate_argument_types(int(sizeof...(P)));
-        _set_returns(!std::is_void_v<R>);
-    }
-
-    Variant::Type _gen_argument_type(int p_arg) const override {
-        static constexpr Variant::Type types[] = {TypeInfoOf<R>::VARIANT_TYPE,
-                                                  TypeInfoOf<P>::VARIANT_TYPE...};
-        if (p_arg < -1 || p_arg >= int(sizeof...(P))) return Variant::NIL;
-        return types[p_arg + 1];
-    }
-
-    PropertyInfo _gen_argument_type_info(int p_arg) const override {
-        if (p_arg == -1) return TypeInfoOf<R>::get_class_info();
-        if constexpr (sizeof...(P) > 0) {
-            PropertyInfo (*const makers[])() = {&TypeInfoOf<P>::get_class_info...};
-            if (p_arg >= 0 && p_arg < int(sizeof...(P))) return makers[p_arg]();
-        }
-        return PropertyInfo();
-    }
-
-    String get_instance_class() const override { return instance_class; }
+        : MethodBindFixed(int(sizeof...(P)), !std::is_void_v<R>, types, infos, p_instance_class),
+          method(p_method) {}
 
     Variant call(Object* p_object, const Variant** p_args, int p_arg_count,
                  Variant::CallError& r_error) override {
