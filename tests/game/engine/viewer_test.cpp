@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "tests/game/engine/viewer_fixture.h"
 
@@ -272,6 +274,46 @@ TEST(SetViewer, StartFiresOpenSetAndScene) {
     g.v->Start();
     EXPECT_TRUE(g.notes.empty());
     EXPECT_EQ(g.v->Scripts->LastSceneIdx, 0);
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+// A room whose pictures do not decode is reported, never shown half-made.
+TEST(SetViewer, CorruptRoomsAreReported) {
+    test::Fixture f(false);
+    const int64_t script = f.set->Scenes[0].LocationScript; // not a picture
+    f.set->Scenes[1].Turns[0].Frames[0].FrameContainerLoc = script;
+    f.make();
+    auto [found, err] = f.v->JumpTo("pond", "east");
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(err);
+    EXPECT_EQ(f.shown(), test::kNorth1); // the old frame stays
+
+    f.set->DefaultSceneName = "Pond";
+    auto [none, e2] = NewSetViewer(f.set, *f.s, "", "", nullptr, nullptr);
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(e2);
+}
+
+TEST(SetViewer, BackgroundWarmingGivesUpAfterItsAttempts) {
+    test::Fixture f;
+    f.v->Rings->Background = true;
+    // Gate's rings and the road take 112 bytes, past half of this budget.
+    f.v->Rings->Budget = 200;
+    for (int i = 0; i < 2000 && !f.v->WarmDone(); ++i) {
+        auto [frame, err] = f.v->AdvanceRoom(i);
+        ASSERT_FALSE(err);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // lets the decode jobs end
+    }
+    // The current scene and the road decode; Pond's rings would pass the budget.
+    EXPECT_TRUE(f.v->WarmDone());
+    EXPECT_FALSE(f.v->Rings->NeedsDecode(&f.set->Transitions[0].FrameRegisters[0]));
+    EXPECT_TRUE(f.v->Rings->NeedsDecode(&f.set->Scenes[1].Turns[1]));
+    EXPECT_LT(f.v->WarmTicks(), SetViewer::kMaxWarmTicks);
 }
 
 } // namespace
