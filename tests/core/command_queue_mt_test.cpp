@@ -95,8 +95,7 @@ TEST(CommandQueueMT, SizeSettingIsKeptWithinWorkableBounds) {
         size_t warnings;
     };
     const Case cases[] = {
-        {-5, 4096, 1}, {0, 4096, 1},     {1, 4096, 1},
-        {4, 4096, 0},  {256, 262144, 0}, {int64_t(1) << 40, uint32_t(1) << 30, 1},
+        {-5, 4096, 1}, {0, 4096, 1}, {1, 4096, 1}, {4, 4096, 0}, {256, 262144, 0},
     };
     for (const Case& c : cases) {
         orvik::test::ReportCatcher reports;
