@@ -351,6 +351,22 @@ public:
 
     // --- Text form ---------------------------------------------------------------------
     String stringify(List<const void*>& p_stack) const;
+
+    // --- Member access, iteration, interpolation and call messages ---------------------
+    // Defined beside their own concerns (variant_access, variant_iter,
+    // variant_interp, variant_call_error); they read the payload in place.
+    friend struct VariantPayload;
+    Variant get(const Variant& p_key, bool* r_valid = nullptr) const;
+    void set(const Variant& p_key, const Variant& p_value, bool* r_valid = nullptr);
+    Variant get_named(const StringName& p_name, bool* r_valid = nullptr) const;
+    void set_named(const StringName& p_name, const Variant& p_value, bool* r_valid = nullptr);
+    bool iter_init(Variant& r_iter, bool& r_valid) const;
+    bool iter_next(Variant& r_iter, bool& r_valid) const;
+    Variant iter_get(const Variant& p_iter, bool& r_valid) const;
+    static void interpolate(const Variant& p_a, const Variant& p_b, float p_c, Variant& r_dst);
+    static void blend(const Variant& p_a, const Variant& p_b, float p_c, Variant& r_dst);
+    static String get_call_error_text(Object* p_base, const StringName& p_method, const Variant** p_argptrs,
+                                      int p_argcount, const CallError& p_error);
 };
 
 // The hasher and key equality of hash maps keyed by values.

@@ -2,6 +2,8 @@
 // per target type. No conversion fails: a source that does not convert
 // gives the target's default.
 
+#include <cmath>
+
 #include "core/core_string_names.h"
 #include "core/object.h"
 #include "core/variant.h"
@@ -58,13 +60,14 @@ bool convert_allowed(Variant::Type p_from, Variant::Type p_to, bool p_strict) {
 #undef POOL_KINDS
 
 // Truncation toward zero of a double into an integer type. A value outside
-// the target's range (or NaN) has no defined result; it gives 0 here rather
-// than an undefined conversion.
+// the target's range saturates at its end and NaN gives 0, rather than an
+// undefined conversion.
 template <class I>
 I truncate_real(double p_value) {
     constexpr double lo = double(std::numeric_limits<I>::min());
     constexpr double hi = double(std::numeric_limits<I>::max());
-    if (!(p_value > lo - 1.0 && p_value < hi + 1.0)) return 0;
+    if (std::isnan(p_value)) return 0;
+    if (p_value <= lo) return std::numeric_limits<I>::min();
     if (p_value >= hi) return std::numeric_limits<I>::max();
     return I(p_value);
 }

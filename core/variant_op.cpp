@@ -412,11 +412,19 @@ constexpr VariantOps::Table operator_table = VariantOps::build();
 
 } // namespace
 
+// The arithmetic, bitwise and text operators (OP_ADD to OP_BIT_NEGATE) live in variant_op_arith.cpp.
+void variant_evaluate_arith(Variant::Operator p_op, const Variant& p_a, const Variant& p_b, Variant& r_ret,
+                            bool& r_valid);
+
 void Variant::evaluate(const Operator& p_op, const Variant& p_a, const Variant& p_b, Variant& r_ret, bool& r_valid) {
     r_valid = true;
     // An operator number from outside (a script, a file) is checked before it indexes the table.
     if (unlikely(unsigned(p_op) >= unsigned(OP_MAX))) {
         r_valid = false;
+        return;
+    }
+    if (p_op >= OP_ADD && p_op <= OP_BIT_NEGATE) {
+        variant_evaluate_arith(p_op, p_a, p_b, r_ret, r_valid);
         return;
     }
     operator_table.h[p_op][p_a.type](p_a, p_b, r_ret, r_valid);

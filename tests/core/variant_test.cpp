@@ -216,8 +216,9 @@ TEST_F(VariantTest, NumberConversions) {
         EXPECT_EQ(reports.count(), 1u);
     }
     EXPECT_EQ(uint64_t(Variant(1e19)), 10000000000000000000ull);
-    // Out of range or NaN: defined, no crash.
-    EXPECT_EQ(int(Variant(1e300)), 0);
+    // Out of range saturates, NaN gives 0: defined, no crash.
+    EXPECT_EQ(int(Variant(1e300)), 2147483647);
+    EXPECT_EQ(int64_t(Variant(-1e300)), INT64_MIN);
     EXPECT_EQ(int(Variant(std::nan(""))), 0);
     EXPECT_FLOAT_EQ(float(Variant("2.5e1")), 25.0f);
     EXPECT_EQ(double(Variant(true)), 1.0);
