@@ -11,6 +11,8 @@
 #include "core/ref_ptr.h"
 #include "core/variant.h"
 
+class FileAccess;
+
 class VariantParser {
 public:
     struct Stream {
@@ -34,6 +36,19 @@ public:
         CharType get_char() override;
         bool is_utf8() const override { return false; }
         bool is_eof() const override { return position > text.length(); }
+    };
+
+    // Reads an open file byte by byte: the bytes are UTF-8 still to be
+    // decoded. The file is not owned; its owner closes it.
+    struct StreamFile : public Stream {
+        FileAccess* file = nullptr;
+
+        StreamFile() = default;
+        explicit StreamFile(FileAccess* p_file) : file(p_file) {}
+
+        CharType get_char() override;
+        bool is_utf8() const override { return true; }
+        bool is_eof() const override;
     };
 
     // A caller that writes its own resource table resolves the Resource,

@@ -4,6 +4,7 @@
 // decoded at its closing quote.
 
 #include "core/local_vector.h"
+#include "core/os/file_access.h"
 #include "core/string_buffer.h"
 #include "core/variant_parser.h"
 
@@ -20,6 +21,14 @@ CharType VariantParser::StreamString::get_char() {
         return 0;
     }
     return text[position++];
+}
+
+CharType VariantParser::StreamFile::get_char() {
+    return CharType(file->get_8());
+}
+
+bool VariantParser::StreamFile::is_eof() const {
+    return file->eof_reached();
 }
 
 namespace {

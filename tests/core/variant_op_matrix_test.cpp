@@ -151,14 +151,15 @@ TEST_F(VariantOpMatrixTest, EveryOperatorTypeAndTypeMatchesTheRules) {
 }
 
 TEST_F(VariantOpMatrixTest, UndefinedPairsLeaveTheResultAlone) {
-    // Every operator but `in`, which assigns its answer even for an undefined pair.
+    // Every operator but `in`, which assigns its answer even for an undefined
+    // pair, and string formatting, which gives its error text.
     for (int op = 0; op < V::OP_IN; op++) {
         for (const Variant& a : all_samples()) {
             for (const Variant& b : all_samples()) {
                 Variant result = 1234;
                 bool valid = true;
                 V::evaluate(V::Operator(op), a, b, result, valid);
-                if (!valid) {
+                if (!valid && !(op == V::OP_MODULE && a.get_type() == V::STRING)) {
                     EXPECT_EQ(int(result), 1234);
                 }
             }

@@ -1,0 +1,87 @@
+// The text syntax of values: parsing a generated value file from a string
+// stream, and writing it. The generated text is JSON-compatible (nested
+// objects and arrays of strings, integers, reals, booleans and null), so
+// Python's json.loads can be timed on text of the same shape.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "core/pool_vector.h"
+#include "core/string_name.h"
+#include "core/variant_parser.h"
+#include "core/variant_writer.h"
+
+namespace {
+
+void ensure_setup() {
+    static bool done = [] {
+        MemoryPool::setup(65536);
+        StringName::setup();
+        return true;
+    }();
+    (void)done;
+}
+
+// One record of a scene-like file: a few named fields, a short list of numbers.
+Variant make_record(std::mt19937& p_rng, int p_index) {
+    Dictionary d;
+    d["name"] = "node_" + itos(p_index);
+    d["type"] = (p_rng() & 1) ? "Sprite" : "Node2D";
+    d["visible"] = bool(p_rng() & 1);
+    d["z"] = int64_t(p_rng() % 1000) - 500;
+    d["alpha"] = double(p_rng() % 1000) / 8.0;
+    Array pos;
+    for (int i = 0; i < 6; i++) pos.push_back(double(int(p_rng() % 100000)) / 4.0);
+    d["points"] = pos;
+    d["script"] = Variant();
+    return d;
+}
+
+// About p_bytes of text.
+String make_text(size_t p_bytes) {
+    ensure_setup();
+    std::mt19937 rng(7);
+    Array records;
+    String text;
+    // A record writes to roughly 200 bytes; generate until the text is large enough.
+    int count = int(p_bytes / 200) + 1;
+    for (int i = 0; i < count; i++) records.push_back(make_record(rng, i));
+    VariantWriter::write_to_string(records, text);
+    return text;
+}
+
+constexpr size_t TEXT_BYTES = 256 * 1024; // short enough for the sanitizer smoke run
+
+void BM_VariantText_parse(benchmark::State& state) {
+    const String text = make_text(TEXT_BYTES);
+    for (auto _ : state) {
+        VariantParser::StreamString stream(text);
+        Variant value;
+        String err;
+        int line = 1;
+        Error e = VariantParser::parse(&stream, value, err, line);
+        if (e != OK) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.length());
+}
+BENCHMARK(BM_VariantText_parse);
+
+void BM_VariantText_write(benchmark::State& state) {
+    const String text = make_text(TEXT_BYTES);
+    VariantParser::StreamString stream(text);
+    Variant value;
+    String err;
+    int line = 1;
+    VariantParser::parse(&stream, value, err, line);
+    for (auto _ : state) {
+        String out;
+        VariantWriter::write_to_string(value, out);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.length());
+}
+BENCHMARK(BM_VariantText_write);
+
+} // namespace
