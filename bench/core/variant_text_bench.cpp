@@ -8,16 +8,15 @@
 #include <random>
 
 #include "core/pool_vector.h"
-#include "core/string_name.h"
 #include "core/variant_parser.h"
 #include "core/variant_writer.h"
 
 namespace {
 
 void ensure_setup() {
+    // Other value benchmarks of this program may have built the pool table already.
     static bool done = [] {
-        MemoryPool::setup(65536);
-        StringName::setup();
+        if (!MemoryPool::allocs) MemoryPool::setup(65536);
         return true;
     }();
     (void)done;
