@@ -12,7 +12,7 @@ namespace vk {
 
 namespace {
 
-struct Spec {
+struct FieldFormat {
     bool left = false;
     bool zero = false;
     int width = -1;
@@ -20,17 +20,17 @@ struct Spec {
     char verb = 'v';
 };
 
-void pad_into(std::string& out, std::string_view body, const Spec& spec, bool numeric) {
-    size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+void pad_into(std::string& out, std::string_view body, const FieldFormat& field, bool numeric) {
+    size_t width = field.width > 0 ? static_cast<size_t>(field.width) : 0;
     if (body.size() >= width) {
         out.append(body);
         return;
     }
     size_t fill = width - body.size();
-    if (spec.left) {
+    if (field.left) {
         out.append(body);
         out.append(fill, ' ');
-    } else if (spec.zero && numeric) {
+    } else if (field.zero && numeric) {
         // Zeros go after the sign.
         if (!body.empty() && (body[0] == '-' || body[0] == '+')) {
             out.push_back(body[0]);
@@ -149,11 +149,11 @@ std::string default_text(const FormatArg& a) {
     }
 }
 
-std::string render(const FormatArg& a, const Spec& spec, Error* wrapped, bool& numeric) {
+std::string render(const FormatArg& a, const FieldFormat& field, Error* wrapped, bool& numeric) {
     numeric = false;
     using K = FormatArg::Kind;
-    if (a.kind() == K::None) return std::string("%!") + spec.verb + "(MISSING)";
-    switch (spec.verb) {
+    if (a.kind() == K::None) return std::string("%!") + field.verb + "(MISSING)";
+    switch (field.verb) {
     case 'd':
         if (a.kind() == K::Float) return format_number(a.float_value());
         numeric = a.kind() == K::Int || a.kind() == K::Uint;
@@ -166,15 +166,15 @@ std::string render(const FormatArg& a, const Spec& spec, Error* wrapped, bool& n
             double v = a.kind() == K::Float  ? a.float_value()
                        : a.kind() == K::Int ? static_cast<double>(a.int_value())
                                             : static_cast<double>(a.uint_value());
-            if (spec.verb == 'g' && spec.prec < 0) return format_number(v);
+            if (field.verb == 'g' && field.prec < 0) return format_number(v);
             if (std::isnan(v)) return "NaN";
             if (std::isinf(v)) return v > 0 ? "+Inf" : "-Inf";
-            return format_fixed_or_exp(v, spec.prec, spec.verb);
+            return format_fixed_or_exp(v, field.prec, field.verb);
         }
         return default_text(a);
     case 'x':
     case 'X': {
-        bool upper = spec.verb == 'X';
+        bool upper = field.verb == 'X';
         if (a.kind() == K::Text) return hex_of_bytes(a.text(), upper);
         numeric = true;
         if (a.kind() == K::Int) {
@@ -203,7 +203,7 @@ std::string render(const FormatArg& a, const Spec& spec, Error* wrapped, bool& n
         return default_text(a);
     case 's': {
         std::string s = default_text(a);
-        if (spec.prec >= 0 && s.size() > static_cast<size_t>(spec.prec)) s.resize(spec.prec);
+        if (field.prec >= 0 && s.size() > static_cast<size_t>(field.prec)) s.resize(field.prec);
         return s;
     }
     default:
@@ -325,30 +325,30 @@ std::string format_list(std::string_view fmt, const FormatArg* args, size_t coun
             out.push_back('%');
             continue;
         }
-        Spec spec;
+        FieldFormat field;
         for (; i < fmt.size(); ++i) {
-            if (fmt[i] == '-') spec.left = true;
-            else if (fmt[i] == '0') spec.zero = true;
+            if (fmt[i] == '-') field.left = true;
+            else if (fmt[i] == '0') field.zero = true;
             else if (fmt[i] == '+' || fmt[i] == ' ' || fmt[i] == '#') continue;
             else break;
         }
         for (; i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9'; ++i)
-            spec.width = (spec.width < 0 ? 0 : spec.width) * 10 + (fmt[i] - '0');
+            field.width = (field.width < 0 ? 0 : field.width) * 10 + (fmt[i] - '0');
         if (i < fmt.size() && fmt[i] == '.') {
-            spec.prec = 0;
-            for (++i; i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9'; ++i) spec.prec = spec.prec * 10 + (fmt[i] - '0');
+            field.prec = 0;
+            for (++i; i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9'; ++i) field.prec = field.prec * 10 + (fmt[i] - '0');
         }
         if (i >= fmt.size()) {
             out += "%!(NOVERB)";
             break;
         }
-        spec.verb = fmt[i];
+        field.verb = fmt[i];
         const FormatArg none;
         const FormatArg& a = next < count ? args[next] : none;
         ++next;
         bool numeric = false;
-        std::string body = render(a, spec, wrapped, numeric);
-        pad_into(out, body, spec, numeric);
+        std::string body = render(a, field, wrapped, numeric);
+        pad_into(out, body, field, numeric);
     }
     return out;
 }
