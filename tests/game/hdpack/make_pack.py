@@ -3,7 +3,7 @@
 manifest with Python's json, and for each image the RGBA bytes Pillow reads
 back from the written file (the reference the decoder must match).
 
-usage: make_pack.py SPEC.json   (see pack_fixture.h for the spec's fields)
+usage: make_pack.py LAYOUT.json   (see pack_fixture.h for the fields of PackSpec)
 """
 import hashlib
 import json
@@ -44,10 +44,10 @@ def pattern(w, h, alpha):
     return img
 
 
-def write_image(path, spec):
-    w, h, mode, fmt = spec["width"], spec["height"], spec.get("mode", "RGBA"), spec.get("format", "png") or "png"
+def write_image(path, layout):
+    w, h, mode, fmt = layout["width"], layout["height"], layout.get("mode", "RGBA"), layout.get("format", "png") or "png"
     expected = None
-    if spec.get("solid", False):
+    if layout.get("solid", False):
         # Large images quickly: one colour.
         img = Image.new("RGBA", (w, h), (200, 100, 50, 255))
     else:
@@ -65,10 +65,10 @@ def write_image(path, spec):
         img = img.convert(mode)
     options = {}
     if fmt == "webp":
-        options = {"lossless": spec.get("lossless", True), "quality": 80}
+        options = {"lossless": layout.get("lossless", True), "quality": 80}
     if mode == "P":
         options["transparency"] = 0
-    if spec.get("interlaced", False):
+    if layout.get("interlaced", False):
         save_interlaced(img, path)
     else:
         img.save(path, format=fmt.upper(), **options)
@@ -78,14 +78,14 @@ def write_image(path, spec):
 
 
 def main():
-    spec = json.load(open(sys.argv[1]))
-    root = spec["root"]
+    layout = json.load(open(sys.argv[1]))
+    root = layout["root"]
     os.makedirs(os.path.join(root, "images"), exist_ok=True)
     os.makedirs(os.path.join(root, "expected"), exist_ok=True)
-    upper = spec.get("upper_keys", False)
+    upper = layout.get("upper_keys", False)
     field = (lambda k: k.upper()) if upper else (lambda k: k)
     images = {}
-    for im in spec["images"]:
+    for im in layout["images"]:
         fmt = im.get("format", "")
         path = os.path.join(root, "images", im["key"] + "." + (fmt or "png"))
         if fmt == "svg":
@@ -108,7 +108,7 @@ def main():
         if im.get("sprite_alpha", False):
             entry[field("sprite_alpha")] = True
         images[im["key"]] = entry
-    manifest = {field("version"): spec.get("version", 2), field("scale"): 2,
+    manifest = {field("version"): layout.get("version", 2), field("scale"): 2,
                 field("model"): "test", field("images"): images}
     json.dump(manifest, open(os.path.join(root, "manifest.json"), "w"), indent=1)
 

@@ -14,9 +14,9 @@ bool have_pillow() {
     return ok;
 }
 
-bool make_pack(const std::filesystem::path& root, const PackSpec& spec) {
+bool make_pack(const std::filesystem::path& root, const PackSpec& pack_layout) {
     nlohmann::json images = nlohmann::json::array();
-    for (const ImageSpec& s : spec.images) {
+    for (const ImageSpec& s : pack_layout.images) {
         images.push_back({{"key", s.key},
                           {"width", s.width},
                           {"height", s.height},
@@ -34,11 +34,11 @@ bool make_pack(const std::filesystem::path& root, const PackSpec& spec) {
         if (s.manifest_height) images.back()["manifest_height"] = s.manifest_height;
     }
     const nlohmann::json doc = {{"root", root.string()},
-                                {"version", spec.version},
-                                {"upper_keys", spec.upper_keys},
+                                {"version", pack_layout.version},
+                                {"upper_keys", pack_layout.upper_keys},
                                 {"images", images}};
     std::filesystem::create_directories(root);
-    const auto spec_path = root.parent_path() / (root.filename().string() + ".spec.json");
+    const auto spec_path = root.parent_path() / (root.filename().string() + ".pack_layout.json");
     std::ofstream(spec_path) << doc.dump();
     const std::string script = std::string(ORVIK_SOURCE_DIR) + "/tests/game/hdpack/make_pack.py";
     return orvik::test::run_command("/usr/bin/python3 '" + script + "' '" + spec_path.string() + "'") == 0;

@@ -48,7 +48,7 @@ struct PackSpec {
 bool have_pillow();
 
 // Writes the pack at `root` (created). False when the tool failed.
-bool make_pack(const std::filesystem::path& root, const PackSpec& spec);
+bool make_pack(const std::filesystem::path& root, const PackSpec& pack_layout);
 
 // A distinct valid key for test number n.
 std::string key_of(int n);

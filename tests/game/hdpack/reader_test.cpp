@@ -32,8 +32,8 @@ struct Pack {
     std::filesystem::path root() const { return tmp / "pack"; }
 
     // Makes the pack and opens it; false (with a failure) when it cannot.
-    bool make(const hdtest::PackSpec& spec) {
-        if (!hdtest::make_pack(root(), spec)) return false;
+    bool make(const hdtest::PackSpec& pack_layout) {
+        if (!hdtest::make_pack(root(), pack_layout)) return false;
         auto [r, err] = hdpack::Open(root().string() + "/", files.func(),
                                      [this](const std::string& t) { log.push_back(t); });
         EXPECT_FALSE(err) << err.message();
@@ -281,10 +281,10 @@ TEST(HdReader, SpriteAlpha) {
 
 TEST(HdReader, CacheKeepsAtMost128Entries) {
     REQUIRE_PILLOW();
-    hdtest::PackSpec spec;
-    for (int n = 0; n < 140; ++n) spec.images.push_back(art(n, 2, 1));
+    hdtest::PackSpec pack_layout;
+    for (int n = 0; n < 140; ++n) pack_layout.images.push_back(art(n, 2, 1));
     Pack pack;
-    ASSERT_TRUE(pack.make(spec));
+    ASSERT_TRUE(pack.make(pack_layout));
     Reader& r = *pack.reader;
     for (int n = 0; n < 128; ++n) ASSERT_EQ(r.Lookup(hdtest::key_of(n), 2, 1, true).status, hdpack::kFound);
     EXPECT_EQ(r.cached_count(), 128u);
@@ -306,14 +306,14 @@ TEST(HdReader, CacheKeepsAtMost128Entries) {
 
 TEST(HdReader, CacheKeepsAtMost24MiBOfPixels) {
     REQUIRE_PILLOW();
-    hdtest::PackSpec spec;
+    hdtest::PackSpec pack_layout;
     for (int n = 0; n < 10; ++n) {
         ImageSpec s = art(n, 512, 384); // 3 MiB of pixels each
         s.solid = true;
-        spec.images.push_back(s);
+        pack_layout.images.push_back(s);
     }
     Pack pack;
-    ASSERT_TRUE(pack.make(spec));
+    ASSERT_TRUE(pack.make(pack_layout));
     Reader& r = *pack.reader;
     for (int n = 0; n < 10; ++n) {
         ASSERT_EQ(r.Lookup(hdtest::key_of(n), 512, 384, true).status, hdpack::kFound);
@@ -325,10 +325,10 @@ TEST(HdReader, CacheKeepsAtMost24MiBOfPixels) {
 
 TEST(HdReader, PendingLoadsAreNotEvicted) {
     REQUIRE_PILLOW();
-    hdtest::PackSpec spec;
-    for (int n = 0; n < 130; ++n) spec.images.push_back(art(n, 2, 1));
+    hdtest::PackSpec pack_layout;
+    for (int n = 0; n < 130; ++n) pack_layout.images.push_back(art(n, 2, 1));
     Pack pack;
-    ASSERT_TRUE(pack.make(spec));
+    ASSERT_TRUE(pack.make(pack_layout));
     Reader& r = *pack.reader;
     for (int n = 0; n < 128; ++n) r.Lookup(hdtest::key_of(n), 2, 1, true);
     r.Async = true;
