@@ -6,6 +6,7 @@
 
 #include "game/engine/session.h"
 #include "tests/game/engine/scripts.h"
+#include "tests/game/vk/seed_writer.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/script_assembler.h"
 #include "tests/support/stage_writer.h"
@@ -266,6 +267,7 @@ struct ClickStage {
         const int regions = w.add(StageRegions(4, {{0, 0, 9, 9, door, "Door"}, {20, 20, 29, 29, -1, "Rug"}}));
         w.mainScript(main).flat({"Hall", hall, -1, regions});
         r.files["a.stg"] = w.build();
+        vk::test::WriteSeed("engine_stage", "clicks", r.files["a.stg"]);
         EXPECT_TRUE(r.ctl.OpenStageFile("a.stg"));
         r.take();
     }
@@ -342,6 +344,7 @@ TEST(StageController, ButtonsHearMessagesWithTheCurrentFlatBehindThem) {
     const int regions = w.add(StageRegions(4, {{0, 0, 5, 5, bell, "Bell"}}));
     w.mainScript(main).flat({"Hall", hall}).flat({"Attic", attic, -1, regions});
     r.files["a.stg"] = w.build();
+    vk::test::WriteSeed("engine_stage", "buttons", r.files["a.stg"]);
 
     // No stage: nothing, and nothing logged.
     EXPECT_FALSE(r.ctl.SendToButton("attic", "bell", "ring", "me", {script::Num(1)}, nullptr).err);
@@ -429,6 +432,7 @@ TEST(StageController, FlatPicturesAndNumberedChanges) {
     flat("x.y.1", Picture(2, {{6, 6}, {}}));                // its base x.y is missing
     flat("Broken", std::string("\x02\x00\x02\x00\xff", 5)); // a bad row mode
     r.files["a.stg"] = w.build();
+    vk::test::WriteSeed("engine_stage", "pictures", r.files["a.stg"]);
     EXPECT_EQ(r.ctl.FlatImage("a.b"), nullptr); // no stage
     ASSERT_TRUE(r.ctl.OpenStageFile("a.stg"));
     ASSERT_EQ(r.ctl.CurrentFlat, "a.b");
