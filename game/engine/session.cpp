@@ -7,6 +7,7 @@
 
 #include "game/engine/builtins.h"
 #include "game/engine/session_scheduler.h"
+#include "game/engine/world_links.h"
 #include "game/vk/format.h"
 #include "game/vk/text.h"
 
@@ -84,6 +85,10 @@ Session::Session() : lastInputPoll(-std::numeric_limits<double>::infinity()) {
     StageCtrl->ResetPlugins = [this] { XRay.reset(); };
     StageCtrl->ClearText = [this] { ClearTextOverlay(); };
     StageCtrl->SetPointer = [this](double x, double y) { SetPointer(x, y); };
+    // The dispatch and the stage find the live actors and props in the
+    // runtimes the dispatch owns.
+    LinkLiveObjects(Dispatch, *Dispatch.Actors, *Dispatch.Props);
+    LinkStageProps(*StageCtrl, *Dispatch.Props);
     CurrentFlatName = [this] { return StageCtrl->CurrentFlat; };
 }
 

@@ -154,6 +154,8 @@ void Session::LoadBootResources() {
             OpenShop(name);
         } else if (EndsWith(name, ".cst")) {
             OpenCastFile(name);
+        } else if (EndsWith(name, ".stg")) {
+            (void)StageCtrl->OpenStageFile(name);
         }
     }
 }

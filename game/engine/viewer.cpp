@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/engine/world_links.h"
 #include "game/vk/format.h"
 #include "game/vk/palette.h"
 #include "game/vk/text.h"
@@ -71,6 +72,11 @@ vk::Result<std::shared_ptr<SetViewer>> NewSetViewer(std::shared_ptr<const vk::Se
     v->Session = &session;
     v->Director = director;
     v->Gamma = gamma;
+    // Hooks the caller leaves unset reach the hub's own runtimes.
+    RoomRuntimes hub = HubRoomRuntimes(session);
+    if (!runtimes.SetCurrentSet) runtimes.SetCurrentSet = std::move(hub.SetCurrentSet);
+    if (!runtimes.SettleStars) runtimes.SettleStars = std::move(hub.SettleStars);
+    if (!runtimes.ActorAt) runtimes.ActorAt = std::move(hub.ActorAt);
     v->Runtimes = std::move(runtimes);
 
     const vk::ByteOrder order = set->File ? set->File->Order : vk::ByteOrder::Little;

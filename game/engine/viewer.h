@@ -73,8 +73,9 @@ struct RoomStar {
     double PositionX = 0, PositionY = 0, PositionZ = 0;
 };
 
-// The actor and prop runtimes as the viewer reaches them. The game host
-// wires these once the runtimes hang on the hub; unset ones do nothing.
+// The actor and prop runtimes as the viewer reaches them. A hook the
+// viewer's maker leaves unset reaches the hub's own runtimes
+// (HubRoomRuntimes); tests put stand-ins in their place.
 struct RoomRuntimes {
     // Sets the current set's name on the actor and prop runtimes.
     std::function<void(const std::string& set)> SetCurrentSet;
@@ -275,6 +276,7 @@ private:
 // Builds the viewer of a set and shows its start view (or the named scene
 // and view). Fails for a set without scenes or with a scene without views,
 // and with the first failure of showing, jumping or opening sound banks.
+// Unset hooks of `runtimes` are filled from the session's runtimes.
 vk::Result<std::shared_ptr<SetViewer>> NewSetViewer(std::shared_ptr<const vk::Set> set,
                                                     engine::Session& session, const std::string& scene,
                                                     const std::string& view, ScreenGamma* gamma,
