@@ -33,3 +33,11 @@ Error ScriptServer::unregister_language(ScriptLanguage* p_language) {
     }
     return ERR_DOES_NOT_EXIST;
 }
+
+void ScriptServer::thread_enter() {
+    for (int i = 0; i < _language_count; i++) _languages[i]->thread_enter();
+}
+
+void ScriptServer::thread_exit() {
+    for (int i = 0; i < _language_count; i++) _languages[i]->thread_exit();
+}

@@ -21,6 +21,9 @@ public:
     // A language that keeps no per-object bindings answers null.
     virtual void* alloc_instance_binding_data(Object*) { return nullptr; }
     virtual void free_instance_binding_data(void*) {}
+    // Told on the new thread itself, before and after the thread's function runs.
+    virtual void thread_enter() {}
+    virtual void thread_exit() {}
 };
 
 // The registry of script languages; a language's index is also the index
@@ -43,4 +46,9 @@ public:
     // Once set, objects no longer call the languages' binding hooks.
     static void finish_languages() { _languages_finished = true; }
     static bool are_languages_finished() { return _languages_finished; }
+    // Tell every language, in registration order, that the calling thread
+    // begins or ends its work. No lock: languages are registered before
+    // threads start and unregistered after they end.
+    static void thread_enter();
+    static void thread_exit();
 };

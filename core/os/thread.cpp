@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/error_macros.h"
+#include "core/script_language.h"
 
 Thread::SetNameFunc Thread::set_name_func = nullptr;
 Thread::SetPriorityFunc Thread::set_priority_func = nullptr;
@@ -45,7 +46,9 @@ void Thread::callback(Thread* p_self, Settings p_settings, Callback p_callback, 
     caller_id_cached = true;
     if (set_priority_func) set_priority_func(p_settings.priority);
     if (init_func) init_func();
+    ScriptServer::thread_enter();
     p_callback(p_userdata);
+    ScriptServer::thread_exit();
     if (term_func) term_func();
 }
 

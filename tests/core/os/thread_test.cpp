@@ -9,6 +9,7 @@
 #include "core/os/semaphore.h"
 #include "core/os/thread.h"
 #include "core/os/thread_work_pool.h"
+#include "core/script_language.h"
 #include "core/ustring.h"
 #include "tests/core/report_catcher.h"
 
@@ -175,4 +176,44 @@ TEST(ThreadWorkPool, MisuseIsReportedAndChangesNothing) {
     pool.init(3);
     EXPECT_TRUE(catcher.has_error("Condition \"threads != nullptr\" is true."));
     EXPECT_EQ(pool.get_worker_count(), 2u);
+}
+
+namespace {
+
+// Records, per call, which thread told it and in which order.
+struct ThreadWatchLanguage : ScriptLanguage {
+    std::vector<std::pair<char, Thread::ID>> events;
+    void thread_enter() override { events.push_back({'e', Thread::get_caller_id()}); }
+    void thread_exit() override { events.push_back({'x', Thread::get_caller_id()}); }
+};
+
+struct FunctionSeen {
+    ThreadWatchLanguage* language = nullptr;
+    size_t events_before = 0;
+};
+
+} // namespace
+
+TEST(Thread, ScriptLanguagesHearEveryStartedThreadBeginAndEnd) {
+    ThreadWatchLanguage first, second;
+    ASSERT_EQ(ScriptServer::register_language(&first), OK);
+    ASSERT_EQ(ScriptServer::register_language(&second), OK);
+    FunctionSeen seen;
+    seen.language = &first;
+    Thread t;
+    t.start([](void* p_user) {
+        FunctionSeen* s = static_cast<FunctionSeen*>(p_user);
+        s->events_before = s->language->events.size();
+    }, &seen);
+    Thread::ID id = t.get_id();
+    t.wait_to_finish();
+    ScriptServer::unregister_language(&second);
+    ScriptServer::unregister_language(&first);
+
+    EXPECT_EQ(seen.events_before, 1u); // entered before the function, not yet exited
+    for (ThreadWatchLanguage* l : {&first, &second}) {
+        ASSERT_EQ(l->events.size(), 2u);
+        EXPECT_EQ(l->events[0], std::make_pair('e', id));
+        EXPECT_EQ(l->events[1], std::make_pair('x', id));
+    }
 }
