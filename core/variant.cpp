@@ -296,20 +296,6 @@ Variant Variant::duplicate(bool p_deep) const {
     return copy;
 }
 
-Variant Variant::call(const StringName& p_method, const Variant** p_args, int p_argcount, CallError& r_error) {
-    r_error.error = CallError::CALL_OK;
-    if (type == OBJECT) {
-        Object* obj = operator Object*();
-        if (!obj) {
-            r_error.error = CallError::CALL_ERROR_INSTANCE_IS_NULL;
-            return Variant();
-        }
-        return obj->call(p_method, p_args, p_argcount, r_error);
-    }
-    r_error.error = CallError::CALL_ERROR_INVALID_METHOD;
-    return Variant();
-}
-
 Variant Variant::call(const StringName& p_method, const Variant& p_arg1, const Variant& p_arg2, const Variant& p_arg3,
                       const Variant& p_arg4, const Variant& p_arg5, const Variant& p_arg6, const Variant& p_arg7,
                       const Variant& p_arg8) {

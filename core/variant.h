@@ -16,6 +16,7 @@
 #include "core/list.h"
 #include "core/math/aabb.h"
 #include "core/math/basis.h"
+#include "core/math/face3.h"
 #include "core/math/plane.h"
 #include "core/math/quat.h"
 #include "core/math/rect2.h"
@@ -32,6 +33,9 @@
 
 class Object;
 struct ObjectTracker;
+class IP_Address;
+class Node;
+class Control;
 
 typedef PoolVector<uint8_t> PoolByteArray;
 typedef PoolVector<int> PoolIntArray;
@@ -351,6 +355,21 @@ public:
 
     // --- Text form ---------------------------------------------------------------------
     String stringify(List<const void*>& p_stack) const;
+
+    // --- Types beyond the value set -----------------------------------------------------
+    // Node and Control are cast at run time; their conversions are defined
+    // by the scene library beside the classes. An address converts to and
+    // from its text; triangles travel as a flat list of their vertices.
+    operator Node*() const;
+    operator Control*() const;
+    operator Orientation() const;
+    operator Margin() const;
+    operator IP_Address() const;
+    operator PoolVector<Face3>() const;
+    Variant(const IP_Address& p_address);
+    Variant(const PoolVector<Face3>& p_face_array);
+    // The value in the text syntax of values.
+    String get_construct_string() const;
 
     // --- Member access, iteration, interpolation and call messages ---------------------
     // Defined beside their own concerns (variant_access, variant_iter,

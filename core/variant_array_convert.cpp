@@ -1,5 +1,5 @@
 // Conversions between the list kinds: Array, the seven pool arrays, typed
-// Vectors and the pool array of planes. Every element goes through the
+// Vectors and the pool arrays of planes and of triangles. Every element goes through the
 // value conversion of its target type, so every kind converts to every
 // other; a value that holds no list gives an empty one.
 
@@ -108,6 +108,21 @@ Plane plane_or_zero(const Variant& p_value) {
     return p_value.get_type() == Variant::PLANE ? p_value.operator Plane() : Plane();
 }
 
+// The vertices of the triangles, three per triangle in order.
+PoolVector<Vector3> vertices_of(const PoolVector<Face3>& p_faces) {
+    PoolVector<Vector3> vertices;
+    const int64_t count = int64_t(p_faces.size()) * 3;
+    ERR_FAIL_COND_V_MSG(count > INT32_MAX, vertices, "Too many triangles to hold as one list of vertices.");
+    if (count == 0 || vertices.resize(int(count)) != OK) return vertices;
+    PoolVector<Face3>::Read r = p_faces.read();
+    PoolVector<Vector3>::Write w = vertices.write();
+    if (!w.ptr()) return PoolVector<Vector3>();
+    for (int k = 0; k < int(count / 3); k++) {
+        for (int j = 0; j < 3; j++) w[k * 3 + j] = r[k].vertex[j];
+    }
+    return vertices;
+}
+
 } // namespace
 
 // --- Operators to the eight list kinds ------------------------------------------------------
@@ -190,4 +205,22 @@ Variant::operator PoolVector<Plane>() const {
     if (!w.ptr()) return PoolVector<Plane>();
     for (int i = 0; i < count; i++) w[i] = plane_or_zero(source[i]);
     return pool;
+}
+
+// --- Triangles ---------------------------------------------------------------------------------
+
+// Triangles travel as their vertices, three per triangle in order.
+Variant::Variant(const PoolVector<Face3>& p_face_array) : Variant(vertices_of(p_face_array)) {}
+
+Variant::operator PoolVector<Face3>() const {
+    PoolVector<Vector3> vertices = operator PoolVector3Array();
+    PoolVector<Face3> faces;
+    // Trailing vertices that make no whole triangle are left out.
+    const int count = vertices.size() / 3;
+    if (count == 0 || faces.resize(count) != OK) return faces;
+    PoolVector<Face3>::Write w = faces.write();
+    if (!w.ptr()) return PoolVector<Face3>();
+    PoolVector<Vector3>::Read r = vertices.read();
+    for (int k = 0; k < count; k++) w[k] = Face3(r[k * 3], r[k * 3 + 1], r[k * 3 + 2]);
+    return faces;
 }

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "core/core_string_names.h"
+#include "core/io/ip_address.h"
 #include "core/object.h"
 #include "core/variant.h"
+#include "core/variant_writer.h"
 
 namespace {
 
@@ -128,6 +130,9 @@ Variant::operator unsigned short() const { return uint16_t(uint32_t(operator sig
 Variant::operator signed char() const { return int8_t(uint8_t(uint32_t(operator signed int()))); }
 Variant::operator unsigned char() const { return uint8_t(uint32_t(operator signed int())); }
 Variant::operator wchar_t() const { return wchar_t(operator unsigned int()); }
+// The layout enumerations read as 32-bit integers.
+Variant::operator Orientation() const { return Orientation(operator signed int()); }
+Variant::operator Margin() const { return Margin(operator signed int()); }
 
 Variant::operator double() const {
     switch (type) {
@@ -281,3 +286,22 @@ Variant::operator Object*() const {
 // --- Containers ------------------------------------------------------------------------
 
 Variant::operator Dictionary() const { return type == DICTIONARY ? *_get<Dictionary>() : Dictionary(); }
+
+// --- Network address and text syntax ----------------------------------------------------
+
+Variant::Variant(const IP_Address& p_address) : type(STRING) { _init(String(p_address)); }
+
+Variant::operator IP_Address() const {
+    // A list of four numbers reads as the IPv4 bytes; anything else by its text.
+    if (type == POOL_BYTE_ARRAY || type == POOL_INT_ARRAY || type == POOL_REAL_ARRAY) {
+        PoolVector<int> bytes = operator PoolVector<int>();
+        if (bytes.size() == 4) return IP_Address(bytes[0], bytes[1], bytes[2], bytes[3]);
+    }
+    return IP_Address(operator String());
+}
+
+String Variant::get_construct_string() const {
+    String text;
+    VariantWriter::write_to_string(*this, text);
+    return text;
+}

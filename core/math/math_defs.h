@@ -19,3 +19,18 @@ inline constexpr double Math_SQRT12 = 0.7071067811865475244008443621048490;
 // factors, not the double constants above.
 inline constexpr real_t RAD_TO_DEG_F = 57.29578f;
 inline constexpr real_t DEG_TO_RAD_F = 0.017453292f;
+
+// Layout enumerations shared by the GUI and the values that carry them;
+// scripts see the numbers as global constants. Both are read as 32-bit
+// integers, so any such number is a value of the type.
+enum Margin : int {
+    MARGIN_LEFT,
+    MARGIN_TOP,
+    MARGIN_RIGHT,
+    MARGIN_BOTTOM
+};
+
+enum Orientation : int {
+    HORIZONTAL,
+    VERTICAL
+};

@@ -118,4 +118,41 @@ TEST_F(VariantArrayConvertTest, TypedLists) {
     EXPECT_EQ(colors[0], Color(1, 0, 0));
 }
 
+TEST_F(VariantArrayConvertTest, Triangles) {
+    const Vector3 v[7] = {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1),
+                          Vector3(1, 1, 0), Vector3(0, 1, 1), Vector3(9, 9, 9)};
+    auto same_face = [](const Face3& p_face, const Vector3& p_a, const Vector3& p_b, const Vector3& p_c) {
+        return p_face.vertex[0] == p_a && p_face.vertex[1] == p_b && p_face.vertex[2] == p_c;
+    };
+
+    // Seven vertices make two triangles; the seventh is left out.
+    PoolVector<Face3> faces = Variant(pool<Vector3>({v[0], v[1], v[2], v[3], v[4], v[5], v[6]}));
+    ASSERT_EQ(faces.size(), 2);
+    EXPECT_TRUE(same_face(faces[0], v[0], v[1], v[2]));
+    EXPECT_TRUE(same_face(faces[1], v[3], v[4], v[5]));
+
+    // Triangles to a flat list of vertices and back.
+    Variant flat = faces;
+    EXPECT_EQ(flat.get_type(), V::POOL_VECTOR3_ARRAY);
+    EXPECT_EQ(u8(flat), "[(0, 0, 0), (1, 0, 0), (0, 1, 0), (0, 0, 1), (1, 1, 0), (0, 1, 1)]");
+    PoolVector<Face3> back = flat;
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_TRUE(same_face(back[1], v[3], v[4], v[5]));
+
+    // Any list kind is read through its vertices: 2D points gain z = 0.
+    PoolVector<Face3> flat2d = Variant(list({Vector2(1, 2), Vector2(3, 4), Vector2(5, 6), Vector2(7, 8),
+                                             Vector2(9, 10), Vector2(11, 12)}));
+    ASSERT_EQ(flat2d.size(), 2);
+    EXPECT_TRUE(same_face(flat2d[1], Vector3(7, 8, 0), Vector3(9, 10, 0), Vector3(11, 12, 0)));
+
+    ReportCatcher reports;
+    EXPECT_EQ(PoolVector<Face3>(Variant(pool<Vector3>({v[0], v[1]}))).size(), 0);
+    const Variant no_list[] = {Variant(5), Variant(), Variant("text"), Variant(Dictionary())};
+    for (const Variant& s : no_list) EXPECT_EQ(PoolVector<Face3>(s).size(), 0);
+    Variant none = PoolVector<Face3>();
+    EXPECT_EQ(none.get_type(), V::POOL_VECTOR3_ARRAY);
+    EXPECT_EQ(PoolVector3Array(none).size(), 0);
+    EXPECT_EQ(reports.count(), 0u);
+}
+
 } // namespace

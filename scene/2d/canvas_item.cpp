@@ -1,0 +1,3 @@
+#include "scene/2d/canvas_item.h"
+
+CanvasItem::~CanvasItem() = default;
