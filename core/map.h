@@ -1,462 +1,90 @@
 #pragma once
 
-// Ordered map stored as a red-black tree whose elements are also threaded in
-// key order, so next() and prev() are O(1). The real tree root is the left
-// child of a root sentinel that exists only while the map is non-empty;
-// every missing child points at the one process-wide nil record, which no
-// operation ever writes. Copying a map copies every element.
+// Ordered map: a red-black tree of key-value elements threaded in key order
+// (see RBTree). Inserting an existing key replaces its value and keeps its
+// element. Copying a map copies every element.
 
-#include "core/error_macros.h"
-#include "core/os/memory.h"
-#include "core/typedefs.h"
+#include "core/rb_tree.h"
+
+template <typename K, typename V, typename C, typename A>
+class Map;
+
+template <typename K, typename V>
+class MapElement {
+    template <typename, typename, typename, typename>
+    friend class RBTree;
+    template <typename, typename, typename, typename>
+    friend class Map;
+
+    // The four link fields come first and in this order: the shared nil
+    // record has exactly this prefix.
+    int color = 0;
+    MapElement* right = nullptr;
+    MapElement* left = nullptr;
+    MapElement* parent = nullptr;
+    MapElement* _next = nullptr;
+    MapElement* _prev = nullptr;
+    K _key;
+    V _value;
+
+    static const K& _tree_key(const MapElement* p_element) { return p_element->_key; }
+
+public:
+    const MapElement* next() const { return _next; }
+    MapElement* next() { return _next; }
+    const MapElement* prev() const { return _prev; }
+    MapElement* prev() { return _prev; }
+    const K& key() const { return _key; }
+    V& value() { return _value; }
+    const V& value() const { return _value; }
+    V& get() { return _value; }
+    const V& get() const { return _value; }
+    MapElement() = default;
+    MapElement(const K& p_key, const V& p_value) : _key(p_key), _value(p_value) {}
+};
 
 template <typename K, typename V, typename C = Comparator<K>, typename A = DefaultAllocator>
-class Map {
-    enum Color {
-        RED,
-        BLACK
-    };
-    struct _Data;
+class Map : public RBTree<MapElement<K, V>, K, C, A> {
+    using Tree = RBTree<MapElement<K, V>, K, C, A>;
+    using Tree::_data;
 
 public:
-    class Element {
-    private:
-        friend class Map<K, V, C, A>;
-        // The four link fields come first and in this order: the shared nil
-        // record has exactly this prefix.
-        int color = RED;
-        Element* right = nullptr;
-        Element* left = nullptr;
-        Element* parent = nullptr;
-        Element* _next = nullptr;
-        Element* _prev = nullptr;
-        K _key;
-        V _value;
-
-    public:
-        const Element* next() const { return _next; }
-        Element* next() { return _next; }
-        const Element* prev() const { return _prev; }
-        Element* prev() { return _prev; }
-        const K& key() const { return _key; }
-        V& value() { return _value; }
-        const V& value() const { return _value; }
-        V& get() { return _value; }
-        const V& get() const { return _value; }
-        Element() = default;
-        Element(const K& p_key, const V& p_value) : _key(p_key), _value(p_value) {}
-    };
-
-private:
-    struct _Data {
-        Element* _root = nullptr;
-        Element* _nil = reinterpret_cast<Element*>(&_GlobalNilClass::_nil);
-        int size_cache = 0;
-    };
-
-    _Data _data;
-
-    void _set_color(Element* p_node, int p_color) {
-        ERR_FAIL_COND(p_node == _data._nil && p_color == RED);
-        p_node->color = p_color;
-    }
-
-    void _rotate_left(Element* p_node) {
-        Element* r = p_node->right;
-        p_node->right = r->left;
-        if (r->left != _data._nil) r->left->parent = p_node;
-        r->parent = p_node->parent;
-        if (p_node == p_node->parent->left) {
-            p_node->parent->left = r;
-        } else {
-            p_node->parent->right = r;
-        }
-        r->left = p_node;
-        p_node->parent = r;
-    }
-
-    void _rotate_right(Element* p_node) {
-        Element* l = p_node->left;
-        p_node->left = l->right;
-        if (l->right != _data._nil) l->right->parent = p_node;
-        l->parent = p_node->parent;
-        if (p_node == p_node->parent->right) {
-            p_node->parent->right = l;
-        } else {
-            p_node->parent->left = l;
-        }
-        l->right = p_node;
-        p_node->parent = l;
-    }
-
-    Element* _successor(Element* p_node) const {
-        Element* node = p_node;
-        if (node->right != _data._nil) {
-            node = node->right;
-            while (node->left != _data._nil) node = node->left;
-            return node;
-        }
-        while (node == node->parent->right) node = node->parent;
-        if (node->parent == _data._root) return nullptr;
-        return node->parent;
-    }
-
-    Element* _predecessor(Element* p_node) const {
-        Element* node = p_node;
-        if (node->left != _data._nil) {
-            node = node->left;
-            while (node->right != _data._nil) node = node->right;
-            return node;
-        }
-        while (node == node->parent->left) node = node->parent;
-        if (node == _data._root) return nullptr;
-        return node->parent;
-    }
-
-    // One comparison per level: the match, if any, is the last element at
-    // which the walk did not go left.
-    Element* _find(const K& p_key) const {
-        Element* node = _data._root->left;
-        Element* candidate = nullptr;
-        C less;
-        while (node != _data._nil) {
-            if (less(p_key, node->_key)) {
-                node = node->left;
-            } else {
-                candidate = node;
-                node = node->right;
-            }
-        }
-        if (candidate && !less(candidate->_key, p_key)) return candidate;
-        return nullptr;
-    }
-
-    void _insert_rb_fix(Element* p_new_node) {
-        Element* node = p_new_node;
-        Element* nparent = node->parent;
-        Element* ngrand_parent;
-
-        while (nparent->color == RED) {
-            ngrand_parent = nparent->parent;
-            if (nparent == ngrand_parent->left) {
-                if (ngrand_parent->right->color == RED) {
-                    _set_color(nparent, BLACK);
-                    _set_color(ngrand_parent->right, BLACK);
-                    _set_color(ngrand_parent, RED);
-                    node = ngrand_parent;
-                    nparent = node->parent;
-                } else {
-                    if (node == nparent->right) {
-                        _rotate_left(nparent);
-                        node = nparent;
-                        nparent = node->parent;
-                    }
-                    _set_color(nparent, BLACK);
-                    _set_color(ngrand_parent, RED);
-                    _rotate_right(ngrand_parent);
-                }
-            } else {
-                if (ngrand_parent->left->color == RED) {
-                    _set_color(nparent, BLACK);
-                    _set_color(ngrand_parent->left, BLACK);
-                    _set_color(ngrand_parent, RED);
-                    node = ngrand_parent;
-                    nparent = node->parent;
-                } else {
-                    if (node == nparent->left) {
-                        _rotate_right(nparent);
-                        node = nparent;
-                        nparent = node->parent;
-                    }
-                    _set_color(nparent, BLACK);
-                    _set_color(ngrand_parent, RED);
-                    _rotate_left(ngrand_parent);
-                }
-            }
-        }
-        _set_color(_data._root->left, BLACK);
-    }
-
-    Element* _insert(const K& p_key, const V& p_value) {
-        Element* new_parent = _data._root;
-        Element* node = _data._root->left;
-        C less;
-
-        Element* candidate = nullptr; // last element at which the walk went right
-        bool went_left = true;
-        while (node != _data._nil) {
-            new_parent = node;
-            went_left = less(p_key, node->_key);
-            if (went_left) {
-                node = node->left;
-            } else {
-                candidate = node;
-                node = node->right;
-            }
-        }
-        if (candidate && !less(candidate->_key, p_key)) {
-            candidate->_value = p_value; // an equal key keeps its element
-            return candidate;
-        }
-
-        Element* new_node = memnew_allocator(Element(p_key, p_value), A);
-        new_node->parent = new_parent;
-        new_node->right = _data._nil;
-        new_node->left = _data._nil;
-
-        if (new_parent == _data._root || went_left) {
-            new_parent->left = new_node;
-        } else {
-            new_parent->right = new_node;
-        }
-
-        new_node->_next = _successor(new_node);
-        new_node->_prev = _predecessor(new_node);
-        if (new_node->_next) new_node->_next->_prev = new_node;
-        if (new_node->_prev) new_node->_prev->_next = new_node;
-
-        _data.size_cache++;
-        _insert_rb_fix(new_node);
-        return new_node;
-    }
-
-    // Driven from the sibling because the spliced element's child may be the
-    // shared nil record, whose parent link is never set.
-    void _erase_fix_rb(Element* p_node) {
-        Element* root = _data._root->left;
-        Element* node = _data._nil;
-        Element* sibling = p_node;
-        Element* parent = sibling->parent;
-
-        while (node != root) {
-            if (sibling->color == RED) {
-                _set_color(sibling, BLACK);
-                _set_color(parent, RED);
-                if (sibling == parent->right) {
-                    sibling = sibling->left;
-                    _rotate_left(parent);
-                } else {
-                    sibling = sibling->right;
-                    _rotate_right(parent);
-                }
-            }
-            if ((sibling->left->color == BLACK) && (sibling->right->color == BLACK)) {
-                _set_color(sibling, RED);
-                if (parent->color == RED) {
-                    _set_color(parent, BLACK);
-                    break;
-                }
-                node = parent;
-                parent = node->parent;
-                sibling = (node == parent->left) ? parent->right : parent->left;
-            } else {
-                if (sibling == parent->right) {
-                    if (sibling->right->color == BLACK) {
-                        _set_color(sibling->left, BLACK);
-                        _set_color(sibling, RED);
-                        _rotate_right(sibling);
-                        sibling = sibling->parent;
-                    }
-                    _set_color(sibling, parent->color);
-                    _set_color(parent, BLACK);
-                    _set_color(sibling->right, BLACK);
-                    _rotate_left(parent);
-                    break;
-                } else {
-                    if (sibling->left->color == BLACK) {
-                        _set_color(sibling->right, BLACK);
-                        _set_color(sibling, RED);
-                        _rotate_left(sibling);
-                        sibling = sibling->parent;
-                    }
-                    _set_color(sibling, parent->color);
-                    _set_color(parent, BLACK);
-                    _set_color(sibling->left, BLACK);
-                    _rotate_right(parent);
-                    break;
-                }
-            }
-        }
-
-        ERR_FAIL_COND(_data._nil->color != BLACK);
-    }
-
-    void _erase(Element* p_node) {
-        Element* rp = ((p_node->left == _data._nil) || (p_node->right == _data._nil)) ? p_node : p_node->_next;
-        Element* node = (rp->left == _data._nil) ? rp->right : rp->left;
-
-        Element* sibling;
-        if (rp == rp->parent->left) {
-            rp->parent->left = node;
-            sibling = rp->parent->right;
-        } else {
-            rp->parent->right = node;
-            sibling = rp->parent->left;
-        }
-
-        if (node->color == RED) {
-            node->parent = rp->parent;
-            _set_color(node, BLACK);
-        } else if (rp->color == BLACK && rp->parent != _data._root) {
-            _erase_fix_rb(sibling);
-        }
-
-        if (rp != p_node) {
-            ERR_FAIL_COND(rp == _data._nil);
-            // The successor takes over the erased element's place; keys and
-            // values never move, so pointers to other elements stay valid.
-            rp->left = p_node->left;
-            rp->right = p_node->right;
-            rp->parent = p_node->parent;
-            rp->color = p_node->color;
-            if (p_node->left != _data._nil) p_node->left->parent = rp;
-            if (p_node->right != _data._nil) p_node->right->parent = rp;
-            if (p_node == p_node->parent->left) {
-                p_node->parent->left = rp;
-            } else {
-                p_node->parent->right = rp;
-            }
-        }
-
-        if (p_node->_next) p_node->_next->_prev = p_node->_prev;
-        if (p_node->_prev) p_node->_prev->_next = p_node->_next;
-
-        memdelete_allocator<Element, A>(p_node);
-        _data.size_cache--;
-        ERR_FAIL_COND(_data._nil->color == RED);
-    }
-
-    void _create_root() {
-        _data._root = memnew_allocator(Element, A);
-        _data._root->parent = _data._root->left = _data._root->right = _data._nil;
-        _data._root->color = BLACK;
-    }
-
-    void _free_root() {
-        if (_data._root) {
-            memdelete_allocator<Element, A>(_data._root);
-            _data._root = nullptr;
-        }
-    }
-
-    void _cleanup_tree(Element* p_element) {
-        if (p_element == _data._nil) return;
-        _cleanup_tree(p_element->left);
-        _cleanup_tree(p_element->right);
-        memdelete_allocator<Element, A>(p_element);
-    }
-
-    void _copy_from(const Map& p_map) {
-        clear();
-        for (const Element* I = p_map.front(); I; I = I->next()) insert(I->_key, I->_value);
-    }
-
-public:
-    const Element* find(const K& p_key) const {
-        if (!_data._root) return nullptr;
-        return _find(p_key);
-    }
-
-    Element* find(const K& p_key) {
-        if (!_data._root) return nullptr;
-        return _find(p_key);
-    }
+    using Element = MapElement<K, V>;
 
     Element* insert(const K& p_key, const V& p_value) {
-        if (!_data._root) _create_root();
-        return _insert(p_key, p_value);
+        if (!_data._root) this->_create_root();
+        Element* parent;
+        bool went_left;
+        if (Element* existing = this->_find_slot(p_key, parent, went_left)) {
+            existing->_value = p_value;
+            return existing;
+        }
+        return this->_attach(memnew_allocator(Element(p_key, p_value), A), parent, went_left);
     }
-
-    bool erase(const K& p_key) {
-        if (!_data._root) return false;
-        Element* e = find(p_key);
-        if (!e) return false;
-        _erase(e);
-        if (_data.size_cache == 0 && _data._root) _free_root();
-        return true;
-    }
-
-    bool has(const K& p_key) const { return find(p_key) != nullptr; }
 
     const V& operator[](const K& p_key) const {
         CRASH_COND(!_data._root);
-        const Element* e = find(p_key);
+        const Element* e = this->find(p_key);
         CRASH_COND(!e);
         return e->_value;
     }
 
     V& operator[](const K& p_key) {
-        if (!_data._root) _create_root();
-        Element* e = find(p_key);
+        Element* e = this->find(p_key);
         if (!e) e = insert(p_key, V());
         return e->_value;
-    }
-
-    Element* front() const {
-        if (!_data._root) return nullptr;
-        Element* e = _data._root->left;
-        if (e == _data._nil) return nullptr;
-        while (e->left != _data._nil) e = e->left;
-        return e;
-    }
-
-    Element* back() const {
-        if (!_data._root) return nullptr;
-        Element* e = _data._root->left;
-        if (e == _data._nil) return nullptr;
-        while (e->right != _data._nil) e = e->right;
-        return e;
-    }
-
-    bool empty() const { return _data.size_cache == 0; }
-    int size() const { return _data.size_cache; }
-
-    void clear() {
-        if (!_data._root) return;
-        _cleanup_tree(_data._root->left);
-        _data._root->left = _data._nil;
-        _data.size_cache = 0;
-        _free_root();
-    }
-
-    // Checks the red-black invariants, the thread links and the count; for
-    // tests and debugging. Returns false at the first violation.
-    bool validate() const {
-        if (!_data._root) return _data.size_cache == 0;
-        if (_data._nil->color != BLACK) return false;
-        int count = 0;
-        if (_validate_node(_data._root->left, _data._root, count) < 0) return false;
-        if (_data._root->left != _data._nil && _data._root->left->color != BLACK) return false;
-        const Element* prev = nullptr;
-        int threaded = 0;
-        C less;
-        for (const Element* e = front(); e; e = e->_next) {
-            if (e->_prev != prev) return false;
-            if (prev && !less(prev->_key, e->_key)) return false;
-            prev = e;
-            threaded++;
-        }
-        return count == _data.size_cache && threaded == count;
     }
 
     void operator=(const Map& p_map) {
         if (this != &p_map) _copy_from(p_map);
     }
 
-    Map(const Map& p_map) { _copy_from(p_map); }
+    Map(const Map& p_map) : Tree() { _copy_from(p_map); }
     Map() = default;
-    ~Map() { clear(); }
 
 private:
-    // Black height of the subtree, or -1 when it breaks an invariant.
-    int _validate_node(const Element* p_node, const Element* p_parent, int& r_count) const {
-        if (p_node == _data._nil) return 1;
-        if (p_node->parent != p_parent) return -1;
-        if (p_node->color == RED && (p_node->left->color == RED || p_node->right->color == RED)) return -1;
-        r_count++;
-        int l = _validate_node(p_node->left, p_node, r_count);
-        int r = _validate_node(p_node->right, p_node, r_count);
-        if (l < 0 || r < 0 || l != r) return -1;
-        return l + (p_node->color == BLACK ? 1 : 0);
+    void _copy_from(const Map& p_map) {
+        this->clear();
+        for (const Element* I = p_map.front(); I; I = I->next()) insert(I->_key, I->_value);
     }
 };
