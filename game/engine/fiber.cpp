@@ -213,4 +213,15 @@ __attribute__((no_sanitize("address"))) size_t Fiber::StackHighWater() const {
     return 0;
 }
 
+void RunOnTaskStack(const std::function<void()>& body) {
+    if (Fiber::Current() != nullptr) {
+        body();
+        return;
+    }
+    // Task stacks come from the thread's cache, so a handler delivered this
+    // way maps no memory in the usual case.
+    Fiber host(body);
+    host.Resume();
+}
+
 } // namespace engine

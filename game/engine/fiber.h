@@ -81,4 +81,10 @@ private:
     bool finished_ = false;
 };
 
+// Runs `body` on a stack of a script task's size: at once when the caller
+// already runs on a fiber, else on a fiber of its own resumed here until
+// the body returns. An exception that escapes the body is rethrown. The
+// body must not suspend: only a task's own fiber may, and this is none.
+void RunOnTaskStack(const std::function<void()>& body);
+
 } // namespace engine

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "game/engine/builtins.h"
+#include "game/engine/fiber.h"
 #include "game/engine/session_scheduler.h"
 #include "game/engine/world_links.h"
 #include "game/vk/format.h"
@@ -67,6 +68,9 @@ Session::Session() : lastInputPoll(-std::numeric_limits<double>::infinity()) {
     OnLoadGame = [](const std::string&) { return vk::Result<std::optional<std::vector<uint8_t>>>{}; };
 
     Interp.RealYieldSeq = [this] { return RealYieldSeq; };
+    // Handlers delivered on the host thread (lifecycle events, fired
+    // handlers, global calls) get a task's stack, as deep as tasks have.
+    Interp.StackRunner = RunOnTaskStack;
     Interp.OnGlobalChange = [this](const std::string& name, const script::Value& old_value,
                                    const script::Value& new_value) {
         log(vk::format("glob: %s = %s (was %s)", name, new_value.String(), old_value.String()));

@@ -64,7 +64,9 @@ private:
 
 // A frame that a host made by hand to evaluate expressions may have no
 // instance: its calls find only special forms and built-ins.
-uint64_t SerialOf(const Frame& f) { return f.Instance ? f.Instance->serial : 0; }
+uint64_t SerialOf(const Frame& f) {
+    return f.Instance ? f.Instance->serial : 0;
+}
 
 } // namespace
 
@@ -121,7 +123,12 @@ RunResult Interpreter::Run(const InstanceRef& instance, std::string_view name, s
         r.passed = true;
         return r;
     }
-    return runHandler(instance, *h, key, name, std::move(args), caller, context);
+    if (!StackRunner) return runHandler(instance, *h, key, name, std::move(args), caller, context);
+    RunResult r;
+    auto run = [&] { r = runHandler(instance, *h, key, name, std::move(args), caller, context); };
+    // Held by reference: handing the handler over allocates nothing.
+    StackRunner(std::function<void()>(std::ref(run)));
+    return r;
 }
 
 RunResult Interpreter::runHandler(const InstanceRef& instance, const Handler& h, std::string_view key,

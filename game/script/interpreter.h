@@ -152,6 +152,11 @@ public:
     std::function<uint64_t()> RealYieldSeq;
     // The event number of the innermost running handler (0 when none).
     uint64_t CurrentEvent = 0;
+    // Runs a whole handler started by Run (given as `run`) where the stack
+    // is deep enough for the deepest legal script. Unset: on the caller's
+    // stack. The hub points it at a script task's stack, so a handler
+    // delivered on the host thread cannot overflow the host's stack.
+    std::function<void(const std::function<void()>& run)> StackRunner;
     // For tools that run untrusted scripts unattended (fuzzing): when not
     // 0, a run fails with "step limit exceeded" once this many statements
     // and loop passes were executed in this interpreter's life.

@@ -4,37 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "game/script/parser.h"
+#include "tests/game/engine/deep_script.h"
 #include "tests/game/engine/scripts.h"
 
 namespace engine {
 namespace {
 
-// The deepest script the runtime accepts: handlers nested as deep as the
-// interpreter allows, each inside an expression nested as deep as the
-// parser allows.
-std::string deepest_script(int nesting) {
-    std::string expr = "h(n - 1)";
-    for (int i = 0; i < nesting; ++i) expr = "1 + (" + expr + ")";
-    return "code h(n)\n if n > 0\n  return " + expr + "\n endif\n return 0\nendcode\n";
-}
-
-int deepest_accepted_nesting() {
-    int lo = 1, hi = script::kMaxNesting;
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        if (script::Parse(orvik::test::ScriptTokens(deepest_script(mid))).err) {
-            hi = mid - 1;
-        } else {
-            lo = mid;
-        }
-    }
-    return lo;
-}
-
 TEST(FiberStack, WorstCaseScriptFitsWithRoomToSpare) {
-    const int nesting = deepest_accepted_nesting();
-    auto inst = test::Inst("deep", deepest_script(nesting));
+    const int nesting = test::DeepestAcceptedNesting();
+    auto inst = test::Inst("deep", test::DeepestScript(nesting));
     script::Interpreter in;
     script::RunResult r;
     // Run on a generous stack to measure what the worst case needs.

@@ -113,9 +113,9 @@ TEST(HubWiring, SendsReachLivePropsAndActorsThroughTheirFiles) {
 
     // A clone's send reaches its group's script, else its shop's main
     // script; an actor clone's reaches its cast's main script.
-    auto boot = test::Inst("boot1",
-                           "code go()\n sendtoprop(\"lamp2\", glow())\n sendtoprop(\"lamp2\", dim())\n"
-                           " sendtoactor(\"twin\", wave())\nendcode");
+    auto boot =
+        test::Inst("boot1", "code go()\n sendtoprop(\"lamp2\", glow())\n sendtoprop(\"lamp2\", dim())\n"
+                            " sendtoactor(\"twin\", wave())\nendcode");
     script::RunResult r = h.s->Interp.Run(boot, "go", {}, nullptr, {"boot1", ""});
     ASSERT_FALSE(r.err) << r.err.message();
     EXPECT_EQ(h.trail(), "glow;dim;wave;");
