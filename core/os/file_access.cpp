@@ -4,6 +4,7 @@
 
 #include "core/crypto/crypto_core.h"
 #include "core/error_macros.h"
+#include "core/io/file_access_pack.h"
 #include "core/os/os.h"
 #include "core/project_settings.h"
 
@@ -40,7 +41,29 @@ Error FileAccess::reopen(const String& p_path, int p_mode_flags) {
     return _open(p_path, p_mode_flags);
 }
 
+// The packed-file table while it answers lookups, else null.
+static PackedData* packed_lookups() {
+    PackedData* pd = PackedData::get_singleton();
+    return pd && !pd->are_lookups_disabled() ? pd : nullptr;
+}
+
+// A packed path or directory has no times or permissions of its own.
+static bool is_packed(const String& p_path) {
+    PackedData* pd = packed_lookups();
+    return pd && (pd->has_packed_path(p_path) || pd->has_packed_directory(p_path));
+}
+
 FileAccess* FileAccess::open(const String& p_path, int p_mode_flags, Error* r_error) {
+    // Reads come from the mounted packs first; writes always go to the real file.
+    PackedData* pd = packed_lookups();
+    if (pd && !(p_mode_flags & WRITE)) {
+        FileAccess* packed = pd->open_packed_file(p_path);
+        if (packed) {
+            if (r_error) *r_error = OK;
+            return packed;
+        }
+    }
+
     FileAccess* ret = create_for_path(p_path);
     if (!ret) {
         if (r_error) *r_error = ERR_CANT_CREATE;
@@ -56,6 +79,8 @@ FileAccess* FileAccess::open(const String& p_path, int p_mode_flags, Error* r_er
 }
 
 bool FileAccess::exists(const String& p_name) {
+    PackedData* pd = packed_lookups();
+    if (pd && pd->has_packed_path(p_name)) return true;
     FileAccess* f = open(p_name, READ);
     if (!f) return false;
     memdelete(f);
@@ -486,6 +511,7 @@ String FileAccess::get_sha256(const String& p_file) {
 // --- Path queries ------------------------------------------------------------------------
 
 uint64_t FileAccess::get_modified_time(const String& p_file) {
+    if (is_packed(p_file)) return 0;
     FileAccess* fa = create_for_path(p_file);
     ERR_FAIL_COND_V_MSG(!fa, 0, "Cannot create FileAccess for path '" + p_file + "'.");
     uint64_t mt = fa->_get_modified_time(p_file);
@@ -494,6 +520,7 @@ uint64_t FileAccess::get_modified_time(const String& p_file) {
 }
 
 uint32_t FileAccess::get_unix_permissions(const String& p_file) {
+    if (is_packed(p_file)) return 0;
     FileAccess* fa = create_for_path(p_file);
     ERR_FAIL_COND_V_MSG(!fa, 0, "Cannot create FileAccess for path '" + p_file + "'.");
     uint32_t mt = fa->_get_unix_permissions(p_file);
@@ -502,6 +529,7 @@ uint32_t FileAccess::get_unix_permissions(const String& p_file) {
 }
 
 Error FileAccess::set_unix_permissions(const String& p_file, uint32_t p_permissions) {
+    if (is_packed(p_file)) return ERR_UNAVAILABLE;
     FileAccess* fa = create_for_path(p_file);
     ERR_FAIL_COND_V_MSG(!fa, ERR_CANT_CREATE, "Cannot create FileAccess for path '" + p_file + "'.");
     Error err = fa->_set_unix_permissions(p_file, p_permissions);
