@@ -67,19 +67,29 @@ int bisect(const Vector<Variant>& p_array, const Variant& p_value, bool p_before
 
 } // namespace
 
+namespace {
+
+// Takes one more count on a shared list. Refused, without touching the
+// count, when the list is being destroyed (0) or the count is at its end.
+bool take_share(ArrayShared* p_shared) {
+    uint32_t seen = p_shared->refcount.load();
+    while (seen != 0 && seen != UINT32_MAX) {
+        if (p_shared->refcount.compare_exchange_weak(seen, seen + 1)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void Array::_ref(const Array& p_from) const {
     ArrayShared* fp = p_from._p;
-    ERR_FAIL_COND(!fp);
-    if (fp == _p) return;
-    uint32_t seen = fp->refcount.load();
-    bool success = false;
-    while (seen != 0) {
-        if (fp->refcount.compare_exchange_weak(seen, seen + 1)) {
-            success = seen + 1 != 0;
-            break;
-        }
+    if (fp && fp == _p) return;
+    if (!fp || !take_share(fp)) {
+        // A handle that could not share keeps the list it had; a new one
+        // gets an empty list of its own, so that it stays usable.
+        if (!_p) _p = memnew(ArrayShared);
+        ERR_FAIL_MSG("Array could not be shared: the list is being destroyed or has too many holders.");
     }
-    ERR_FAIL_COND(!success);
     _unref();
     _p = fp;
 }
@@ -299,7 +309,14 @@ Array Array::recursive_duplicate(bool p_deep, int p_depth) const {
     return new_arr;
 }
 
-Array Array::duplicate(bool p_deep) const { return Variant(*this).duplicate(p_deep); }
+// Walked from this handle directly rather than through a value holding a
+// share of it: a list whose count cannot rise is still duplicated whole.
+Array Array::duplicate(bool p_deep) const {
+    Variant::duplicate_walk_stopped = false;
+    Array copy = recursive_duplicate(p_deep, 0);
+    Variant::duplicate_walk_stopped = false;
+    return copy;
+}
 
 Array Array::slice(int p_begin, int p_end, int p_step, bool p_deep) const {
     Array new_arr;
@@ -346,7 +363,12 @@ uint32_t Array::recursive_hash(int p_depth) const {
     return h;
 }
 
-uint32_t Array::hash() const { return Variant(*this).hash(); }
+uint32_t Array::hash() const {
+    Variant::hash_walk_stopped = false;
+    const uint32_t h = recursive_hash(0);
+    Variant::hash_walk_stopped = false;
+    return h;
+}
 
 bool Array::recursive_hash_compare(const Array& p_other, int p_depth) const {
     // One list equals itself under key equality (NaN matches NaN), so a

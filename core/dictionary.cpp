@@ -12,18 +12,28 @@ struct DictionaryShared {
 
 typedef OrderedHashMap<Variant, Variant, VariantHasher, VariantComparator, 3, 8>::Element DictElement;
 
+namespace {
+
+// Takes one more count on a shared map. Refused, without touching the
+// count, when the map is being destroyed (0) or the count is at its end.
+bool take_share(DictionaryShared* p_shared) {
+    uint32_t seen = p_shared->refcount.load();
+    while (seen != 0 && seen != UINT32_MAX) {
+        if (p_shared->refcount.compare_exchange_weak(seen, seen + 1)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void Dictionary::_ref(const Dictionary& p_from) const {
     DictionaryShared* fp = p_from._p;
-    if (!fp) return;
-    uint32_t seen = fp->refcount.load();
-    while (true) {
-        if (seen == 0) return; // the record is being destroyed
-        if (fp->refcount.compare_exchange_weak(seen, seen + 1)) break;
-    }
-    if (seen + 1 == 0) return;
-    if (fp == _p) {
-        fp->refcount.fetch_sub(1);
-        return;
+    if (fp && fp == _p) return;
+    if (!fp || !take_share(fp)) {
+        // A handle that could not share keeps the map it had; a new one
+        // gets an empty map of its own, so that it stays usable.
+        if (!_p) _p = memnew(DictionaryShared);
+        ERR_FAIL_MSG("Dictionary could not be shared: the map is being destroyed or has too many holders.");
     }
     if (_p) _unref();
     _p = fp;
@@ -163,13 +173,21 @@ Dictionary Dictionary::recursive_duplicate(bool p_deep, int p_depth) const {
         Variant::duplicate_walk_stopped = true;
         return n;
     }
+    if (!_p) return n;
     for (DictElement e = _p->variant_map.front(); e; e = e.next()) {
         n[e.key()] = p_deep ? e.value().recursive_duplicate(true, p_depth + 1) : e.value();
     }
     return n;
 }
 
-Dictionary Dictionary::duplicate(bool p_deep) const { return Variant(*this).duplicate(p_deep); }
+// Walked from this handle directly rather than through a value holding a
+// share of it: a map whose count cannot rise is still duplicated whole.
+Dictionary Dictionary::duplicate(bool p_deep) const {
+    Variant::duplicate_walk_stopped = false;
+    Dictionary copy = recursive_duplicate(p_deep, 0);
+    Variant::duplicate_walk_stopped = false;
+    return copy;
+}
 
 uint32_t Dictionary::recursive_hash(int p_depth) const {
     uint32_t h = 177591; // 5381 * 33 + the type number of Dictionary
@@ -179,6 +197,7 @@ uint32_t Dictionary::recursive_hash(int p_depth) const {
         Variant::hash_walk_stopped = true;
         return h;
     }
+    if (!_p) return h;
     for (DictElement e = _p->variant_map.front(); e; e = e.next()) {
         h = h * 33 + e.key().recursive_hash(p_depth + 1);
         h = h * 33 + e.value().recursive_hash(p_depth + 1);
@@ -186,7 +205,12 @@ uint32_t Dictionary::recursive_hash(int p_depth) const {
     return h;
 }
 
-uint32_t Dictionary::hash() const { return Variant(*this).hash(); }
+uint32_t Dictionary::hash() const {
+    Variant::hash_walk_stopped = false;
+    const uint32_t h = recursive_hash(0);
+    Variant::hash_walk_stopped = false;
+    return h;
+}
 
 bool Dictionary::deep_equal(const Dictionary& p_dictionary, int p_recursion_count) const {
     if (Variant::deep_walk_stopped) return false; // the answer at the limit
@@ -198,6 +222,7 @@ bool Dictionary::deep_equal(const Dictionary& p_dictionary, int p_recursion_coun
     }
     if (_p == p_dictionary._p) return true;
     if (size() != p_dictionary.size()) return false;
+    if (size() == 0) return true; // also when a handle holds no map
     p_recursion_count++;
     Variant::deep_walk_nesting++;
     DictElement a = _p->variant_map.front();
