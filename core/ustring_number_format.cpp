@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/translation.h"
 #include "core/ustring.h"
 
 static constexpr int NUMBER_BUFFER_SIZE = 256;
@@ -302,5 +303,6 @@ String String::humanize_size(uint64_t p_size) {
     }
     const int digits = prefix_idx > 0 ? humanize_digits(int(p_size / div)) : 0;
     const double divisor = prefix_idx > 0 ? double(div) : 1.0;
-    return String::num(double(p_size) / divisor).pad_decimals(digits) + " " + prefixes[prefix_idx];
+    // Unit names follow the user's language once a translation server exists.
+    return String::num(double(p_size) / divisor).pad_decimals(digits) + " " + RTR(prefixes[prefix_idx]);
 }

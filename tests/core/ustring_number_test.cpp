@@ -5,8 +5,10 @@
 #include <limits>
 #include <random>
 
+#include "core/translation.h"
 #include "core/ustring.h"
 #include "tests/core/report_catcher.h"
+#include "tests/core/string_names_setup.h"
 #include "tests/core/string_printer.h"
 #include "tests/support/temp_dir.h"
 
@@ -361,6 +363,17 @@ TEST(StringNumberFormat, PaddingAndSizes) {
         {UINT64_MAX, "16.00 EiB"},
     };
     for (const Case& c : cases) EXPECT_EQ(String::humanize_size(c.size), c.text);
+}
+
+TEST(StringNumberFormat, HumanizedUnitsFollowTheTranslationServer) {
+    orvik::test::ensure_string_names();
+    TranslationServer ts;
+    ContextTranslation tool;
+    tool.add_context_message("KiB", "Kio", "");
+    ts.set_tool_translation(&tool);
+    EXPECT_EQ(String::humanize_size(1536), "1.50 Kio");
+    EXPECT_EQ(String::humanize_size(10), "10 B");
+    ts.set_tool_translation(nullptr);
 }
 
 } // namespace
