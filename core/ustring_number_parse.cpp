@@ -4,6 +4,9 @@
 // width, whose magnitude does not fit the signed type, parses exactly.
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -217,15 +220,81 @@ int64_t String::bin_to_int64(bool p_with_prefix) const {
 
 // --- Decimal floating point ---------------------------------------------------------
 
-// Scans a decimal number with at most 18 significant digits gathered in two
-// 9-digit integers and a power of ten built from a table by binary
-// exponentiation. A written exponent of any length saturates at the clamp.
+namespace {
+
+// A double's exact decimal expansion has at most 767 significant digits, so
+// this many digits and one sticky digit for whatever follows decide the
+// rounding exactly, however long the written mantissa is.
+constexpr int MAX_SIGNIFICANT_DIGITS = 800;
+// Beyond 10^511 every double is infinite and below 10^-511 zero.
+constexpr int64_t MAX_EXPONENT = 511;
+// A written exponent saturates well above any useful value instead of overflowing.
+constexpr int64_t EXPONENT_SATURATION = int64_t(1) << 40;
+// Decimal exponents past this give infinity or zero for any kept mantissa.
+constexpr int64_t EXPONENT_CLAMP = 100000;
+
+// The significant digits of a mantissa (leading zeros dropped), the decimal
+// exponent that scales them to the value, and the layout counts of the
+// written mantissa.
+struct DecimalDigits {
+    char digits[MAX_SIGNIFICANT_DIGITS + 2];
+    int count = 0;
+    bool sticky = false; // a non-zero digit was dropped past the kept ones
+    int64_t exponent = 0;
+    int64_t written = 0; // digits written, leading zeros included
+
+    void add(char p_digit, bool p_after_point) {
+        written++;
+        if (count == 0 && p_digit == '0') {
+            if (p_after_point) exponent--;
+            return;
+        }
+        if (count < MAX_SIGNIFICANT_DIGITS) {
+            digits[count++] = p_digit;
+            if (p_after_point) exponent--;
+            return;
+        }
+        if (p_digit != '0') sticky = true;
+        if (!p_after_point) exponent++;
+    }
+};
+
+const double exact_powers_of_10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The double nearest to digits x 10^exponent, ties to even.
+double round_decimal(DecimalDigits& p_dec, int64_t p_exponent) {
+    if (p_dec.count == 0) return 0.0;
+    // Up to 15 digits and 10^22 are exact doubles, so one operation rounds once.
+    if (p_dec.count <= 15 && !p_dec.sticky && p_exponent >= -22 && p_exponent <= 22) {
+        int64_t mantissa = 0;
+        for (int i = 0; i < p_dec.count; i++) mantissa = mantissa * 10 + (p_dec.digits[i] - '0');
+        const double m = double(mantissa);
+        return p_exponent < 0 ? m / exact_powers_of_10[-p_exponent] : m * exact_powers_of_10[p_exponent];
+    }
+    int count = p_dec.count;
+    if (p_dec.sticky) {
+        p_dec.digits[count++] = '1';
+        p_exponent--;
+    }
+    if (p_exponent > EXPONENT_CLAMP) p_exponent = EXPONENT_CLAMP;
+    if (p_exponent < -EXPONENT_CLAMP) p_exponent = -EXPONENT_CLAMP;
+    // Digits and an exponent with no radix point: the C library reads them the
+    // same under every locale, correctly rounded.
+    char text[MAX_SIGNIFICANT_DIGITS + 32];
+    memcpy(text, p_dec.digits, size_t(count));
+    snprintf(text + count, sizeof(text) - size_t(count), "e%lld", (long long)p_exponent);
+    return strtod(text, nullptr);
+}
+
+} // namespace
+
+// Reads an optionally signed decimal number with an optional point and
+// exponent, after any spaces, tabs and line feeds, correctly rounded to the
+// nearest double. Stores where the number ends (the start when there is no
+// digit; an "e" without digits is not part of the number).
 template <class C>
 double built_in_strtod(const C* p_string, const C** r_end) {
-    // Beyond 10^511 every double is infinite and below 10^-511 zero.
-    static constexpr int MAX_EXPONENT = 511;
-    static const double powers_of_10[] = {10., 100., 1.0e4, 1.0e8, 1.0e16, 1.0e32, 1.0e64, 1.0e128, 1.0e256};
-
     const C* p = p_string;
     while (*p == ' ' || *p == '\t' || *p == '\n') p++;
 
@@ -237,57 +306,27 @@ double built_in_strtod(const C* p_string, const C** r_end) {
         p++;
     }
 
-    // The mantissa: digits with at most one point.
-    int64_t dec_pt = -1;
-    int64_t mant_size = 0; // characters of the mantissa, the point included
-    for (;; mant_size++) {
-        C c = p[mant_size];
-        if (!is_digit(CharType(c))) {
-            if (c != '.' || dec_pt >= 0) break;
-            dec_pt = mant_size;
+    DecimalDigits dec;
+    bool after_point = false;
+    for (;; p++) {
+        const C c = *p;
+        if (is_digit(CharType(c))) {
+            dec.add(char(c), after_point);
+        } else if (c == '.' && !after_point) {
+            after_point = true;
+        } else {
+            break;
         }
     }
-    const C* p_exp = p + mant_size;
-    if (dec_pt < 0) {
-        dec_pt = mant_size;
-    } else {
-        mant_size -= 1; // the point is no digit
-    }
-
-    double fraction = 0.0;
-    if (mant_size == 0) {
+    if (dec.written == 0) {
         if (r_end) *r_end = p_string;
-        return negative ? -fraction : fraction;
+        return negative ? -0.0 : 0.0;
     }
 
-    int64_t frac_exp;
-    if (mant_size > 18) {
-        frac_exp = dec_pt - 18;
-        mant_size = 18;
-    } else {
-        frac_exp = dec_pt - mant_size;
-    }
-
-    uint32_t frac1 = 0;
-    for (; mant_size > 9; mant_size--) {
-        C c = *p++;
-        if (c == '.') c = *p++;
-        frac1 = 10 * frac1 + uint32_t(c - '0');
-    }
-    uint32_t frac2 = 0;
-    for (; mant_size > 0; mant_size--) {
-        C c = *p++;
-        if (c == '.') c = *p++;
-        frac2 = 10 * frac2 + uint32_t(c - '0');
-    }
-    fraction = (1.0e9 * frac1) + frac2;
-
-    // The exponent; an "e" without digits is not part of the number.
-    p = p_exp;
     int64_t exp = 0;
-    bool exp_negative = false;
     if (*p == 'E' || *p == 'e') {
         const C* q = p + 1;
+        bool exp_negative = false;
         if (*q == '-') {
             exp_negative = true;
             q++;
@@ -295,33 +334,22 @@ double built_in_strtod(const C* p_string, const C** r_end) {
             q++;
         }
         if (is_digit(CharType(*q))) {
-            // Saturates well above any useful exponent instead of overflowing.
-            constexpr int64_t EXPONENT_SATURATION = int64_t(1) << 40;
-            while (is_digit(CharType(*q))) {
+            for (; is_digit(CharType(*q)); q++) {
                 if (exp < EXPONENT_SATURATION) exp = exp * 10 + (*q - '0');
-                q++;
             }
+            if (exp_negative) exp = -exp;
             p = q;
-        } else {
-            exp_negative = false;
         }
     }
-    exp = exp_negative ? frac_exp - exp : frac_exp + exp;
 
-    bool divide = exp < 0;
-    if (divide) exp = -exp;
-    if (exp > MAX_EXPONENT) {
-        exp = MAX_EXPONENT;
-        WARN_PRINT("Exponent too high");
-    }
-    double dbl_exp = 1.0;
-    for (const double* d = powers_of_10; exp != 0; exp >>= 1, ++d) {
-        if (exp & 1) dbl_exp *= *d;
-    }
-    fraction = divide ? fraction / dbl_exp : fraction * dbl_exp;
+    // A number whose leading digit lies far beyond the range of doubles is
+    // warned about; it reads as infinity or zero.
+    const int64_t leading = dec.exponent + exp + dec.count - 1;
+    if (dec.count > 0 && (leading > MAX_EXPONENT || leading < -MAX_EXPONENT)) WARN_PRINT("Exponent too high");
 
+    const double value = round_decimal(dec, dec.exponent + exp);
     if (r_end) *r_end = p;
-    return negative ? -fraction : fraction;
+    return negative ? -value : value;
 }
 
 double built_in_strtod(const CharType* p_string, const CharType** r_end) {

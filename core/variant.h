@@ -36,6 +36,7 @@ struct ObjectTracker;
 class IP_Address;
 class Node;
 class Control;
+struct PropertyInfo;
 
 typedef PoolVector<uint8_t> PoolByteArray;
 typedef PoolVector<int> PoolIntArray;
@@ -379,6 +380,8 @@ public:
     void set(const Variant& p_key, const Variant& p_value, bool* r_valid = nullptr);
     Variant get_named(const StringName& p_name, bool* r_valid = nullptr) const;
     void set_named(const StringName& p_name, const Variant& p_value, bool* r_valid = nullptr);
+    // Appends the named members of the value's type (an object's own list, a dictionary's String keys).
+    void get_property_list(List<PropertyInfo>* p_list) const;
     bool iter_init(Variant& r_iter, bool& r_valid) const;
     bool iter_next(Variant& r_iter, bool& r_valid) const;
     Variant iter_get(const Variant& p_iter, bool& r_valid) const;

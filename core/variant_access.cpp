@@ -1,7 +1,8 @@
 // Reading and writing one member of a value: by an index, a member name held
 // as a String, a dictionary key or an object's key (get/set), or by an
-// interned name (get_named/set_named). Nothing here prints: a failure is
-// the validity flag and a Nil read, and a refused write changes nothing.
+// interned name (get_named/set_named); and listing the named members of a
+// value's type. Nothing here prints: a failure is the validity flag and a Nil
+// read, and a refused write changes nothing.
 
 #include <cmath>
 
@@ -550,4 +551,78 @@ void Variant::set_named(const StringName& p_name, const Variant& p_value, bool* 
         valid = write_member(*this, member_of_name(p_name), p_value, true);
     }
     if (r_valid) *r_valid = valid;
+}
+
+namespace {
+
+struct MemberEntry {
+    const char* name;
+    Variant::Type type;
+};
+
+// The members of one type in the order they are listed.
+template <int N> void list_members(List<PropertyInfo>* p_list, const MemberEntry (&p_entries)[N]) {
+    for (const MemberEntry& e : p_entries) p_list->push_back(PropertyInfo(e.type, e.name));
+}
+
+} // namespace
+
+void Variant::get_property_list(List<PropertyInfo>* p_list) const {
+    switch (type) {
+    case VECTOR2:
+        list_members(p_list, {{"x", REAL}, {"y", REAL}});
+        return;
+    case RECT2:
+        list_members(p_list, {{"position", VECTOR2}, {"size", VECTOR2}, {"end", VECTOR2}});
+        return;
+    case VECTOR3:
+        list_members(p_list, {{"x", REAL}, {"y", REAL}, {"z", REAL}});
+        return;
+    case TRANSFORM2D:
+        list_members(p_list, {{"x", VECTOR2}, {"y", VECTOR2}, {"origin", VECTOR2}});
+        return;
+    case PLANE:
+        list_members(p_list, {{"normal", VECTOR3}, {"x", REAL}, {"y", REAL}, {"z", REAL}, {"d", REAL}});
+        return;
+    case QUAT:
+        list_members(p_list, {{"x", REAL}, {"y", REAL}, {"z", REAL}, {"w", REAL}});
+        return;
+    case AABB:
+        list_members(p_list, {{"position", VECTOR3}, {"size", VECTOR3}, {"end", VECTOR3}});
+        return;
+    case BASIS:
+        list_members(p_list, {{"x", VECTOR3}, {"y", VECTOR3}, {"z", VECTOR3}});
+        return;
+    case TRANSFORM:
+        list_members(p_list, {{"basis", BASIS}, {"origin", VECTOR3}});
+        return;
+    case COLOR:
+        list_members(p_list, {{"r", REAL},
+                              {"g", REAL},
+                              {"b", REAL},
+                              {"a", REAL},
+                              {"h", REAL},
+                              {"s", REAL},
+                              {"v", REAL},
+                              {"r8", INT},
+                              {"g8", INT},
+                              {"b8", INT},
+                              {"a8", INT}});
+        return;
+    case OBJECT: {
+        const Object* obj = operator Object*();
+        if (obj) obj->get_property_list(p_list, false);
+        return;
+    }
+    case DICTIONARY: {
+        List<Variant> keys;
+        VariantPayload::get<Dictionary>(*this).get_key_list(&keys);
+        for (const List<Variant>::Element* E = keys.front(); E; E = E->next()) {
+            if (E->get().type == STRING) p_list->push_back(PropertyInfo(STRING, E->get()));
+        }
+        return;
+    }
+    default:
+        return;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/class_db.h"
 #include "core/object.h"
 #include "core/variant_parser.h"
 
@@ -79,6 +80,7 @@ struct VariantValueReader {
     Error node_path(Variant& value);
     Error rid(Variant& value);
     Error object(Variant& value, int p_depth);
+    Error object_properties(Object* p_object, int p_depth);
     Error resource(const String& id, Variant& value);
     Error input_event(Variant& value);
 
@@ -227,15 +229,72 @@ Error VariantValueReader::rid(Variant& value) {
     return OK;
 }
 
-// No class can be made by name until the class registry exists, so every
-// Object() form reports its class as one that cannot be instanced.
-Error VariantValueReader::object(Variant&, int) {
+// A new object of the named class with the listed properties set on it.
+// A reference-counted object is held by its first reference from the start,
+// so a failing form releases it; a plain object is deleted on failure.
+Error VariantValueReader::object(Variant& value, int p_depth) {
+    if (p_depth >= VP::MAX_NESTING_DEPTH) {
+        return fail("Values nested deeper than " + itos(VP::MAX_NESTING_DEPTH) + " levels");
+    }
     Token token;
     next(token);
     if (token.kind != VP::TK_PAREN_OPEN) return fail("Expected '('");
     next(token);
     if (token.kind != VP::TK_IDENTIFIER) return fail("Expected identifier with type of object");
-    return fail("Can't instance Object() of type: " + String(token.value));
+    const String type = token.value;
+    Object* obj = ClassDB::instance(type);
+    if (!obj) return fail("Can't instance Object() of type: " + type);
+    Reference* counted = Object::cast_to<Reference>(obj);
+    RefPtr held;
+    if (counted) held = RefPtr(counted);
+
+    Error e = object_properties(obj, p_depth);
+    if (e) {
+        if (!counted) memdelete(obj);
+        return e;
+    }
+    if (counted) {
+        value = held;
+    } else {
+        value = obj;
+    }
+    return OK;
+}
+
+// From the comma after the class name up to the closing parenthesis.
+Error VariantValueReader::object_properties(Object* p_object, int p_depth) {
+    Token token;
+    next(token);
+    if (token.kind != VP::TK_COMMA) return fail("Expected ',' after object type");
+    bool at_key = true;
+    bool need_comma = false;
+    StringName key;
+    while (true) {
+        if (stream->is_eof()) return fail("Unexpected End of File while parsing Object()", ERR_FILE_CORRUPT);
+        Error e = next(token);
+        if (e) return e;
+        if (at_key) {
+            if (token.kind == VP::TK_PAREN_CLOSE) return OK;
+            if (need_comma) {
+                if (token.kind != VP::TK_COMMA) return fail("Expected '}' or ','");
+                need_comma = false;
+                continue;
+            }
+            if (token.kind != VP::TK_STRING) return fail("Expected property name as string");
+            key = String(token.value);
+            e = next(token);
+            if (e) return e;
+            if (token.kind != VP::TK_COLON) return fail("Expected ':'");
+            at_key = false;
+        } else {
+            Variant v;
+            e = value(token, v, p_depth + 1);
+            if (e) return e;
+            p_object->set(key, v);
+            need_comma = true;
+            at_key = true;
+        }
+    }
 }
 
 Error VariantValueReader::resource(const String& id, Variant& value) {

@@ -1,12 +1,18 @@
 #include "core/variant_writer.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
 #include "core/object.h"
 #include "core/variant_payload.h"
 
 namespace {
+
+// Room for any real or integer text of this syntax.
+constexpr int NUMBER_TEXT_SIZE = 64;
+// Up to 17 significant digits: enough for any double.
+constexpr int MAX_REAL_DIGITS = 17;
 
 // Whether the reader of the text syntax gives back exactly the value.
 bool reads_back(const char* p_text, double p_value, bool p_single) {
@@ -14,60 +20,242 @@ bool reads_back(const char* p_text, double p_value, bool p_single) {
     return p_single ? float(back) == float(p_value) : back == p_value;
 }
 
-String widen(const char* p_text) {
-    return String(p_text);
+// C's "%.<digits>lg" text of the value, zero-terminated; returns its length.
+int general_text(double p_value, int p_digits, char* r_buf) {
+    const std::to_chars_result r =
+        std::to_chars(r_buf, r_buf + NUMBER_TEXT_SIZE - 1, p_value, std::chars_format::general, p_digits);
+    *r.ptr = 0;
+    return int(r.ptr - r_buf);
 }
 
-// Hands each piece to the store function; the first failed store ends the
-// write and its error is kept.
+// The fewest significant digits that some decimal text needs to read back
+// as the value: no text with fewer digits can.
+int shortest_digits(double p_value, bool p_single) {
+    char buf[NUMBER_TEXT_SIZE];
+    const std::to_chars_result r =
+        p_single ? std::to_chars(buf, buf + sizeof(buf), float(p_value), std::chars_format::scientific)
+                 : std::to_chars(buf, buf + sizeof(buf), p_value, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* c = buf; c < r.ptr && *c != 'e'; c++) {
+        if (*c >= '0' && *c <= '9') digits++;
+    }
+    return digits;
+}
+
+// The text of a real (see VariantWriter::real_text) into r_buf; returns its length.
+int real_chars(double p_value, bool p_single, char* r_buf) {
+    const char* fixed = nullptr;
+    if (p_value == 0.0)
+        fixed = "0";
+    else if (std::isnan(p_value))
+        fixed = "nan";
+    else if (std::isinf(p_value))
+        fixed = p_value > 0 ? "inf" : "inf_neg";
+    if (fixed) {
+        strcpy(r_buf, fixed);
+        return int(strlen(fixed));
+    }
+    // The "%lg" text when it reads back, else the fewest digits that do.
+    // No text shorter than the shortest round trip can read back, so the
+    // search starts there.
+    const int shortest = shortest_digits(p_value, p_single);
+    if (shortest <= 6) {
+        const int len = general_text(p_value, 6, r_buf);
+        if (reads_back(r_buf, p_value, p_single)) return len;
+    }
+    int len = 0;
+    for (int digits = MAX(7, shortest); digits <= MAX_REAL_DIGITS; digits++) {
+        len = general_text(p_value, digits, r_buf);
+        if (reads_back(r_buf, p_value, p_single)) break;
+    }
+    return len;
+}
+
+int int_chars(int64_t p_value, char* r_buf) {
+    const std::to_chars_result r = std::to_chars(r_buf, r_buf + NUMBER_TEXT_SIZE - 1, p_value);
+    *r.ptr = 0;
+    return int(r.ptr - r_buf);
+}
+
+String ascii_string(const char* p_text, int p_count) {
+    String s;
+    if (p_count == 0 || s.resize(p_count + 1) != OK) return s;
+    CharType* w = s.ptrw();
+    for (int i = 0; i < p_count; i++) w[i] = CharType(uint8_t(p_text[i]));
+    w[p_count] = 0;
+    return s;
+}
+
+// The text being built by write_to_string, grown by doubling so that a
+// long run of small appends stays linear.
+struct StringSink {
+    String text;
+    CharType* data = nullptr;
+    int length = 0;
+    int capacity = 0;
+    bool failed = false;
+
+    // Room for p_count more characters and the terminating zero.
+    bool reserve(int p_count) {
+        if (failed) return false;
+        if (int64_t(length) + p_count + 1 <= capacity) return true;
+        int64_t grown = MAX(int64_t(capacity) * 2, int64_t(length) + p_count + 1);
+        grown = MAX(grown, int64_t(256));
+        if (grown > INT32_MAX / int64_t(sizeof(CharType)) || text.resize(int(grown)) != OK) {
+            failed = true;
+            return false;
+        }
+        data = text.ptrw();
+        capacity = int(grown);
+        return true;
+    }
+
+    void ascii(const char* p_text, int p_count) {
+        if (!reserve(p_count)) return;
+        for (int i = 0; i < p_count; i++) data[length + i] = CharType(uint8_t(p_text[i]));
+        length += p_count;
+    }
+
+    void chars(const CharType* p_text, int p_count) {
+        if (!reserve(p_count)) return;
+        memcpy(data + length, p_text, size_t(p_count) * sizeof(CharType));
+        length += p_count;
+    }
+
+    String finish() {
+        if (length == 0 || failed) return String();
+        text.resize(length + 1);
+        text.ptrw()[length] = 0;
+        return text;
+    }
+};
+
+// Hands each piece to the store function, or appends it straight to the
+// string of write_to_string; the first failed store ends the write and its
+// error is kept.
 struct Writer {
-    VariantWriter::StoreStringFunc store;
-    void* ud;
+    VariantWriter::StoreStringFunc store = nullptr;
+    void* ud = nullptr;
+    StringSink* sink = nullptr;
     Error error = OK;
 
     void put(const String& p_text) {
-        if (error == OK) error = store(ud, p_text);
+        if (sink) {
+            sink->chars(p_text.ptr(), p_text.length());
+        } else if (error == OK) {
+            error = store(ud, p_text);
+        }
     }
-    void put(const char* p_text) { put(String(p_text)); }
+    void put(const char* p_text, int p_count) {
+        if (sink) {
+            sink->ascii(p_text, p_count);
+        } else if (error == OK) {
+            error = store(ud, ascii_string(p_text, p_count));
+        }
+    }
+    void put(const char* p_text) { put(p_text, int(strlen(p_text))); }
+
+    void integer(int64_t p_value) {
+        char buf[NUMBER_TEXT_SIZE];
+        put(buf, int_chars(p_value, buf));
+    }
+    void real(double p_value, bool p_single) {
+        char buf[NUMBER_TEXT_SIZE];
+        put(buf, real_chars(p_value, p_single, buf));
+    }
 
     void reals(const float* p_values, int p_count) {
         for (int i = 0; i < p_count; i++) {
-            if (i > 0) put(", ");
-            put(VariantWriter::real_text(p_values[i], true));
+            if (i > 0) put(", ", 2);
+            real(p_values[i], true);
         }
     }
 
     template <int N> void form(const char* p_name, const float (&p_values)[N]) {
-        put(String(p_name) + "( ");
+        put(p_name);
+        put("( ", 2);
         reals(p_values, N);
-        put(" )");
+        put(" )", 2);
     }
 
     template <class T, class F> void pool(const char* p_name, const PoolVector<T>& p_pool, F p_elem) {
-        put(String(p_name) + "( ");
+        put(p_name);
+        put("( ", 2);
         const int len = p_pool.size();
         typename PoolVector<T>::Read r = p_pool.read();
         for (int i = 0; i < len && error == OK; i++) {
-            if (i > 0) put(", ");
+            if (i > 0) put(", ", 2);
             p_elem(r[i]);
         }
-        put(" )");
+        put(" )", 2);
     }
 
+    void quoted_multiline(const String& p_text);
     void object(const Variant& p_value, int p_depth);
+    void dictionary(const Dictionary& p_dict, int p_depth);
     void value(const Variant& p_value, int p_depth);
 };
 
-// Property lists are not part of the object model yet, so an object is
-// written with its class and no stored properties.
-void Writer::object(const Variant& p_value, int) {
+// A double quote, the text with each backslash doubled and a backslash put
+// before each double quote, and a double quote: what c_escape_multiline
+// gives, without building the escaped copy when nothing needs escaping.
+void Writer::quoted_multiline(const String& p_text) {
+    const CharType* s = p_text.ptr();
+    const int len = p_text.length();
+    bool plain = true;
+    for (int i = 0; i < len && plain; i++) plain = s[i] != '\\' && s[i] != '"';
+    put("\"", 1);
+    if (plain) {
+        put(p_text);
+    } else {
+        put(p_text.c_escape_multiline());
+    }
+    put("\"", 1);
+}
+
+// A plain object is written as its class and its stored properties.
+void Writer::object(const Variant& p_value, int p_depth) {
     Object* obj = p_value.operator Object*();
     if (!obj) {
-        put("null");
+        put("null", 4);
         return;
     }
-    put("Object(" + obj->get_class() + ",");
-    put(")\n");
+    put("Object(");
+    put(obj->get_class());
+    put(",", 1);
+    List<PropertyInfo> props;
+    obj->get_property_list(&props);
+    bool first = true;
+    for (const List<PropertyInfo>::Element* E = props.front(); E && error == OK; E = E->next()) {
+        const PropertyInfo& pi = E->get();
+        if (!(pi.usage & (PROPERTY_USAGE_STORAGE | PROPERTY_USAGE_SCRIPT_VARIABLE))) continue;
+        if (!first) put(",", 1);
+        first = false;
+        put("\"", 1);
+        put(pi.name);
+        put("\":", 2);
+        value(obj->get(pi.name), p_depth + 1);
+    }
+    put(")\n", 2);
+}
+
+// Entries in ascending key order, one per line.
+void Writer::dictionary(const Dictionary& p_dict, int p_depth) {
+    List<Variant> keys;
+    p_dict.get_key_list(&keys);
+    keys.sort();
+    put("{\n", 2);
+    for (List<Variant>::Element* E = keys.front(); E && error == OK; E = E->next()) {
+        value(E->get(), p_depth + 1);
+        put(": ", 2);
+        value(p_dict[E->get()], p_depth + 1);
+        if (E->next()) {
+            put(",\n", 2);
+        } else {
+            put("\n", 1);
+        }
+    }
+    put("}", 1);
 }
 
 void Writer::value(const Variant& p_value, int p_depth) {
@@ -75,27 +263,37 @@ void Writer::value(const Variant& p_value, int p_depth) {
     const V::Type t = p_value.get_type();
     if ((t == V::ARRAY || t == V::DICTIONARY || t == V::OBJECT) &&
         p_depth >= VariantWriter::MAX_NESTING_DEPTH) {
-        put("null");
+        put("null", 4);
         return;
     }
     switch (t) {
     case V::NIL:
-        put("null");
+        put("null", 4);
         return;
     case V::BOOL:
-        put(bool(p_value) ? "true" : "false");
+        if (bool(p_value)) {
+            put("true", 4);
+        } else {
+            put("false", 5);
+        }
         return;
     case V::INT:
-        put(itos(int64_t(p_value)));
+        integer(int64_t(p_value));
         return;
     case V::REAL: {
-        String s = VariantWriter::real_text(double(p_value), false);
-        if (s != "inf" && s != "inf_neg" && s != "nan" && s.find(".") < 0 && s.find("e") < 0) s += ".0";
-        put(s);
+        char buf[NUMBER_TEXT_SIZE + 2];
+        int len = real_chars(double(p_value), false, buf);
+        // A real keeps a point so that it reads back as a real, not an integer.
+        const bool word = buf[0] == 'i' || buf[0] == 'n';
+        if (!word && !memchr(buf, '.', size_t(len)) && !memchr(buf, 'e', size_t(len))) {
+            buf[len++] = '.';
+            buf[len++] = '0';
+        }
+        put(buf, len);
         return;
     }
     case V::STRING:
-        put("\"" + VariantPayload::get<String>(p_value).c_escape_multiline() + "\"");
+        quoted_multiline(VariantPayload::get<String>(p_value));
         return;
     case V::VECTOR2: {
         const Vector2& v = VariantPayload::get<Vector2>(p_value);
@@ -156,51 +354,43 @@ void Writer::value(const Variant& p_value, int p_depth) {
         return;
     }
     case V::NODE_PATH:
-        put("NodePath(\"" + String(p_value).c_escape() + "\")");
+        put("NodePath(\"");
+        put(String(p_value).c_escape());
+        put("\")", 2);
         return;
     case V::OBJECT:
         object(p_value, p_depth);
         return;
-    case V::DICTIONARY: {
-        const Dictionary& d = VariantPayload::get<Dictionary>(p_value);
-        List<Variant> keys;
-        d.get_key_list(&keys);
-        keys.sort();
-        put("{\n");
-        for (List<Variant>::Element* E = keys.front(); E && error == OK; E = E->next()) {
-            value(E->get(), p_depth + 1);
-            put(": ");
-            value(d[E->get()], p_depth + 1);
-            put(E->next() ? ",\n" : "\n");
-        }
-        put("}");
+    case V::DICTIONARY:
+        dictionary(VariantPayload::get<Dictionary>(p_value), p_depth);
         return;
-    }
     case V::ARRAY: {
         const Array& a = VariantPayload::get<Array>(p_value);
-        put("[ ");
+        put("[ ", 2);
         const int len = a.size();
         for (int i = 0; i < len && error == OK; i++) {
-            if (i > 0) put(", ");
+            if (i > 0) put(", ", 2);
             value(a[i], p_depth + 1);
         }
-        put(" ]");
+        put(" ]", 2);
         return;
     }
     case V::POOL_BYTE_ARRAY:
-        pool("PoolByteArray", VariantPayload::get<PoolByteArray>(p_value),
-             [this](uint8_t b) { put(itos(b)); });
+        pool("PoolByteArray", VariantPayload::get<PoolByteArray>(p_value), [this](uint8_t b) { integer(b); });
         return;
     case V::POOL_INT_ARRAY:
-        pool("PoolIntArray", VariantPayload::get<PoolIntArray>(p_value), [this](int i) { put(itos(i)); });
+        pool("PoolIntArray", VariantPayload::get<PoolIntArray>(p_value), [this](int i) { integer(i); });
         return;
     case V::POOL_REAL_ARRAY:
         pool("PoolRealArray", VariantPayload::get<PoolRealArray>(p_value),
-             [this](float f) { put(VariantWriter::real_text(f, true)); });
+             [this](float f) { real(f, true); });
         return;
     case V::POOL_STRING_ARRAY:
-        pool("PoolStringArray", VariantPayload::get<PoolStringArray>(p_value),
-             [this](const String& s) { put("\"" + s.c_escape() + "\""); });
+        pool("PoolStringArray", VariantPayload::get<PoolStringArray>(p_value), [this](const String& s) {
+            put("\"", 1);
+            put(s.c_escape());
+            put("\"", 1);
+        });
         return;
     case V::POOL_VECTOR2_ARRAY:
         pool("PoolVector2Array", VariantPayload::get<PoolVector2Array>(p_value),
@@ -223,65 +413,27 @@ void Writer::value(const Variant& p_value, int p_depth) {
     }
 }
 
-// Appends with doubling capacity, so writing a large value stays linear.
-struct StringSink {
-    String text;
-    int length = 0;
-
-    void append(const String& p_piece) {
-        const int n = p_piece.length();
-        if (n == 0) return;
-        if (length + n + 1 > text.size()) {
-            const int grown = MAX(text.size() * 2, length + n + 1);
-            if (text.resize(MAX(grown, 64)) != OK) return;
-        }
-        CharType* w = text.ptrw();
-        const CharType* src = p_piece.c_str();
-        for (int i = 0; i < n; i++) w[length + i] = src[i];
-        length += n;
-    }
-
-    String finish() {
-        if (length == 0) return String();
-        text.resize(length + 1);
-        text.ptrw()[length] = 0;
-        return text;
-    }
-};
-
-Error store_to_sink(void* p_ud, const String& p_string) {
-    static_cast<StringSink*>(p_ud)->append(p_string);
-    return OK;
-}
-
 } // namespace
 
 String VariantWriter::real_text(double p_value, bool p_single) {
-    if (p_value == 0.0) return "0";
-    if (std::isnan(p_value)) return "nan";
-    if (std::isinf(p_value)) return p_value > 0 ? "inf" : "inf_neg";
-    char buf[64];
-    snprintf(buf, sizeof(buf), "%lg", p_value);
-    if (reads_back(buf, p_value, p_single)) return widen(buf);
-    // Up to 17 significant digits: enough for any double.
-    constexpr int MAX_DIGITS = 17;
-    for (int digits = 7; digits <= MAX_DIGITS; digits++) {
-        snprintf(buf, sizeof(buf), "%.*lg", digits, p_value);
-        if (reads_back(buf, p_value, p_single)) break;
-    }
-    return widen(buf);
+    char buf[NUMBER_TEXT_SIZE];
+    return ascii_string(buf, real_chars(p_value, p_single, buf));
 }
 
 Error VariantWriter::write(const Variant& p_variant, StoreStringFunc p_store_string_func,
                            void* p_store_string_ud) {
-    Writer w{p_store_string_func, p_store_string_ud};
+    Writer w;
+    w.store = p_store_string_func;
+    w.ud = p_store_string_ud;
     w.value(p_variant, 0);
     return w.error;
 }
 
 Error VariantWriter::write_to_string(const Variant& p_variant, String& r_string) {
     StringSink sink;
-    Error err = write(p_variant, store_to_sink, &sink);
+    Writer w;
+    w.sink = &sink;
+    w.value(p_variant, 0);
     r_string = sink.finish();
-    return err;
+    return sink.failed ? ERR_OUT_OF_MEMORY : OK;
 }

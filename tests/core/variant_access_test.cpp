@@ -4,6 +4,7 @@
 
 #include "core/core_string_names.h"
 #include "core/object.h"
+#include "core/property_info.h"
 #include "core/variant.h"
 #include "tests/core/core_names_setup.h"
 #include "tests/core/string_text.h"
@@ -151,6 +152,67 @@ TEST_F(VariantAccessTest, ContainersAndObjects) {
     V obj = &plain;
     obj.set(5, 1, &valid); // the base object takes no keys
     EXPECT_FALSE(valid);
+}
+
+// An object that lists one property of its own.
+class AccessGauge : public Object {
+    ORVCLASS(AccessGauge, Object)
+
+protected:
+    void _get_property_list(List<PropertyInfo>* p_list) const {
+        p_list->push_back(PropertyInfo(Variant::INT, "level"));
+    }
+};
+
+// "name:type" for each entry appended after a sentinel entry already in the list.
+std::string listed(const V& p_value) {
+    List<PropertyInfo> list;
+    list.push_back(PropertyInfo(V::NIL, "kept"));
+    p_value.get_property_list(&list);
+    std::string out;
+    for (const List<PropertyInfo>::Element* E = list.front(); E; E = E->next()) {
+        const PropertyInfo& pi = E->get();
+        EXPECT_EQ(pi.hint, PROPERTY_HINT_NONE);
+        EXPECT_TRUE(pi.hint_string.empty());
+        if (pi.name == "kept") continue;
+        if (pi.usage != PROPERTY_USAGE_CATEGORY) {
+            EXPECT_EQ(pi.usage, uint32_t(PROPERTY_USAGE_DEFAULT)) << u8(pi.name);
+        }
+        out += (out.empty() ? "" : " ") + u8(pi.name) + ":" + u8(V::get_type_name(pi.type));
+    }
+    EXPECT_EQ(u8(list.front()->get().name), "kept");
+    return out;
+}
+
+TEST_F(VariantAccessTest, PropertyLists) {
+    Dictionary d;
+    d[1] = 2;
+    d["a"] = Vector2();
+    d["b"] = 3;
+    AccessGauge gauge;
+    const struct {
+        V value;
+        const char* want;
+    } cases[] = {
+        {Vector2(), "x:float y:float"},
+        {Rect2(), "position:Vector2 size:Vector2 end:Vector2"},
+        {Vector3(), "x:float y:float z:float"},
+        {Transform2D(), "x:Vector2 y:Vector2 origin:Vector2"},
+        {Plane(), "normal:Vector3 x:float y:float z:float d:float"},
+        {Quat(), "x:float y:float z:float w:float"},
+        {::AABB(), "position:Vector3 size:Vector3 end:Vector3"},
+        {Basis(), "x:Vector3 y:Vector3 z:Vector3"},
+        {Transform(), "basis:Basis origin:Vector3"},
+        {Color(), "r:float g:float b:float a:float h:float s:float v:float r8:int g8:int b8:int a8:int"},
+        {d, "a:String b:String"},
+        {V(&gauge), "AccessGauge:Nil level:int"},
+        {V(static_cast<Object*>(nullptr)), ""},
+        {V(), ""},
+        {"text", ""},
+        {Array(), ""},
+        {PoolIntArray(), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(listed(c.value), c.want) << V::get_type_name(c.value.get_type()).utf8().get_data();
 }
 
 } // namespace

@@ -104,7 +104,6 @@ TEST_F(VariantParserTest, FailuresKeepTheValueAndSayWhy) {
         {"matrix32(1,2,3,4,5,6)", ERR_PARSE_ERROR, "Unexpected identifier: 'matrix32'."},
         {"NodePath(1)", ERR_PARSE_ERROR, "Expected string as argument for NodePath()"},
         {"RID(\"a\")", ERR_PARSE_ERROR, "Expected number as argument"},
-        {"Object(Reference)", ERR_PARSE_ERROR, "Can't instance Object() of type: Reference"},
         {"Resource( \"res://missing\" )", ERR_PARSE_ERROR, "Can't load resource at path: 'res://missing'."},
         {"Resource( 1 )", ERR_PARSE_ERROR, "Expected string as argument for Resource()."},
         {"InputEvent( KEY 1 )", ERR_PARSE_ERROR, "Expected ','"},

@@ -1,0 +1,187 @@
+#pragma once
+
+// Input events: small reference-counted resources that carry one piece of
+// user input. InputEvent holds the device id, InputEventWithModifiers the
+// four modifier flags; the key, mouse-button and joypad events add what
+// their input carries.
+
+#include "core/math/vector2.h"
+#include "core/resource.h"
+
+enum ButtonList {
+    BUTTON_LEFT = 1,
+    BUTTON_RIGHT = 2,
+    BUTTON_MIDDLE = 3,
+    BUTTON_WHEEL_UP = 4,
+    BUTTON_WHEEL_DOWN = 5,
+    BUTTON_WHEEL_LEFT = 6,
+    BUTTON_WHEEL_RIGHT = 7,
+    BUTTON_XBUTTON1 = 8,
+    BUTTON_XBUTTON2 = 9,
+    BUTTON_MASK_LEFT = (1 << (BUTTON_LEFT - 1)),
+    BUTTON_MASK_RIGHT = (1 << (BUTTON_RIGHT - 1)),
+    BUTTON_MASK_MIDDLE = (1 << (BUTTON_MIDDLE - 1)),
+    BUTTON_MASK_XBUTTON1 = (1 << (BUTTON_XBUTTON1 - 1)),
+    BUTTON_MASK_XBUTTON2 = (1 << (BUTTON_XBUTTON2 - 1)),
+};
+
+class InputEvent : public Resource {
+    ORVCLASS(InputEvent, Resource)
+
+    int device = 0;
+
+protected:
+    static void _bind_methods();
+
+public:
+    // Mouse events emulated from touch input, and events the engine makes for itself.
+    static constexpr int DEVICE_ID_TOUCH_MOUSE = -1;
+    static constexpr int DEVICE_ID_INTERNAL = -2;
+
+    void set_device(int p_device) { device = p_device; }
+    int get_device() const { return device; }
+
+    virtual bool is_pressed() const { return false; }
+    virtual bool is_echo() const { return false; }
+    virtual bool is_action_type() const { return false; }
+};
+
+class InputEventWithModifiers : public InputEvent {
+    ORVCLASS(InputEventWithModifiers, InputEvent)
+
+    bool shift = false;
+    bool alt = false;
+    bool control = false;
+    bool meta = false;
+
+protected:
+    static void _bind_methods();
+
+public:
+    void set_shift(bool p_enabled) { shift = p_enabled; }
+    bool get_shift() const { return shift; }
+    void set_alt(bool p_enabled) { alt = p_enabled; }
+    bool get_alt() const { return alt; }
+    void set_control(bool p_enabled) { control = p_enabled; }
+    bool get_control() const { return control; }
+    void set_metakey(bool p_enabled) { meta = p_enabled; }
+    bool get_metakey() const { return meta; }
+    // The command modifier is Control on this platform.
+    void set_command(bool p_enabled) { control = p_enabled; }
+    bool get_command() const { return control; }
+
+    // Copies the four flags; the device and everything else stay.
+    void set_modifiers_from_event(const InputEventWithModifiers* p_event);
+    // The flags as key-code modifier bits.
+    uint32_t get_modifiers_mask() const;
+};
+
+class InputEventKey : public InputEventWithModifiers {
+    ORVCLASS(InputEventKey, InputEventWithModifiers)
+
+    bool pressed = false;
+    uint32_t scancode = 0;
+    uint32_t physical_scancode = 0;
+    uint32_t unicode = 0;
+    bool echo = false;
+
+protected:
+    static void _bind_methods();
+
+public:
+    void set_pressed(bool p_pressed) { pressed = p_pressed; }
+    bool is_pressed() const override { return pressed; }
+    void set_scancode(uint32_t p_scancode) { scancode = p_scancode; }
+    uint32_t get_scancode() const { return scancode; }
+    void set_physical_scancode(uint32_t p_scancode) { physical_scancode = p_scancode; }
+    uint32_t get_physical_scancode() const { return physical_scancode; }
+    void set_unicode(uint32_t p_unicode) { unicode = p_unicode; }
+    uint32_t get_unicode() const { return unicode; }
+    void set_echo(bool p_echo) { echo = p_echo; }
+    bool is_echo() const override { return echo; }
+    bool is_action_type() const override { return true; }
+
+    uint32_t get_scancode_with_modifiers() const { return scancode | get_modifiers_mask(); }
+    uint32_t get_physical_scancode_with_modifiers() const { return physical_scancode | get_modifiers_mask(); }
+};
+
+class InputEventMouse : public InputEventWithModifiers {
+    ORVCLASS(InputEventMouse, InputEventWithModifiers)
+
+    int button_mask = 0;
+    Vector2 pos;
+    Vector2 global_pos;
+
+protected:
+    static void _bind_methods();
+
+public:
+    void set_button_mask(int p_mask) { button_mask = p_mask; }
+    int get_button_mask() const { return button_mask; }
+    void set_position(const Vector2& p_pos) { pos = p_pos; }
+    Vector2 get_position() const { return pos; }
+    void set_global_position(const Vector2& p_pos) { global_pos = p_pos; }
+    Vector2 get_global_position() const { return global_pos; }
+};
+
+class InputEventMouseButton : public InputEventMouse {
+    ORVCLASS(InputEventMouseButton, InputEventMouse)
+
+    float factor = 1.0f;
+    int button_index = 0;
+    bool pressed = false;
+    bool doubleclick = false;
+
+protected:
+    static void _bind_methods();
+
+public:
+    void set_factor(float p_factor) { factor = p_factor; }
+    float get_factor() const { return factor; }
+    void set_button_index(int p_index) { button_index = p_index; }
+    int get_button_index() const { return button_index; }
+    void set_pressed(bool p_pressed) { pressed = p_pressed; }
+    bool is_pressed() const override { return pressed; }
+    void set_doubleclick(bool p_doubleclick) { doubleclick = p_doubleclick; }
+    bool is_doubleclick() const { return doubleclick; }
+    bool is_action_type() const override { return true; }
+};
+
+class InputEventJoypadMotion : public InputEvent {
+    ORVCLASS(InputEventJoypadMotion, InputEvent)
+
+    int axis = 0;
+    float axis_value = 0.0f;
+
+protected:
+    static void _bind_methods();
+
+public:
+    void set_axis(int p_axis) { axis = p_axis; }
+    int get_axis() const { return axis; }
+    void set_axis_value(float p_value) { axis_value = p_value; }
+    float get_axis_value() const { return axis_value; }
+    // An axis counts as pressed from half way.
+    bool is_pressed() const override;
+    bool is_action_type() const override { return true; }
+};
+
+class InputEventJoypadButton : public InputEvent {
+    ORVCLASS(InputEventJoypadButton, InputEvent)
+
+    int button_index = 0;
+    bool pressed = false;
+    float pressure = 0.0f;
+
+protected:
+    static void _bind_methods();
+
+public:
+    void set_button_index(int p_index) { button_index = p_index; }
+    int get_button_index() const { return button_index; }
+    void set_pressed(bool p_pressed) { pressed = p_pressed; }
+    bool is_pressed() const override { return pressed; }
+    void set_pressure(float p_pressure) { pressure = p_pressure; }
+    float get_pressure() const { return pressure; }
+    bool is_action_type() const override { return true; }
+};

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/class_db.h"
+#include "core/variant_parser.h"
+#include "core/variant_writer.h"
+#include "tests/core/report_catcher.h"
+#include "tests/core/string_text.h"
+#include "tests/core/variant_setup.h"
+
+// Objects in the text syntax of values: plain objects written as their
+// class and stored properties and read back through the class database.
+
+namespace {
+
+using orvik::test::ReportCatcher;
+using orvik::test::s8;
+using orvik::test::u8;
+typedef VariantParser VP;
+typedef Variant V;
+
+class TextCrate : public Object {
+    ORVCLASS(TextCrate, Object)
+
+public:
+    int width = 3;
+    String label = "crate";
+    Variant inner;
+    void set_width(int p_width) { width = p_width; }
+    int get_width() const { return width; }
+    void set_label(const String& p_label) { label = p_label; }
+    String get_label() const { return label; }
+    void set_inner(const Variant& p_inner) { inner = p_inner; }
+    Variant get_inner() const { return inner; }
+
+protected:
+    static void _bind_methods() {
+        ClassDB::bind_method("set_width", &TextCrate::set_width);
+        ClassDB::bind_method("get_width", &TextCrate::get_width);
+        ClassDB::bind_method("set_label", &TextCrate::set_label);
+        ClassDB::bind_method("get_label", &TextCrate::get_label);
+        ClassDB::bind_method("set_inner", &TextCrate::set_inner);
+        ClassDB::bind_method("get_inner", &TextCrate::get_inner);
+        ClassDB::add_property("TextCrate", PropertyInfo(Variant::INT, "width"), "set_width", "get_width");
+        // Shown but not stored: never written.
+        ClassDB::add_property(
+            "TextCrate",
+            PropertyInfo(Variant::STRING, "label", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_EDITOR),
+            "set_label", "get_label");
+        ClassDB::add_property(
+            "TextCrate",
+            PropertyInfo(Variant::NIL, "inner", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_SCRIPT_VARIABLE),
+            "set_inner", "get_inner");
+    }
+};
+
+int counted_alive = 0;
+
+class TextToken : public Reference {
+    ORVCLASS(TextToken, Reference)
+
+public:
+    int value = 0;
+    TextToken() { counted_alive++; }
+    ~TextToken() override { counted_alive--; }
+    void set_value(int p_value) { value = p_value; }
+    int get_value() const { return value; }
+
+protected:
+    static void _bind_methods() {
+        ClassDB::bind_method("set_value", &TextToken::set_value);
+        ClassDB::bind_method("get_value", &TextToken::get_value);
+        ClassDB::add_property("TextToken", PropertyInfo(Variant::INT, "value"), "set_value", "get_value");
+    }
+};
+
+class VariantTextObjectTest : public orvik::test::VariantTestBase {
+protected:
+    void SetUp() override {
+        VariantTestBase::SetUp();
+        static bool registered = [] {
+            ClassDB::register_class<TextCrate>();
+            ClassDB::register_class<TextToken>();
+            return true;
+        }();
+        (void)registered;
+    }
+};
+
+std::string written(const V& p_value) {
+    String out;
+    EXPECT_EQ(VariantWriter::write_to_string(p_value, out), OK);
+    return u8(out);
+}
+
+struct Parsed {
+    Error err;
+    V value;
+    std::string message;
+};
+
+Parsed parse(const std::string& p_text) {
+    VP::StreamString s(s8(p_text));
+    Parsed p{OK, V("untouched"), ""};
+    String err;
+    int line = 1;
+    p.err = VP::parse(&s, p.value, err, line);
+    p.message = u8(err);
+    return p;
+}
+
+TEST_F(VariantTextObjectTest, PlainObjectsWriteTheirStoredProperties) {
+    TextCrate* crate = memnew(TextCrate);
+    crate->width = 7;
+    EXPECT_EQ(written(V(crate)), "Object(TextCrate,\"width\":7,\"inner\":null)\n");
+
+    // Nested: a property holding another object and an array.
+    TextCrate* inner = memnew(TextCrate);
+    Array list;
+    list.push_back(V(inner));
+    crate->inner = list;
+    const std::string text = written(V(crate));
+    EXPECT_EQ(text,
+              "Object(TextCrate,\"width\":7,\"inner\":[ Object(TextCrate,\"width\":3,\"inner\":null)\n ])\n");
+
+    Parsed back = parse(text);
+    ASSERT_EQ(back.err, OK) << back.message;
+    TextCrate* copy = Object::cast_to<TextCrate>(back.value.operator Object*());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->width, 7);
+    ASSERT_EQ(copy->inner.get_type(), V::ARRAY);
+    TextCrate* copy_inner = Object::cast_to<TextCrate>(Array(copy->inner)[0].operator Object*());
+    ASSERT_NE(copy_inner, nullptr);
+    EXPECT_EQ(copy_inner->width, 3);
+    memdelete(copy_inner);
+    memdelete(copy);
+    memdelete(inner);
+    memdelete(crate);
+
+    V freed;
+    {
+        TextCrate* gone = memnew(TextCrate);
+        freed = V(gone);
+        memdelete(gone);
+    }
+    EXPECT_EQ(written(freed), "null");
+}
+
+TEST_F(VariantTextObjectTest, ObjectFormsReadBack) {
+    Parsed p = parse("Object(TextToken,\"value\":5,)");
+    ASSERT_EQ(p.err, OK) << p.message;
+    EXPECT_TRUE(p.value.is_ref());
+    TextToken* token = Object::cast_to<TextToken>(p.value.operator Object*());
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(token->value, 5);
+    EXPECT_EQ(token->reference_get_count(), 1u);
+    p.value = V();
+    EXPECT_EQ(counted_alive, 0);
+
+    // A property the class does not have is set all the same, and ignored.
+    p = parse("Object(TextCrate, \"nothing\": 1, \"width\": 2)");
+    ASSERT_EQ(p.err, OK) << p.message;
+    TextCrate* crate = Object::cast_to<TextCrate>(p.value.operator Object*());
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->width, 2);
+    memdelete(crate);
+}
+
+TEST_F(VariantTextObjectTest, FailingObjectFormsLeakNothing) {
+    ReportCatcher catcher; // the class database reports the unknown class
+    struct Case {
+        const char* text;
+        Error err;
+        const char* message;
+    } cases[] = {
+        {"Object(TextToken)", ERR_PARSE_ERROR, "Expected ',' after object type"},
+        {"Object TextToken,)", ERR_PARSE_ERROR, "Expected '('"},
+        {"Object(\"TextToken\",)", ERR_PARSE_ERROR, "Expected identifier with type of object"},
+        {"Object(NoSuchClass,)", ERR_PARSE_ERROR, "Can't instance Object() of type: NoSuchClass"},
+        {"Object(TextToken,\"value\":1 \"value\":2)", ERR_PARSE_ERROR, "Expected '}' or ','"},
+        {"Object(TextToken,value:1)", ERR_PARSE_ERROR, "Expected property name as string"},
+        {"Object(TextToken,\"value\" 1)", ERR_PARSE_ERROR, "Expected ':'"},
+        {"Object(TextToken,\"value\":)", ERR_PARSE_ERROR, "Expected value, got ')'."},
+        {"Object(TextToken,\"value\":1", ERR_FILE_CORRUPT, "Unexpected End of File while parsing Object()"},
+        {"Object(TextCrate,\"width\":1,,)", ERR_PARSE_ERROR, "Expected property name as string"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = parse(c.text);
+        EXPECT_EQ(p.err, c.err) << c.text;
+        EXPECT_EQ(p.message, c.message) << c.text;
+        EXPECT_EQ(u8(String(p.value)), "untouched") << c.text;
+    }
+    EXPECT_EQ(counted_alive, 0);
+    // The plain objects made by failing forms are gone as well (ASan sees leaks).
+}
+
+TEST_F(VariantTextObjectTest, ObjectsCountTowardTheNestingLimit) {
+    std::string text;
+    for (int i = 0; i < VP::MAX_NESTING_DEPTH + 1; i++) text += "Object(TextToken,\"value\":";
+    Parsed p = parse(text);
+    EXPECT_EQ(p.err, ERR_PARSE_ERROR);
+    EXPECT_EQ(p.message, "Values nested deeper than 1024 levels");
+    EXPECT_EQ(counted_alive, 0);
+}
+
+} // namespace
