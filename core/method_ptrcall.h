@@ -64,7 +64,7 @@ template <> struct PtrToArg<RefPtr> {
     // The argument is the object itself; the counted reference made here is
     // released after the call.
     static RefPtr convert(const void* p_ptr) {
-        return RefPtr(static_cast<Reference*>(static_cast<Object*>(const_cast<void*>(p_ptr))));
+        return RefPtr::from_object(static_cast<Object*>(const_cast<void*>(p_ptr)));
     }
     static void encode(const RefPtr& p_val, void* p_ptr) { *static_cast<RefPtr*>(p_ptr) = p_val; }
 };

@@ -264,25 +264,6 @@ public:
     virtual String to_string();
 };
 
-class Reference : public Object {
-    ORVCLASS(Reference, Object);
-
-    std::atomic<uint32_t> refcount{1};
-    // 1 until the first holder takes over the reference the object was born with.
-    std::atomic<uint32_t> refcount_init{1};
-
-public:
-    Reference() = default;
-
-    // Raises the count unless it is already 0; true when it was raised.
-    bool reference();
-    // Lowers the count; true when it reached 0 and the object should go.
-    bool unreference();
-    // A new holder's reference: the first holder of a new object ends with a count of exactly one.
-    bool init_ref();
-    uint32_t reference_get_count() const { return refcount.load(); }
-};
-
 // The static table of live objects, by id and by address, under one
 // read-write lock.
 class ObjectDB {

@@ -1,11 +1,13 @@
 #pragma once
 
 // RefPtr: an untyped holder of one counted reference to a Reference. It is
-// what a Variant keeps for a reference-counted object, so it stays one
-// pointer wide and needs only a declaration of the class it points to.
+// what a Variant keeps for a reference-counted object, and what an object
+// keeps for its script, so it stays one pointer wide and needs only a
+// declaration of the class it points to.
 
 #include "core/rid.h"
 
+class Object;
 class Reference;
 
 class RefPtr {
@@ -14,20 +16,28 @@ class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(const RefPtr& p_other);
-    // Takes one reference on p_ref (none when the object is being released).
+    // A new holder of p_ref, as a Ref made from the raw pointer: the first
+    // holder of a new object takes over the count it was born with. Empty
+    // when the object is being released.
     explicit RefPtr(Reference* p_ref);
     RefPtr& operator=(const RefPtr& p_other);
     ~RefPtr() { unref(); }
+
+    // One more count of an object that another holder already has.
+    static RefPtr from_held(Reference* p_ref);
+    // A new holder of p_object (as from the raw pointer) when it is a
+    // Reference; empty otherwise.
+    static RefPtr from_object(Object* p_object);
 
     bool is_null() const { return _ref == nullptr; }
     Reference* get() const { return _ref; }
     bool operator==(const RefPtr& p_other) const { return _ref == p_other._ref; }
     bool operator!=(const RefPtr& p_other) const { return _ref != p_other._ref; }
 
-    // Lets go of the reference (deleting the object when it was the last
-    // one) and leaves the holder empty.
+    // Lets go of the reference (freeing the object when it was the last
+    // holder) and leaves the holder empty.
     void unref();
-    // The resource handle of the referenced object; the null handle for now,
-    // as no reference-counted class carries one yet.
+    // The resource handle of the held object; the null handle for an object
+    // that carries none.
     RID get_rid() const;
 };

@@ -1,43 +1,105 @@
-#include "core/object.h"
+#include "core/reference.h"
+
+#include "core/class_db.h"
+#include "core/script_language.h"
+
+namespace {
+
+// The count cannot go past this: one more would wrap it to 0, which means
+// "being released".
+constexpr uint32_t MAX_REFCOUNT = 0xFFFFFFFFu;
+
+} // namespace
+
+// --- Counting ------------------------------------------------------------------
 
 bool Reference::reference() {
     uint32_t seen = refcount.load();
-    while (seen != 0) {
-        if (refcount.compare_exchange_weak(seen, seen + 1)) return true;
+    for (;;) {
+        // A count of 0 is never raised: the object is being released and
+        // must not be revived by a thread that found it meanwhile. A full
+        // count is refused too, rather than wrapped round to 0.
+        if (seen == 0 || seen == MAX_REFCOUNT) return false;
+        if (refcount.compare_exchange_weak(seen, seen + 1)) break;
     }
-    return false;
-}
-
-bool Reference::unreference() { return refcount.fetch_sub(1) == 1; }
-
-bool Reference::init_ref() {
-    if (!reference()) return false;
-    // The first holder takes over the reference the object was born with.
-    uint32_t init = 1;
-    if (refcount_init.compare_exchange_strong(init, 0)) unreference();
+    if (seen == 1) _notify_incremented();
     return true;
 }
 
-RefPtr::RefPtr(const RefPtr& p_other) {
-    if (p_other._ref && p_other._ref->reference()) _ref = p_other._ref;
+bool Reference::unreference() {
+    uint32_t now = refcount.fetch_sub(1) - 1u;
+    bool die = now == 0;
+    // Only the drops to one and to none concern the scripts; a count that
+    // was already 0 wraps and concerns nobody.
+    if (now != 0 && now != 1) return die;
+    return _notify_decremented() && die;
 }
 
-RefPtr::RefPtr(Reference* p_ref) {
-    if (p_ref && p_ref->init_ref()) _ref = p_ref;
+bool Reference::init_ref() {
+    if (!reference()) return false;
+    // The first holder takes over the count the object was born with.
+    uint32_t expected = 1;
+    if (refcount_init.compare_exchange_strong(expected, 0)) unreference();
+    return true;
 }
 
-RefPtr& RefPtr::operator=(const RefPtr& p_other) {
-    if (_ref == p_other._ref) return *this;
-    Reference* taken = (p_other._ref && p_other._ref->reference()) ? p_other._ref : nullptr;
-    unref();
-    _ref = taken;
-    return *this;
+void Reference::_notify_incremented() {
+    if (ScriptInstance* si = get_script_instance()) si->refcount_incremented();
+    if (get_binding_count() == 0 || ScriptServer::are_languages_finished()) return;
+    for (int i = 0; i < MAX_SCRIPT_INSTANCE_BINDINGS; i++) {
+        if (!has_script_instance_binding(i)) continue;
+        if (ScriptLanguage* language = ScriptServer::get_language(i)) {
+            language->refcount_incremented_instance_binding(this);
+        }
+    }
 }
 
-void RefPtr::unref() {
-    Reference* ref = _ref;
-    _ref = nullptr;
-    if (ref && ref->unreference()) memdelete(static_cast<Object*>(ref));
+bool Reference::_notify_decremented() {
+    bool keep_going = true;
+    if (ScriptInstance* si = get_script_instance()) keep_going = si->refcount_decremented() && keep_going;
+    if (get_binding_count() == 0 || ScriptServer::are_languages_finished()) return keep_going;
+    // Every hook hears the change, also after one has objected.
+    for (int i = 0; i < MAX_SCRIPT_INSTANCE_BINDINGS; i++) {
+        if (!has_script_instance_binding(i)) continue;
+        if (ScriptLanguage* language = ScriptServer::get_language(i)) {
+            keep_going = language->refcount_decremented_instance_binding(this) && keep_going;
+        }
+    }
+    return keep_going;
 }
 
-RID RefPtr::get_rid() const { return RID(); }
+void release_reference(Reference* p_ref) {
+    if (p_ref->unreference()) memdelete(static_cast<Object*>(p_ref));
+}
+
+void Reference::_bind_methods() {
+    ClassDB::bind_method("init_ref", &Reference::init_ref);
+    ClassDB::bind_method("reference", &Reference::reference);
+    ClassDB::bind_method("unreference", &Reference::unreference);
+}
+
+// --- Weak references -----------------------------------------------------------
+
+Variant WeakRef::get_ref() const {
+    if (ref_id == 0) return Variant();
+    Object* object = ObjectDB::get_instance(ref_id);
+    if (!object) return Variant();
+    if (Reference* counted = Object::cast_to<Reference>(object)) {
+        // A counted value; an object whose count already reached 0 gives an
+        // Object value that holds nothing.
+        return Variant(RefPtr(counted));
+    }
+    return Variant(object);
+}
+
+void WeakRef::set_obj(Object* p_object) {
+    ref_id = p_object ? p_object->get_instance_id() : 0;
+}
+
+void WeakRef::set_ref(const Ref<Reference>& p_ref) {
+    ref_id = p_ref.is_valid() ? p_ref->get_instance_id() : 0;
+}
+
+void WeakRef::_bind_methods() {
+    ClassDB::bind_method("get_ref", &WeakRef::get_ref);
+}

@@ -13,6 +13,10 @@ class ScriptInstance {
 public:
     virtual ~ScriptInstance() = default;
     virtual void notification(int) {}
+    // Told when the engine side of a counted object gains its second holder
+    // or drops back to one or none; answering false at none keeps it alive.
+    virtual void refcount_incremented() {}
+    virtual bool refcount_decremented() { return true; }
 };
 
 class ScriptLanguage {
@@ -24,6 +28,9 @@ public:
     // Told on the new thread itself, before and after the thread's function runs.
     virtual void thread_enter() {}
     virtual void thread_exit() {}
+    // The same count changes as a script instance hears, for a language's binding.
+    virtual void refcount_incremented_instance_binding(Object*) {}
+    virtual bool refcount_decremented_instance_binding(Object*) { return true; }
 };
 
 // The registry of script languages; a language's index is also the index

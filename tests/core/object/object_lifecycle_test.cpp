@@ -1,4 +1,5 @@
 #include "core/object.h"
+#include "core/reference.h"
 
 #include <gtest/gtest.h>
 
