@@ -284,3 +284,7 @@ public:
     // The leak report and final clearing at exit; the leaked objects are not destroyed.
     static void cleanup();
 };
+
+// Counted objects belong to the object model: whoever sees Object sees
+// Reference and Ref too.
+#include "core/reference.h"

@@ -19,7 +19,6 @@
 #include <cstdint>
 
 #include "core/error_macros.h"
-#include "core/method_bind.h"
 #include "core/object.h"
 #include "core/ref_ptr.h"
 
@@ -190,8 +189,14 @@ public:
     void set_ref(const Ref<Reference>& p_ref);
 };
 
-// How bound methods take and give Refs: as Object values of the class.
-template <class T> struct GetTypeInfo<Ref<T>> {
+// How bound methods take and give Refs: as Object values of the class. The
+// general forms are declared again here, as the binding headers reach this
+// one through the object header before they define them.
+template <class T, class> struct GetTypeInfo;
+template <class T> struct VariantCaster;
+template <class T, class> struct PtrToArg;
+
+template <class T> struct GetTypeInfo<Ref<T>, void> {
     static constexpr Variant::Type VARIANT_TYPE = Variant::OBJECT;
     static PropertyInfo get_class_info() {
         return PropertyInfo(Variant::OBJECT, String(), PROPERTY_HINT_RESOURCE_TYPE, T::get_class_static());
@@ -209,7 +214,7 @@ template <class T> struct VariantCaster<const Ref<T>> {
 };
 
 // A pointer call passes the object itself and returns into a Ref<Reference>.
-template <class T> struct PtrToArg<Ref<T>> {
+template <class T> struct PtrToArg<Ref<T>, void> {
     static Ref<T> convert(const void* p_ptr) {
         return Ref<T>(Object::cast_to<T>(static_cast<Object*>(const_cast<void*>(p_ptr))));
     }

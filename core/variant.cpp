@@ -4,7 +4,6 @@
 #include "core/variant.h"
 
 #include "core/object.h"
-#include "core/reference.h"
 
 String Variant::get_type_name(Type p_type) {
     static const char* const names[VARIANT_MAX] = {

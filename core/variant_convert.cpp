@@ -7,7 +7,6 @@
 #include "core/core_string_names.h"
 #include "core/io/ip_address.h"
 #include "core/object.h"
-#include "core/reference.h"
 #include "core/variant.h"
 #include "core/variant_writer.h"
 

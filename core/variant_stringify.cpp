@@ -4,7 +4,6 @@
 // kept on a stack.
 
 #include "core/object.h"
-#include "core/reference.h"
 #include "core/sort_array.h"
 #include "core/variant.h"
 

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/object.h"
-#include "core/reference.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"

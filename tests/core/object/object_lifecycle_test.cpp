@@ -1,5 +1,4 @@
 #include "core/object.h"
-#include "core/reference.h"
 
 #include <gtest/gtest.h>
 
