@@ -1,9 +1,20 @@
 #include "core/translation.h"
 
+#include "core/class_db.h"
 #include "core/error_macros.h"
+#include "core/os/main_loop.h"
+#include "core/os/os.h"
+#include "core/project_settings.h"
 #include "core/print_string.h"
 #include "core/sort_array.h"
 #include "core/translation_locales.h"
+
+// Objects that show text redraw it when the locale changes.
+static void notify_translation_changed() {
+    OS* os = OS::get_singleton();
+    MainLoop* main_loop = os ? os->get_main_loop() : nullptr;
+    if (main_loop) main_loop->notification(MainLoop::NOTIFICATION_TRANSLATION_CHANGED);
+}
 
 // --- Translation -------------------------------------------------------------
 
@@ -11,12 +22,13 @@ void Translation::set_locale(const String& p_locale) {
     String univ_locale = TranslationServer::standardize_locale(p_locale);
     if (TranslationServer::is_locale_valid(univ_locale)) {
         locale = univ_locale;
-        return;
+    } else {
+        String trimmed_locale = TranslationServer::get_language_code(univ_locale);
+        ERR_FAIL_COND_MSG(!TranslationServer::is_locale_valid(trimmed_locale),
+                          "Invalid locale: " + trimmed_locale + ".");
+        locale = trimmed_locale;
     }
-    String trimmed_locale = TranslationServer::get_language_code(univ_locale);
-    ERR_FAIL_COND_MSG(!TranslationServer::is_locale_valid(trimmed_locale),
-                      "Invalid locale: " + trimmed_locale + ".");
-    locale = trimmed_locale;
+    notify_translation_changed();
 }
 
 void Translation::add_message(const StringName& p_src_text, const StringName& p_xlated_text) {
@@ -154,16 +166,17 @@ void TranslationServer::set_locale(const String& p_locale) {
     String univ_locale = standardize_locale(p_locale);
     if (is_locale_valid(univ_locale)) {
         locale = univ_locale;
-        return;
-    }
-    String trimmed_locale = get_language_code(univ_locale);
-    print_verbose("Unsupported locale '" + p_locale + "', falling back to '" + trimmed_locale + "'.");
-    if (!is_locale_valid(trimmed_locale)) {
-        ERR_PRINT("Unsupported locale '" + trimmed_locale + "', falling back to 'en'.");
-        locale = "en";
     } else {
-        locale = trimmed_locale;
+        String trimmed_locale = get_language_code(univ_locale);
+        print_verbose("Unsupported locale '" + p_locale + "', falling back to '" + trimmed_locale + "'.");
+        if (!is_locale_valid(trimmed_locale)) {
+            ERR_PRINT("Unsupported locale '" + trimmed_locale + "', falling back to 'en'.");
+            locale = "en";
+        } else {
+            locale = trimmed_locale;
+        }
     }
+    notify_translation_changed();
 }
 
 String TranslationServer::get_locale_name(const String& p_locale) const {
@@ -172,16 +185,36 @@ String TranslationServer::get_locale_name(const String& p_locale) const {
     return E->get();
 }
 
-Vector<String> TranslationServer::get_loaded_locales() const {
-    Vector<String> locales;
+Array TranslationServer::get_loaded_locales() const {
+    Array locales;
     for (const Set<Translation*>::Element* E = translations.front(); E; E = E->next()) {
         const Translation* t = E->get();
-        ERR_FAIL_COND_V(t == nullptr, Vector<String>());
+        ERR_FAIL_COND_V(t == nullptr, Array());
         String l = t->get_locale();
-        if (locales.find(l) == -1) locales.push_back(l);
+        if (!locales.has(l)) locales.push_back(l);
     }
     locales.sort();
     return locales;
+}
+
+void TranslationServer::setup() {
+    String test = String(GLOBAL_DEF("locale/test", "")).strip_edges();
+    if (!test.empty()) {
+        set_locale(test);
+    } else {
+        OS* os = OS::get_singleton();
+        set_locale(os ? os->get_locale() : String("en"));
+    }
+    fallback = GLOBAL_DEF("locale/fallback", "en");
+}
+
+void TranslationServer::_bind_methods() {
+    ClassDB::bind_method("set_locale", &TranslationServer::set_locale);
+    ClassDB::bind_method("get_locale", &TranslationServer::get_locale);
+    ClassDB::bind_method("get_locale_name", &TranslationServer::get_locale_name);
+    ClassDB::bind_method("translate", &TranslationServer::translate);
+    ClassDB::bind_method("clear", &TranslationServer::clear);
+    ClassDB::bind_method("get_loaded_locales", &TranslationServer::get_loaded_locales);
 }
 
 StringName TranslationServer::translate_in(const Set<Translation*>& p_set, const String& p_locale,

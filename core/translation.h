@@ -9,6 +9,7 @@
 // server keeps pointers to them ordered by address, as a reference-counted
 // set would.
 
+#include "core/array.h"
 #include "core/map.h"
 #include "core/object.h"
 #include "core/set.h"
@@ -54,6 +55,8 @@ public:
 };
 
 class TranslationServer : public Object {
+    ORVCLASS(TranslationServer, Object);
+
     static TranslationServer* singleton;
 
     String locale = "en";
@@ -65,6 +68,9 @@ class TranslationServer : public Object {
 
     StringName translate_in(const Set<Translation*>& p_set, const String& p_locale,
                             const StringName& p_message, bool& r_null_entry) const;
+
+protected:
+    static void _bind_methods();
 
 public:
     static TranslationServer* get_singleton() { return singleton; }
@@ -88,7 +94,7 @@ public:
     void clear() { translations.clear(); }
 
     // The distinct locales of the loaded translations, sorted.
-    Vector<String> get_loaded_locales() const;
+    Array get_loaded_locales() const;
 
     StringName translate(const StringName& p_message) const;
 
@@ -97,7 +103,9 @@ public:
     void set_doc_translation(Translation* p_translation) { doc_translation = p_translation; }
     StringName doc_translate(const StringName& p_message) const;
 
-    String get_class() const override { return "TranslationServer"; }
+    // Takes the test locale (or the system's) and the fallback locale from
+    // the project settings.
+    void setup();
 
     TranslationServer();
     ~TranslationServer() override;

@@ -12,6 +12,11 @@
 #include "core/vector.h"
 
 class MainLoop : public Object {
+    ORVCLASS(MainLoop, Object);
+
+protected:
+    static void _bind_methods();
+
 public:
     enum {
         NOTIFICATION_WM_MOUSE_ENTER = 1002,
@@ -47,8 +52,6 @@ public:
         (void)p_files, (void)p_from_screen;
     }
     virtual void global_menu_action(const Variant& p_id, const Variant& p_meta) { (void)p_id, (void)p_meta; }
-
-    String get_class() const override { return "MainLoop"; }
 
     MainLoop() = default;
     ~MainLoop() override = default;

@@ -16,7 +16,12 @@
 #include "core/ustring.h"
 
 class Time : public Object {
+    ORVCLASS(Time, Object);
+
     static Time* singleton;
+
+protected:
+    static void _bind_methods();
 
 public:
     enum Month {
@@ -123,8 +128,6 @@ public:
     Dictionary get_date_dict_from_system(bool p_utc = false) const;
     Dictionary get_time_dict_from_system(bool p_utc = false) const;
     Dictionary get_time_zone_from_system() const;
-
-    String get_class() const override { return "Time"; }
 
     Time();
     ~Time() override;

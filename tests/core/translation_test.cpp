@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "core/os/main_loop.h"
+#include "core/project_settings.h"
 #include "core/translation.h"
+#include "tests/core/os/test_os.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_names_setup.h"
+#include "tests/core/variant_setup.h"
 
 using orvik::test::ReportCatcher;
 
@@ -144,11 +148,11 @@ TEST(TranslationServer, ExactMatchWinsThenLanguageThenFallback) {
     Translation en2;
     en2.set_locale("en");
     ts.add_translation(&en2);
-    Vector<String> loaded = ts.get_loaded_locales();
+    Array loaded = ts.get_loaded_locales();
     ASSERT_EQ(loaded.size(), 3);
-    EXPECT_EQ(U(loaded.get(0)), "en");
-    EXPECT_EQ(U(loaded.get(1)), "en_US");
-    EXPECT_EQ(U(loaded.get(2)), "fr");
+    EXPECT_EQ(U(String(loaded[0])), "en");
+    EXPECT_EQ(U(String(loaded[1])), "en_US");
+    EXPECT_EQ(U(String(loaded[2])), "fr");
 
     ReportCatcher catcher;
     ts.add_translation(nullptr);
@@ -169,4 +173,49 @@ TEST(TranslationServer, ExactMatchWinsThenLanguageThenFallback) {
 
 TEST(TranslationServer, RtrWithoutAServerIsTheText) {
     EXPECT_EQ(U(RTR("Plain")), "Plain");
+}
+
+namespace {
+
+// Counts the notifications the main loop hears.
+struct CountingLoop : MainLoop {
+    int translation_changed = 0;
+    void _notification(int p_what) {
+        if (p_what == NOTIFICATION_TRANSLATION_CHANGED) translation_changed++;
+    }
+    ORVCLASS(CountingLoop, MainLoop);
+};
+
+} // namespace
+
+TEST(TranslationServer, LocaleChangesReachTheMainLoopAndSettingsConfigureTheServer) {
+    orvik::test::ensure_variant_setup();
+    orvik::test::TestOS& os = orvik::test::test_os();
+    CountingLoop loop;
+    os.main_loop = &loop;
+    TranslationServer ts;
+    ts.set_locale("xx_YY"); // falls back, and still tells the main loop
+    Translation t;
+    t.set_locale("de");
+    {
+        ReportCatcher catcher;
+        t.set_locale("xx_YY"); // refused: nothing changes, nobody is told
+    }
+    EXPECT_EQ(loop.translation_changed, 2);
+
+    ProjectSettings ps;
+    ps.set_setting("locale/test", "  fr_CA ");
+    ts.setup();
+    EXPECT_EQ(U(ts.get_locale()), "fr_CA");
+    EXPECT_EQ(U(ts.get_fallback_locale()), "en");
+    EXPECT_TRUE(ps.has_setting("locale/fallback"));
+    ps.set_setting("locale/test", "");
+    ps.set_setting("locale/fallback", "de");
+    ts.setup();
+    EXPECT_EQ(U(ts.get_fallback_locale()), "de");
+    EXPECT_EQ(loop.translation_changed, 4);
+    os.main_loop = nullptr;
+    std::string from_setup = U(ts.get_locale());
+    ts.set_locale(os.get_locale()); // without a test locale, the system's
+    EXPECT_EQ(from_setup, U(ts.get_locale()));
 }

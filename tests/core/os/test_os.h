@@ -22,6 +22,8 @@ public:
     mutable uint64_t fake_ticks = 0;
     mutable uint64_t slept_usec = 0;
     String user_data_dir;
+    // The main loop get_main_loop answers; not owned.
+    MainLoop* main_loop = nullptr;
     // When set, the date, time and zone answer these instead of the system's.
     bool fake_calendar = false;
     DateRecord fake_date;
@@ -33,7 +35,7 @@ public:
     void set_main_loop(MainLoop*) override {}
     void delete_main_loop() override {}
     void finalize() override {}
-    MainLoop* get_main_loop() const override { return nullptr; }
+    MainLoop* get_main_loop() const override { return main_loop; }
     bool _check_internal_feature_support(const String& p_feature) override { return p_feature == "pc"; }
     Point2 get_mouse_position() const override { return Point2(); }
     int get_mouse_button_state() const override { return 0; }

@@ -7,6 +7,7 @@
 #include "core/os/time.h"
 #include "core/variant.h"
 #include "tests/core/report_catcher.h"
+#include "tests/core/variant_setup.h"
 #include "tests/support/temp_dir.h"
 
 using namespace orvik::test;
@@ -17,7 +18,9 @@ std::string U(const String& s) {
     return std::string(s.utf8().get_data());
 }
 
+// The singleton registers its class on creation, which needs the name table.
 Time& T() {
+    ensure_variant_setup();
     return *Time::get_singleton();
 }
 

@@ -1,0 +1,46 @@
+#include "core/register_core_types.h"
+
+#include "core/class_db.h"
+#include "core/core_string_names.h"
+#include "core/engine.h"
+#include "core/os/main_loop.h"
+#include "core/os/time.h"
+#include "core/pool_vector.h"
+#include "core/string_name.h"
+#include "core/translation.h"
+
+void register_core_types() {
+    MemoryPool::setup();
+    StringName::setup();
+
+    // The global constants and the methods of the built-in value types are
+    // registered here, between the name table and the core names, once
+    // their registries exist.
+
+    CoreStringNames::create();
+
+    ClassDB::register_class<MainLoop>();
+    ClassDB::register_class<Time>();
+    ClassDB::register_class<TranslationServer>();
+}
+
+void register_core_singletons() {
+    Engine* engine = Engine::get_singleton();
+    if (!engine) return;
+    engine->add_singleton(Engine::Singleton("TranslationServer", TranslationServer::get_singleton()));
+    engine->add_singleton(Engine::Singleton("Time", Time::get_singleton()));
+}
+
+void unregister_core_types() {
+    ClassDB::cleanup_defaults();
+    ObjectDB::cleanup();
+
+    // The methods of the built-in value types and the global constants are
+    // unregistered here, once they are registered.
+
+    ClassDB::cleanup();
+
+    CoreStringNames::free();
+    StringName::cleanup();
+    MemoryPool::cleanup();
+}
