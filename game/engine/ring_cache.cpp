@@ -13,7 +13,7 @@ namespace {
 
 struct ringSource {
     vk::FrameInfo info;
-    vk::Bytes data;  // shares the set file's bytes
+    vk::Bytes data; // shares the set file's bytes
 };
 
 std::vector<ringSource> sources(const vk::Set& set, const vk::FrameRegister& reg) {
@@ -49,10 +49,9 @@ Decoded decodeRing(const std::vector<ringSource>& srcs, vk::ByteOrder order) {
         if (frame.HasDepth)
             cf->Z.emplace(buffer.ZPixels.begin(), buffer.ZPixels.begin() + static_cast<std::ptrdiff_t>(n));
         cf->Width = frame.Width, cf->Height = frame.Height;
-        cf->Camera = std::make_shared<CameraPose>(CameraPose{static_cast<double>(s.info.PosX16),
-                                                             static_cast<double>(s.info.PosZ16),
-                                                             static_cast<double>(s.info.PosY16),
-                                                             static_cast<double>(s.info.AxisX8 & 0xFF)});
+        cf->Camera = std::make_shared<CameraPose>(
+            CameraPose{static_cast<double>(s.info.PosX16), static_cast<double>(s.info.PosZ16),
+                       static_cast<double>(s.info.PosY16), static_cast<double>(s.info.AxisX8 & 0xFF)});
         cf->ID = NextDrawID();
         d.bytes += static_cast<int64_t>(n) * (frame.HasDepth ? 2 : 1);
         d.frames->emplace(s.info.FrameContainerLoc, std::move(cf));
@@ -124,8 +123,10 @@ bool RingCache::NeedsDecode(const vk::FrameRegister* reg) const {
 void RingCache::collect() {
     std::vector<std::shared_ptr<ringJob>> running;
     for (auto& job : jobs) {
-        if (job->finished()) adopt(*job);
-        else running.push_back(job);
+        if (job->finished())
+            adopt(*job);
+        else
+            running.push_back(job);
     }
     jobs = std::move(running);
 }
@@ -153,10 +154,11 @@ void RingCache::evict() {
     for (auto& r : rings)
         if (r->Frames) held.push_back(r.get());
     if (held.size() < 2) return;
-    std::stable_sort(held.begin(), held.end(), [](const cachedRing* a, const cachedRing* b) { return a->Used < b->Used; });
+    std::stable_sort(held.begin(), held.end(),
+                     [](const cachedRing* a, const cachedRing* b) { return a->Used < b->Used; });
     for (cachedRing* r : held) {
         if (decodedBytes <= Budget) break;
-        if (r->Used == clock) continue;  // the ring in use stays
+        if (r->Used == clock) continue; // the ring in use stays
         decodedBytes -= r->Bytes;
         r->Frames.reset();
         r->Bytes = 0;
@@ -203,6 +205,7 @@ vk::Result<FrameTablePtr> RingCache::Ensure(const vk::FrameRegister* reg) {
     }
     stamp(*ring);
     if (ring->Frames) return {ring->Frames, {}};
+    ++foregroundDecodes;
     Decoded d = decodeRing(sources(*Set, *reg), Set->File ? Set->File->Order : vk::ByteOrder::Little);
     if (d.err) return {nullptr, d.err};
     ring->Frames = d.frames;

@@ -20,7 +20,7 @@ using FrameTablePtr = std::shared_ptr<const FrameTable>;
 
 struct cachedRing {
     const vk::FrameRegister* Register = nullptr;
-    FrameTablePtr Frames;  // absent while not decoded
+    FrameTablePtr Frames; // absent while not decoded
     int64_t Bytes = 0;
     uint64_t Used = 0;
     bool failed = false;
@@ -56,6 +56,9 @@ public:
     bool NeedsDecode(const vk::FrameRegister* reg) const;
     int64_t DecodedBytes() const { return decodedBytes; }
     size_t RunningJobs() const { return jobs.size(); }
+    // Rings decoded by the caller's own thread (by Ensure), as opposed to
+    // adopted from background jobs.
+    int64_t ForegroundDecodes() const { return foregroundDecodes; }
     // Checks the byte total against the rings; for tests.
     bool valid() const;
 
@@ -71,6 +74,7 @@ private:
     std::unordered_map<const vk::FrameRegister*, cachedRing*> index;
     uint64_t clock = 0;
     int64_t decodedBytes = 0;
+    int64_t foregroundDecodes = 0;
     std::vector<std::shared_ptr<ringJob>> jobs;
 };
 

@@ -1,5 +1,6 @@
 #include "game/engine/viewer.h"
 
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -190,8 +191,8 @@ bool SetViewer::Busy() {
     return Director != nullptr ? Director->Busy() : Animating();
 }
 
-std::vector<vk::Road> SetViewer::roadsOf(int64_t viewID) const {
-    std::vector<vk::Road> roads;
+void SetViewer::roadsInto(int64_t viewID, std::vector<vk::Road>& roads) const {
+    roads.clear();
     for (const vk::Transition& t : Set->Transitions) {
         if (t.ViewIDstart == viewID && !t.FrameRegisters[0].Frames.empty()) {
             roads.push_back({&t, 0, t.ViewIDend});
@@ -199,6 +200,11 @@ std::vector<vk::Road> SetViewer::roadsOf(int64_t viewID) const {
             roads.push_back({&t, 1, t.ViewIDstart});
         }
     }
+}
+
+std::vector<vk::Road> SetViewer::roadsOf(int64_t viewID) const {
+    std::vector<vk::Road> roads;
+    roadsInto(viewID, roads);
     return roads;
 }
 
@@ -213,14 +219,24 @@ vk::Error SetViewer::ShowView() {
     if (err) return err;
     current = std::move(frame);
 
-    std::string line = Set->SetName + " — " + scene().SceneName + " / " + view().ViewName;
-    const std::vector<vk::Road> roads = AvailableRoads();
-    if (!roads.empty()) {
+    // Built in buffers the viewer keeps, so showing a view whose rings are
+    // decoded allocates nothing once the buffers have grown.
+    std::string& line = hudLine;
+    line.clear();
+    line.append(Set->SetName).append(" — ").append(scene().SceneName).append(" / ").append(view().ViewName);
+    roadsInto(view().ViewID, roadScratch);
+    if (!roadScratch.empty()) {
         line += "  ·  ↑ ";
-        for (size_t i = 0; i < roads.size(); ++i)
-            line += (i ? ", " : "") + roads[i].Transition->TransitionName;
+        for (size_t i = 0; i < roadScratch.size(); ++i) {
+            if (i) line += ", ";
+            line += roadScratch[i].Transition->TransitionName;
+        }
     }
-    if (!view().Objects.empty()) line += vk::format("  ·  %d hotspot(s)", view().Objects.size());
+    if (!view().Objects.empty()) {
+        char count[24];
+        const auto end = std::to_chars(count, count + sizeof count, view().Objects.size()).ptr;
+        line.append("  ·  ").append(count, end).append(" hotspot(s)");
+    }
     if (OnHUD) OnHUD(line);
     return {};
 }

@@ -221,6 +221,7 @@ private:
     bool onRoomImage(double x, double y) const;
     std::optional<Occlusion> hitMask() const { return RoomOcclusion(); }
     std::vector<vk::Road> roadsOf(int64_t viewID) const;
+    void roadsInto(int64_t viewID, std::vector<vk::Road>& roads) const;
 
     // frames and animation
     vk::Result<FramePtr> standFrame();
@@ -271,6 +272,10 @@ private:
     int64_t landScene = 0, landView = 0;
     bool landWanted = false;
     std::unique_ptr<ScreenGamma> ownGamma;
+    // Buffers reused by every view shown and every frame at rest.
+    std::string hudLine;
+    std::vector<vk::Road> roadScratch;
+    std::vector<const vk::FrameRegister*> ringScratch;
 };
 
 // Builds the viewer of a set and shows its start view (or the named scene

@@ -129,8 +129,11 @@ vk::Result<FramePtr> SetViewer::AdvanceRoom(double now) {
 vk::Error SetViewer::warmNeighbourRing() {
     if (warmDone) return {};
     const vk::Scene& s = scene();
-    const std::vector<vk::Road> roads = AvailableRoads();
-    std::vector<const vk::FrameRegister*> regs = {&s.Turns[0], &s.Turns[1]};
+    // The viewer's buffers: a frame at rest allocates nothing.
+    std::vector<vk::Road>& roads = roadScratch;
+    roadsInto(view().ViewID, roads);
+    std::vector<const vk::FrameRegister*>& regs = ringScratch;
+    regs.assign({&s.Turns[0], &s.Turns[1]});
     for (const vk::Road& r : roads)
         regs.push_back(&r.Transition->FrameRegisters[static_cast<size_t>(r.Register)]);
     if (Rings->Background) return prefetchRings(regs, roads);

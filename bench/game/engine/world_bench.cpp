@@ -3,39 +3,14 @@
 // and the draw signature of 200 actors and props, which must not allocate.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/game/engine/allocation_counter.h"
 #include "game/engine/actors.h"
 #include "game/engine/props.h"
-
-namespace {
-
-std::atomic<int64_t> allocations{0};
-
-} // namespace
-
-// Counts every allocation of the program, so that a benchmark can tell
-// whether its loop allocated. The sanitizer build keeps its own allocator
-// (it checks that each block is freed the way it was made), so there the
-// count stays 0.
-#if !defined(__SANITIZE_ADDRESS__)
-void* operator new(size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-#endif
 
 namespace {
 
@@ -171,13 +146,13 @@ void BM_DrawSignature200(benchmark::State& state) {
 
     int64_t allocated = 0;
     for (auto _ : state) {
-        const int64_t before = allocations.load(std::memory_order_relaxed);
+        const int64_t before = engine::bench::Allocations();
         engine::DrawSignature sig;
         sig.Reset();
         actors.DrawSignature(sig);
         props.DrawSignature(sig);
         benchmark::DoNotOptimize(sig);
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += engine::bench::Allocations() - before;
     }
     state.counters["allocs/iter"] =
         benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);

@@ -94,7 +94,8 @@ TEST(RingCache, PrefetchRunsAtMostTwoJobs) {
     EXPECT_EQ(cache->RunningJobs(), 0u);
     cache->Background = true;
     EXPECT_TRUE(cache->Prefetch(a));
-    EXPECT_TRUE(cache->Prefetch(a));
+    // The job may already have ended: then the ring is decoded.
+    EXPECT_TRUE(cache->Prefetch(a) || !cache->NeedsDecode(a));
     EXPECT_LE(cache->RunningJobs(), 1u);
     EXPECT_TRUE(cache->Prefetch(b) || !cache->NeedsDecode(b));
     EXPECT_LE(cache->RunningJobs(), engine::RingCache::kMaxJobs);

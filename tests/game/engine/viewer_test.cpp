@@ -6,6 +6,7 @@
 #include <cmath>
 #include <thread>
 
+#include "tests/game/engine/allocation_count.h"
 #include "tests/game/engine/viewer_fixture.h"
 
 namespace engine {
@@ -314,6 +315,50 @@ TEST(SetViewer, BackgroundWarmingGivesUpAfterItsAttempts) {
     EXPECT_FALSE(f.v->Rings->NeedsDecode(&f.set->Transitions[0].FrameRegisters[0]));
     EXPECT_TRUE(f.v->Rings->NeedsDecode(&f.set->Scenes[1].Turns[1]));
     EXPECT_LT(f.v->WarmTicks(), SetViewer::kMaxWarmTicks);
+}
+
+// Keeps an allocation from being optimised away.
+volatile int keptValue = 0;
+void keepAlive(std::unique_ptr<int> p) {
+    keptValue = keptValue + *p;
+}
+
+TEST(SetViewer, DecodedViewsAndTurnFramesAreShownWithoutDecodingOrAllocating) {
+    test::Fixture f;
+    f.v->OnHUD = [](const std::string&) {};
+    // Decode every ring the two views of Gate and their road need.
+    for (int64_t view : {1, 0}) {
+        f.v->ViewIdx = view;
+        ASSERT_FALSE(f.v->ShowView());
+        for (int i = 0; i < 8 && !f.v->WarmDone(); ++i) ASSERT_FALSE(f.v->AdvanceRoom(i).err);
+    }
+    const int64_t decodes = f.v->Rings->ForegroundDecodes();
+
+    test::AllocationCount atRest;
+    for (int i = 0; i < 4; ++i) {
+        f.v->ViewIdx = i % 2;
+        ASSERT_FALSE(f.v->ShowView());
+        ASSERT_FALSE(f.v->AdvanceRoom(100 + i).err);
+        ASSERT_EQ(f.shown(), i % 2 ? test::kSouth1 : test::kNorth1);
+    }
+    const int64_t restAllocations = atRest.Since();
+
+    ASSERT_FALSE(f.v->Turn(0, 50));
+    const size_t frames = f.v->Animation() ? f.v->Animation()->size() : 0;
+    ASSERT_GE(frames, 2u);
+    test::AllocationCount turning;
+    double now = 1000;
+    // Every frame but the last, whose end shows the new view and starts
+    // the scene's scripts.
+    for (size_t i = 0; i + 1 < frames; ++i, now += 50) ASSERT_FALSE(f.v->AdvanceRoom(now).err);
+    const int64_t turnAllocations = turning.Since();
+    EXPECT_EQ(f.v->Rings->ForegroundDecodes(), decodes);
+    if (!test::AllocationCount::Counting()) GTEST_SKIP() << "allocations are counted only under a sanitizer";
+    test::AllocationCount probe; // the count sees an allocation
+    keepAlive(std::make_unique<int>(1));
+    EXPECT_EQ(probe.Since(), 1);
+    EXPECT_EQ(restAllocations, 0);
+    EXPECT_EQ(turnAllocations, 0);
 }
 
 } // namespace
