@@ -6,6 +6,8 @@
 
 #include "core/class_db.h"
 #include "core/object.h"
+#include "core/os/input_event.h"
+#include "core/os/keyboard.h"
 #include "core/variant_parser.h"
 
 struct VariantValueReader {
@@ -323,8 +325,16 @@ Error VariantValueReader::resource(const String& id, Variant& value) {
     return fail("Can't load resource at path: '" + String(token.value) + "'.");
 }
 
-// The event classes are not part of the core yet: the forms are read whole
-// and an event that would need a class is reported as one that cannot be made.
+// A new event of the class T, held by its first reference.
+template <class T> static T* new_event(RefPtr& r_holder) {
+    T* event = memnew(T);
+    r_holder = RefPtr(event);
+    return event;
+}
+
+// The event forms: NONE, KEY with a key name or code and optional modifier
+// letters, MBUTTON and JBUTTON with a button index, JAXIS with an axis and
+// its value.
 Error VariantValueReader::input_event(Variant& value) {
     Token token;
     next(token);
@@ -332,54 +342,73 @@ Error VariantValueReader::input_event(Variant& value) {
     next(token);
     if (token.kind != VP::TK_IDENTIFIER) return fail("Expected identifier");
     const String id = token.value;
-    String event_class;
+    RefPtr event;
     if (id == "NONE") {
         next(token);
         if (token.kind != VP::TK_PAREN_CLOSE) return fail("Expected ')'");
-        value = Variant();
-        return OK;
-    }
-    if (id == "KEY") {
+    } else if (id == "KEY") {
         next(token);
         if (token.kind != VP::TK_COMMA) return fail("Expected ','");
         next(token);
-        if (token.kind != VP::TK_IDENTIFIER && token.kind != VP::TK_NUMBER) {
+        uint32_t code;
+        if (token.kind == VP::TK_IDENTIFIER) {
+            code = uint32_t(find_keycode(String(token.value)));
+        } else if (token.kind == VP::TK_NUMBER) {
+            code = token.value.operator unsigned int();
+        } else {
             return fail("Expected string or integer for keycode");
         }
+        String modifiers;
         next(token);
         if (token.kind == VP::TK_COMMA) {
             next(token);
             if (token.kind != VP::TK_IDENTIFIER) return fail("Expected identifier with modifier flas");
+            modifiers = token.value;
             next(token);
             if (token.kind != VP::TK_PAREN_CLOSE) return fail("Expected ')'");
         } else if (token.kind != VP::TK_PAREN_CLOSE) {
             return fail("Expected ')' or modifier flags.");
         }
-        event_class = "InputEventKey";
+        InputEventKey* key = new_event<InputEventKey>(event);
+        key->set_scancode(code);
+        key->set_control(modifiers.findn("C") >= 0);
+        key->set_alt(modifiers.findn("A") >= 0);
+        key->set_shift(modifiers.findn("S") >= 0);
+        key->set_metakey(modifiers.findn("M") >= 0);
     } else if (id == "MBUTTON" || id == "JBUTTON") {
         next(token);
         if (token.kind != VP::TK_COMMA) return fail("Expected ','");
         next(token);
         if (token.kind != VP::TK_NUMBER) return fail("Expected button index");
+        const int index = token.value;
         next(token);
         if (token.kind != VP::TK_PAREN_CLOSE) return fail("Expected ')'");
-        event_class = id == "MBUTTON" ? "InputEventMouseButton" : "InputEventJoypadButton";
+        if (id == "MBUTTON") {
+            new_event<InputEventMouseButton>(event)->set_button_index(index);
+        } else {
+            new_event<InputEventJoypadButton>(event)->set_button_index(index);
+        }
     } else if (id == "JAXIS") {
         next(token);
         if (token.kind != VP::TK_COMMA) return fail("Expected ','");
         next(token);
         if (token.kind != VP::TK_NUMBER) return fail("Expected axis index");
+        const int axis = token.value;
         next(token);
         if (token.kind != VP::TK_COMMA) return fail("Expected ',' after axis index");
         next(token);
         if (token.kind != VP::TK_NUMBER) return fail("Expected axis sign");
+        const float axis_value = token.value;
         next(token);
         if (token.kind != VP::TK_PAREN_CLOSE) return fail("Expected ')' for jaxis");
-        event_class = "InputEventJoypadMotion";
+        InputEventJoypadMotion* motion = new_event<InputEventJoypadMotion>(event);
+        motion->set_axis(axis);
+        motion->set_axis_value(axis_value);
     } else {
         return fail("Invalid input event type.");
     }
-    return fail("Can't instance Object() of type: " + event_class);
+    value = event;
+    return OK;
 }
 
 Error VariantValueReader::value(Token& token, Variant& value, int p_depth) {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/class_db.h"
+#include "core/os/input_event.h"
+#include "core/os/keyboard.h"
 #include "core/variant_parser.h"
 #include "core/variant_writer.h"
 #include "tests/core/report_catcher.h"
@@ -154,7 +156,7 @@ TEST_F(VariantTextObjectTest, ObjectFormsReadBack) {
     TextToken* token = Object::cast_to<TextToken>(p.value.operator Object*());
     ASSERT_NE(token, nullptr);
     EXPECT_EQ(token->value, 5);
-    EXPECT_EQ(token->reference_get_count(), 1u);
+    EXPECT_EQ(int(token->reference_get_count()), 1);
     p.value = V();
     EXPECT_EQ(counted_alive, 0);
 
@@ -202,6 +204,75 @@ TEST_F(VariantTextObjectTest, ObjectsCountTowardTheNestingLimit) {
     EXPECT_EQ(p.err, ERR_PARSE_ERROR);
     EXPECT_EQ(p.message, "Values nested deeper than 1024 levels");
     EXPECT_EQ(counted_alive, 0);
+}
+
+TEST_F(VariantTextObjectTest, InputEventForms) {
+    Parsed p = parse("InputEvent( KEY, 65, CS )");
+    ASSERT_EQ(p.err, OK) << p.message;
+    InputEventKey* key = Object::cast_to<InputEventKey>(p.value.operator Object*());
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(p.value.is_ref());
+    EXPECT_EQ(key->get_scancode(), 65u);
+    EXPECT_TRUE(key->get_control() && key->get_shift());
+    EXPECT_FALSE(key->get_alt() || key->get_metakey());
+    EXPECT_EQ(int(key->reference_get_count()), 1);
+
+    p = parse("InputEvent( KEY, escape, metaxa )"); // letters anywhere, any case
+    key = Object::cast_to<InputEventKey>(p.value.operator Object*());
+    ASSERT_NE(key, nullptr) << p.message;
+    EXPECT_EQ(key->get_scancode(), uint32_t(KEY_ESCAPE));
+    EXPECT_TRUE(key->get_metakey() && key->get_alt());
+    EXPECT_FALSE(key->get_control() || key->get_shift());
+
+    p = parse("InputEvent( KEY, NoSuchKey )");
+    key = Object::cast_to<InputEventKey>(p.value.operator Object*());
+    ASSERT_NE(key, nullptr) << p.message;
+    EXPECT_EQ(key->get_scancode(), 0u);
+
+    p = parse("InputEvent( MBUTTON, 2 )");
+    InputEventMouseButton* mouse = Object::cast_to<InputEventMouseButton>(p.value.operator Object*());
+    ASSERT_NE(mouse, nullptr) << p.message;
+    EXPECT_EQ(mouse->get_button_index(), 2);
+
+    p = parse("InputEvent( JBUTTON, 11 )");
+    InputEventJoypadButton* pad = Object::cast_to<InputEventJoypadButton>(p.value.operator Object*());
+    ASSERT_NE(pad, nullptr) << p.message;
+    EXPECT_EQ(pad->get_button_index(), 11);
+
+    p = parse("InputEvent( JAXIS, 3, -0.5 )");
+    InputEventJoypadMotion* axis = Object::cast_to<InputEventJoypadMotion>(p.value.operator Object*());
+    ASSERT_NE(axis, nullptr) << p.message;
+    EXPECT_EQ(axis->get_axis(), 3);
+    EXPECT_EQ(axis->get_axis_value(), -0.5f);
+
+    p = parse("InputEvent( NONE )");
+    ASSERT_EQ(p.err, OK) << p.message;
+    EXPECT_EQ(p.value.get_type(), V::OBJECT);
+    EXPECT_EQ(p.value.operator Object*(), nullptr);
+
+    const struct {
+        const char* text;
+        const char* message;
+    } failures[] = {
+        {"InputEvent( KEY, \"a\" )", "Expected string or integer for keycode"},
+        {"InputEvent( KEY, 65 ]", "Expected ')' or modifier flags."},
+        {"InputEvent( KEY, 65, 1 )", "Expected identifier with modifier flas"},
+        {"InputEvent( KEY, 65, C, )", "Expected ')'"},
+        {"InputEvent( MBUTTON, x )", "Expected button index"},
+        {"InputEvent( JBUTTON, 1 2 )", "Expected ')'"},
+        {"InputEvent( JAXIS, x )", "Expected axis index"},
+        {"InputEvent( JAXIS, 1 2 )", "Expected ',' after axis index"},
+        {"InputEvent( JAXIS, 1, x )", "Expected axis sign"},
+        {"InputEvent( NONE, 1 )", "Expected ')'"},
+        {"InputEvent( 1 )", "Expected identifier"},
+        {"InputEvent KEY", "Expected '('"},
+    };
+    for (const auto& f : failures) {
+        p = parse(f.text);
+        EXPECT_EQ(p.err, ERR_PARSE_ERROR) << f.text;
+        EXPECT_EQ(p.message, f.message) << f.text;
+        EXPECT_EQ(u8(String(p.value)), "untouched") << f.text;
+    }
 }
 
 } // namespace
