@@ -38,6 +38,14 @@ Object::~Object() {
     if (_script_instance) memdelete(_script_instance);
     _script_instance = nullptr;
 
+    if (_emitting) {
+        ERR_PRINT("Object " + to_string() +
+                  " was freed or unreferenced while a signal is being emitted from it. Try connecting to the "
+                  "signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object "
+                  "is a Node) to avoid this error and potential crashes.");
+    }
+    _tear_down_connections();
+
     ObjectDB::remove_instance(this);
     _instance_id = 0;
     _predelete_state = 2;
@@ -70,12 +78,6 @@ void Object::notification(int p_what, bool p_reversed) {
     if (_script_instance) _script_instance->notification(p_what);
 }
 
-void Object::set_script_instance(ScriptInstance* p_instance) {
-    if (_script_instance == p_instance) return;
-    if (_script_instance) memdelete(_script_instance);
-    _script_instance = p_instance;
-}
-
 ObjectTracker* Object::_use_rc() {
     ObjectTracker* expected = nullptr;
     if (_tracker.compare_exchange_strong(expected, TRACKER_BUSY)) {
@@ -100,8 +102,6 @@ void Object::initialize_class() {
     _bind_methods();
     initialized = true;
 }
-
-void Object::_bind_methods() {}
 
 const StringName* Object::_get_class_namev() const {
     if (_class_name_cache.empty()) _class_name_cache = StringName("Object");
@@ -149,58 +149,4 @@ bool Object::has_script_instance_binding(int p_script_language_index) const {
 void Object::set_script_instance_binding(int p_script_language_index, void* p_data) {
     ERR_FAIL_INDEX(p_script_language_index, MAX_SCRIPT_INSTANCE_BINDINGS);
     _instance_bindings[p_script_language_index].store(p_data);
-}
-
-// --- Calls and properties by name ------------------------------------------------
-
-Variant Object::call(const StringName& p_method, const Variant** p_args, int p_argcount,
-                     Variant::CallError& r_error) {
-    MethodBind* method = ClassDB::get_method(get_class_name(), p_method);
-    if (!method) {
-        r_error.error = Variant::CallError::CALL_ERROR_INVALID_METHOD;
-        return Variant();
-    }
-    return method->call(this, p_args, p_argcount, r_error);
-}
-
-Variant Object::get(const StringName& p_name, bool* r_valid) const {
-    Variant ret;
-    if (ClassDB::get_property(const_cast<Object*>(this), p_name, ret) || _getv(p_name, ret)) {
-        if (r_valid) *r_valid = true;
-        return ret;
-    }
-    if (r_valid) *r_valid = false;
-    return Variant();
-}
-
-void Object::set(const StringName& p_name, const Variant& p_value, bool* r_valid) {
-    bool valid = false;
-    if (ClassDB::set_property(this, p_name, p_value, &valid)) {
-        if (r_valid) *r_valid = valid;
-        return;
-    }
-    valid = _setv(p_name, p_value);
-    if (r_valid) *r_valid = valid;
-}
-
-void Object::get_property_list(List<PropertyInfo>* p_list, bool p_reversed) const {
-    _get_property_listv(p_list, p_reversed);
-}
-
-Variant Object::getvar(const Variant& p_key, bool* r_valid) const {
-    if (p_key.get_type() == Variant::STRING) return get(p_key, r_valid);
-    if (r_valid) *r_valid = false;
-    return Variant();
-}
-
-void Object::setvar(const Variant& p_key, const Variant& p_value, bool* r_valid) {
-    if (p_key.get_type() == Variant::STRING) {
-        set(p_key, p_value, r_valid);
-        return;
-    }
-    if (r_valid) *r_valid = false;
-}
-
-String Object::to_string() {
-    return "[" + get_class() + ":" + itos(int64_t(_instance_id)) + "]";
 }

@@ -15,13 +15,19 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/dictionary.h"
+#include "core/hash_map.h"
 #include "core/list.h"
+#include "core/node_path.h"
 #include "core/object_id.h"
+#include "core/pool_vector.h"
 #include "core/os/memory.h"
 #include "core/property_info.h"
 #include "core/ref_ptr.h"
+#include "core/set.h"
 #include "core/string_name.h"
 #include "core/variant.h"
+#include "core/vmap.h"
 
 class Object;
 class ScriptInstance;
@@ -138,11 +144,70 @@ public:
         NOTIFICATION_PREDELETE = 1,
     };
 
+    enum ConnectFlags {
+        CONNECT_DEFERRED = 1,  // queued on the message queue instead of called at once
+        CONNECT_PERSIST = 2,   // kept when scenes are saved; emission ignores it
+        CONNECT_ONESHOT = 4,   // removed at the end of the first emission that reaches it
+        CONNECT_REFERENCE_COUNTED = 8, // repeated connects count; the last disconnect removes it
+    };
+
+    // One link from a signal of `source` to a method of `target`. Its
+    // Dictionary form is what scripts and the scene format see.
+    struct Connection {
+        Object* source = nullptr;
+        StringName signal;
+        Object* target = nullptr;
+        StringName method;
+        uint32_t flags = 0;
+        Vector<Variant> binds;
+
+        Connection() = default;
+        // Missing keys keep the defaults above.
+        Connection(const Variant& p_variant);
+        operator Variant() const;
+        // By source id, signal name identity, target id, method name identity.
+        bool operator<(const Connection& p_other) const;
+    };
+
     // One slot per script language index that may keep a binding.
     static constexpr int MAX_SCRIPT_INSTANCE_BINDINGS = 8;
 
 private:
+    struct Signal {
+        // Slots sort by target id, then by the identity of the method name,
+        // so their order among one target's methods holds within a run only.
+        struct Target {
+            ObjectID target_id = 0;
+            StringName method;
+
+            Target() = default;
+            Target(ObjectID p_id, const StringName& p_method) : target_id(p_id), method(p_method) {}
+            bool operator<(const Target& p_other) const {
+                return target_id == p_other.target_id ? method < p_other.method : target_id < p_other.target_id;
+            }
+        };
+        struct Slot {
+            int32_t reference_count = 0;
+            Connection connection;
+            // The target's copy of this link, removed with the slot.
+            List<Connection>::Element* incoming_element = nullptr;
+        };
+
+        // Named only for a user signal; empty for an entry that only holds
+        // connections of a class or script signal.
+        MethodInfo user_info;
+        VMap<Target, Slot> slot_map;
+    };
+
+    HashMap<StringName, Signal, StringName::Hasher> _signal_map;
+    List<Connection> _incoming_connections;
+    bool _block_signals = false;
     int _predelete_state = 0; // 1 while deletion may go ahead, 0 once vetoed, 2 once destroyed
+    Set<Object*> _receptors;
+    bool _translate_messages = true;
+    bool _emitting = false; // true around each direct handler call of an emission
+    RefPtr _script;
+    Dictionary _metadata;
     ObjectID _instance_id = 0;
     std::atomic<ObjectTracker*> _tracker{nullptr};
     ScriptInstance* _script_instance = nullptr;
@@ -251,17 +316,136 @@ public:
     void set_script_instance_binding(int p_script_language_index, void* p_data);
     uint32_t get_binding_count() const { return _binding_count.load(); }
 
-    // Calls a bound method of the object's class by name.
-    virtual Variant call(const StringName& p_method, const Variant** p_args, int p_argcount,
-                         Variant::CallError& r_error);
-    // Properties through the class's setters and getters, then the class chain.
-    Variant get(const StringName& p_name, bool* r_valid = nullptr) const;
+    // --- Properties by name ------------------------------------------------------------
+    // The script instance first, then the class's setters and getters, the
+    // names "script" and "__meta__", the class chain and last setvar/getvar.
     void set(const StringName& p_name, const Variant& p_value, bool* r_valid = nullptr);
+    Variant get(const StringName& p_name, bool* r_valid = nullptr) const;
+    // The first name is a property, each further one a member of the value before it.
+    void set_indexed(const Vector<StringName>& p_names, const Variant& p_value, bool* r_valid = nullptr);
+    Variant get_indexed(const Vector<StringName>& p_names, bool* r_valid = nullptr) const;
     void get_property_list(List<PropertyInfo>* p_list, bool p_reversed = false) const;
+    Variant::Type get_static_property_type(const StringName& p_property, bool* r_valid = nullptr) const;
+    Variant::Type get_static_property_type_indexed(const Vector<StringName>& p_path,
+                                                   bool* r_valid = nullptr) const;
+    // Keyed access a class may take over; Object's refuse every key.
     virtual Variant getvar(const Variant& p_key, bool* r_valid = nullptr) const;
     virtual void setvar(const Variant& p_key, const Variant& p_value, bool* r_valid = nullptr);
+    void property_list_changed_notify() {}
 
+    // --- Metadata ---------------------------------------------------------------------
+    // Storing Nil removes the entry.
+    void set_meta(const String& p_name, const Variant& p_value);
+    void remove_meta(const String& p_name);
+    bool has_meta(const String& p_name) const;
+    Variant get_meta(const String& p_name, const Variant& p_default = Variant()) const;
+    void get_meta_list(List<String>* p_list) const;
+
+    // --- Calls by name ----------------------------------------------------------------
+    // "free" frees the object, then the script instance is asked, then the
+    // class's bound method.
+    virtual Variant call(const StringName& p_method, const Variant** p_args, int p_argcount,
+                         Variant::CallError& r_error);
+    // The arguments end at the first Nil; call errors are dropped.
+    Variant call(const StringName& p_method, const Variant& p_arg1 = Variant(), const Variant& p_arg2 = Variant(),
+                 const Variant& p_arg3 = Variant(), const Variant& p_arg4 = Variant(),
+                 const Variant& p_arg5 = Variant(), const Variant& p_arg6 = Variant(),
+                 const Variant& p_arg7 = Variant(), const Variant& p_arg8 = Variant());
+    Variant callv(const StringName& p_method, const Array& p_args);
+    // The script instance first, then the class's method; results and errors are dropped.
+    virtual void call_multilevel(const StringName& p_method, const Variant** p_args, int p_argcount);
+    // The class's method first, then the script instance.
+    virtual void call_multilevel_reversed(const StringName& p_method, const Variant** p_args, int p_argcount);
+    void call_multilevel(const StringName& p_name, const Variant& p_arg1 = Variant(),
+                         const Variant& p_arg2 = Variant(), const Variant& p_arg3 = Variant(),
+                         const Variant& p_arg4 = Variant(), const Variant& p_arg5 = Variant(),
+                         const Variant& p_arg6 = Variant(), const Variant& p_arg7 = Variant(),
+                         const Variant& p_arg8 = Variant());
+    bool has_method(const StringName& p_method) const;
+    void get_method_list(List<MethodInfo>* p_list) const;
+    // Queued on the message queue, addressed by instance id: they run at the
+    // next flush, and not at all if the object is gone by then.
+    void call_deferred(const StringName& p_method, const Variant& p_arg1 = Variant(),
+                       const Variant& p_arg2 = Variant(), const Variant& p_arg3 = Variant(),
+                       const Variant& p_arg4 = Variant(), const Variant& p_arg5 = Variant(),
+                       const Variant& p_arg6 = Variant(), const Variant& p_arg7 = Variant(),
+                       const Variant& p_arg8 = Variant());
+    void set_deferred(const StringName& p_property, const Variant& p_value);
+
+    // --- Script -----------------------------------------------------------------------
+    void set_script(const RefPtr& p_script);
+    RefPtr get_script() const { return _script; }
+    // Sets both without a signal; for a caller that made both itself.
+    void set_script_and_instance(const RefPtr& p_script, ScriptInstance* p_instance);
+
+    // --- Signals ----------------------------------------------------------------------
+    Error connect(const StringName& p_signal, Object* p_to_object, const StringName& p_to_method,
+                  const Vector<Variant>& p_binds = Vector<Variant>(), uint32_t p_flags = 0);
+    void disconnect(const StringName& p_signal, Object* p_to_object, const StringName& p_to_method);
+    // With p_force the reference count is ignored and the link always goes.
+    void _disconnect(const StringName& p_signal, Object* p_to_object, const StringName& p_to_method,
+                     bool p_force = false);
+    bool is_connected(const StringName& p_signal, Object* p_to_object, const StringName& p_to_method) const;
+    Error emit_signal(const StringName& p_name, const Variant** p_args, int p_argcount);
+    // The arguments end at the first Nil.
+    Error emit_signal(const StringName& p_name, const Variant& p_arg1 = Variant(),
+                      const Variant& p_arg2 = Variant(), const Variant& p_arg3 = Variant(),
+                      const Variant& p_arg4 = Variant(), const Variant& p_arg5 = Variant(),
+                      const Variant& p_arg6 = Variant(), const Variant& p_arg7 = Variant(),
+                      const Variant& p_arg8 = Variant());
+    void add_user_signal(const MethodInfo& p_signal);
+    bool has_signal(const StringName& p_name) const;
+    void get_signal_list(List<MethodInfo>* p_signals) const;
+    void get_signal_connection_list(const StringName& p_signal, List<Connection>* p_connections) const;
+    void get_all_signal_connections(List<Connection>* p_connections) const;
+    void get_signals_connected_to_this(List<Connection>* p_connections) const;
+    int get_persistent_signal_connection_count() const;
+    void set_block_signals(bool p_block) { _block_signals = p_block; }
+    bool is_blocking_signals() const { return _block_signals; }
+
+    // --- Translation, text form and the rest -------------------------------------------
+    void set_message_translation(bool p_enable) { _translate_messages = p_enable; }
+    bool can_translate_messages() const { return _translate_messages; }
+    StringName tr(const StringName& p_message) const;
     virtual String to_string();
+    virtual void get_translatable_strings(List<String>* p_strings) const;
+    // Nothing notifies the receptors; the set lives as long as the object.
+    void add_change_receptor(Object* p_receptor) { _receptors.insert(p_receptor); }
+    void remove_change_receptor(Object* p_receptor) { _receptors.erase(p_receptor); }
+    // Forgets the paths of resources stored inside other files, in every property.
+    void clear_internal_resource_paths();
+
+    // --- Script-visible forms -----------------------------------------------------------
+    void _set_bind(const String& p_set, const Variant& p_value);
+    Variant _get_bind(const String& p_name) const;
+    void _set_indexed_bind(const NodePath& p_name, const Variant& p_value);
+    Variant _get_indexed_bind(const NodePath& p_name) const;
+    Array _get_property_list_bind() const;
+    Array _get_method_list_bind() const;
+    PoolVector<String> _get_meta_list_bind() const;
+    Variant _call_bind(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
+    Variant _call_deferred_bind(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
+    Variant _emit_signal(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
+    void _add_user_signal(const String& p_name, const Array& p_args = Array());
+    bool _has_user_signal(const StringName& p_name) const;
+    Array _get_signal_list() const;
+    Array _get_signal_connection_list(const String& p_signal) const;
+    Array _get_incoming_connections() const;
+    void _clear_internal_resource_paths(const Variant& p_var);
+
+private:
+    // Frees this object for a "free" call; refused for reference-counted objects.
+    bool _free_by_call();
+    // The script's side of signals; nothing without a script.
+    bool _script_has_signal(const StringName& p_signal) const;
+    void _script_signal_list(List<MethodInfo>* p_signals) const;
+    // Queues a call of the object with that id on the message queue.
+    static void _push_deferred_call(ObjectID p_id, const StringName& p_method, const Variant** p_args,
+                                    int p_argcount, bool p_show_error);
+    // Whether the class database or the script knows the signal.
+    bool _is_class_or_script_signal(const StringName& p_signal) const;
+    // Removes both ends of every outgoing and incoming connection.
+    void _tear_down_connections();
 };
 
 // The static table of live objects, by id and by address, under one

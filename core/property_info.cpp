@@ -19,7 +19,7 @@ PropertyInfo::operator Dictionary() const {
 
 PropertyInfo PropertyInfo::from_dict(const Dictionary& p_dict) {
     PropertyInfo pi;
-    if (p_dict.has("type")) pi.type = Variant::Type(int(p_dict["type"]));
+    if (p_dict.has("type")) pi.type = variant_type_from_int(int64_t(p_dict["type"]));
     if (p_dict.has("name")) pi.name = p_dict["name"];
     if (p_dict.has("class_name")) pi.class_name = p_dict["class_name"];
     if (p_dict.has("hint")) pi.hint = PropertyHint(int(p_dict["hint"]));

@@ -95,6 +95,11 @@ enum MethodFlags {
     METHOD_FLAGS_DEFAULT = METHOD_FLAG_NORMAL,
 };
 
+// A type number from outside (a script, a file): numbers that name no type give NIL.
+inline Variant::Type variant_type_from_int(int64_t p_type) {
+    return (p_type >= 0 && p_type < Variant::VARIANT_MAX) ? Variant::Type(p_type) : Variant::NIL;
+}
+
 struct PropertyInfo {
     Variant::Type type = Variant::NIL;
     String name;

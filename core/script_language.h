@@ -6,13 +6,54 @@
 // language index. The full interfaces of scripts and languages grow on this.
 
 #include "core/error_list.h"
+#include "core/list.h"
+#include "core/property_info.h"
+#include "core/string_name.h"
+#include "core/variant.h"
 
 class Object;
 
+// The state of one script attached to one object, which owns it. Objects
+// reach their script through these operations only: property reads and
+// writes, calls, notifications and the listings of properties and methods.
 class ScriptInstance {
 public:
     virtual ~ScriptInstance() = default;
+
+    // Every language supplies these; the bodies here handle nothing, so an
+    // instance that only listens (to notifications, to count changes) stays small.
+
+    // True when the script handled the property.
+    virtual bool set(const StringName&, const Variant&) { return false; }
+    virtual bool get(const StringName&, Variant&) const { return false; }
+    virtual void get_property_list(List<PropertyInfo>*) const {}
+    virtual Variant::Type get_property_type(const StringName&, bool* r_is_valid = nullptr) const {
+        if (r_is_valid) *r_is_valid = false;
+        return Variant::NIL;
+    }
+    virtual Object* get_owner() { return nullptr; }
+
+    virtual void get_method_list(List<MethodInfo>*) const {}
+    virtual bool has_method(const StringName&) const { return false; }
+    // An invalid-method error lets the object try its class's method.
+    virtual Variant call(const StringName&, const Variant**, int, Variant::CallError& r_error) {
+        r_error.error = Variant::CallError::CALL_ERROR_INVALID_METHOD;
+        return Variant();
+    }
+    virtual void call_multilevel(const StringName& p_method, const Variant** p_args, int p_argcount) {
+        Variant::CallError ce;
+        call(p_method, p_args, p_argcount, ce);
+    }
+    virtual void call_multilevel_reversed(const StringName& p_method, const Variant** p_args, int p_argcount) {
+        Variant::CallError ce;
+        call(p_method, p_args, p_argcount, ce);
+    }
     virtual void notification(int) {}
+    // Only a valid answer replaces the object's own text form.
+    virtual String to_string(bool* r_valid) {
+        if (r_valid) *r_valid = false;
+        return String();
+    }
     // Told when the engine side of a counted object gains its second holder
     // or drops back to one or none; answering false at none keeps it alive.
     virtual void refcount_incremented() {}

@@ -82,7 +82,7 @@ TEST_F(ResourceTest, StoredPropertiesLeaveThePathOut) {
     for (const List<PropertyInfo>::Element* E = props.front(); E; E = E->next()) {
         if (E->get().usage & PROPERTY_USAGE_STORAGE) stored += u8(E->get().name) + " ";
     }
-    EXPECT_EQ(stored, "resource_local_to_scene resource_name ");
+    EXPECT_EQ(stored, "resource_local_to_scene resource_name script ");
     EXPECT_EQ(u8(String(res->get("resource_name"))), "stone");
     EXPECT_EQ(u8(String(res->get("resource_path"))), "res://stone.tres");
     memdelete(res);

@@ -172,8 +172,10 @@ std::string listed(const V& p_value) {
     std::string out;
     for (const List<PropertyInfo>::Element* E = list.front(); E; E = E->next()) {
         const PropertyInfo& pi = E->get();
-        EXPECT_EQ(pi.hint, PROPERTY_HINT_NONE);
-        EXPECT_TRUE(pi.hint_string.empty());
+        // Every object lists its script, described as a resource of type "Script".
+        const bool script = pi.name == "script";
+        EXPECT_EQ(pi.hint, script ? PROPERTY_HINT_RESOURCE_TYPE : PROPERTY_HINT_NONE);
+        EXPECT_EQ(pi.hint_string.empty(), !script);
         if (pi.name == "kept") continue;
         if (pi.usage != PROPERTY_USAGE_CATEGORY) {
             EXPECT_EQ(pi.usage, uint32_t(PROPERTY_USAGE_DEFAULT)) << u8(pi.name);
@@ -205,7 +207,7 @@ TEST_F(VariantAccessTest, PropertyLists) {
         {Transform(), "basis:Basis origin:Vector3"},
         {Color(), "r:float g:float b:float a:float h:float s:float v:float r8:int g8:int b8:int a8:int"},
         {d, "a:String b:String"},
-        {V(&gauge), "AccessGauge:Nil level:int"},
+        {V(&gauge), "AccessGauge:Nil level:int script:Object"},
         {V(static_cast<Object*>(nullptr)), ""},
         {V(), ""},
         {"text", ""},

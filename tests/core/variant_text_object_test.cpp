@@ -115,7 +115,7 @@ Parsed parse(const std::string& p_text) {
 TEST_F(VariantTextObjectTest, PlainObjectsWriteTheirStoredProperties) {
     TextCrate* crate = memnew(TextCrate);
     crate->width = 7;
-    EXPECT_EQ(written(V(crate)), "Object(TextCrate,\"width\":7,\"inner\":null)\n");
+    EXPECT_EQ(written(V(crate)), "Object(TextCrate,\"width\":7,\"inner\":null,\"script\":null)\n");
 
     // Nested: a property holding another object and an array.
     TextCrate* inner = memnew(TextCrate);
@@ -124,7 +124,8 @@ TEST_F(VariantTextObjectTest, PlainObjectsWriteTheirStoredProperties) {
     crate->inner = list;
     const std::string text = written(V(crate));
     EXPECT_EQ(text,
-              "Object(TextCrate,\"width\":7,\"inner\":[ Object(TextCrate,\"width\":3,\"inner\":null)\n ])\n");
+              "Object(TextCrate,\"width\":7,\"inner\":[ Object(TextCrate,\"width\":3,\"inner\":null,\"script\":null)\n "
+              "],\"script\":null)\n");
 
     Parsed back = parse(text);
     ASSERT_EQ(back.err, OK) << back.message;

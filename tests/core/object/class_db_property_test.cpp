@@ -183,7 +183,7 @@ TEST_F(PropertyTest, PropertyLists) {
     EXPECT_EQ(u8(own.front()->get().hint_string), "size_");
 
     // The object's full list: a category per class, root first, each entry
-    // adjusted by the object.
+    // adjusted by the object, then the object's script.
     CpTallBox* box = memnew(CpTallBox);
     List<PropertyInfo> full;
     box->get_property_list(&full);
@@ -194,7 +194,7 @@ TEST_F(PropertyTest, PropertyLists) {
         if (E->get().name == "label") label_hint = u8(E->get().hint_string);
     }
     EXPECT_EQ(listed, (std::vector<std::string>{"CpBox", "Size", "width", "label", "slot_1", "late",
-                                                "CpTallBox", "height"}));
+                                                "CpTallBox", "height", "script"}));
     EXPECT_EQ(label_hint, "checked");
     memdelete(box);
 }

@@ -312,7 +312,8 @@ TEST_F(ClassDBTest, MethodListsSkipDisabledClasses) {
     for (const List<MethodInfo>::Element* E = all.front(); E; E = E->next())
         listed.push_back(u8(E->get().name));
     EXPECT_EQ(listed.front(), "wag"); // the named class first
-    EXPECT_EQ(listed.size(), 3u);     // wag, then CdAnimal's two; none of CdDog's
+    // wag, then CdAnimal's two, then the root class's 40; none of CdDog's.
+    EXPECT_EQ(listed.size(), 43u);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "speak"), 1);
 
     List<MethodInfo> virtuals;
@@ -355,7 +356,7 @@ TEST_F(ClassDBTest, Signals) {
     ClassDB::get_signal_list("CdDog", &own, true);
     ClassDB::get_signal_list("CdDog", &all);
     EXPECT_EQ(own.size(), 1);
-    EXPECT_EQ(all.size(), 2);
+    EXPECT_EQ(all.size(), 3); // with CdAnimal's and the root class's
 
     ReportCatcher reports;
     List<MethodInfo> none;

@@ -10,6 +10,7 @@
 #include "core/class_db.h"
 #include "core/print_output.h"
 #include "core/script_language.h"
+#include "tests/core/object/fake_script_instance.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_printer.h"
 #include "tests/core/string_text.h"
@@ -85,7 +86,7 @@ protected:
     }
 };
 
-class JournalScript : public ScriptInstance {
+class JournalScript : public orvik::test::FakeScriptInstance {
 public:
     void notification(int p_what) override { journal().push_back("script:" + std::to_string(p_what)); }
 };
