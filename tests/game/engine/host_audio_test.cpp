@@ -26,7 +26,7 @@ TEST(HostAudio, PlaysStopAndOverlap) {
     EXPECT_TRUE(audio.IsDone("voice"));  // never played
 
     auto first = audio.Play("sound", tone(3), {});
-    auto overlap = audio.Play("sound", tone(2), {.Loop = true, .Overlap = true});
+    auto overlap = audio.Play("sound", tone(2), {.Loop = true, .Overlap = true, .Volume = {}});
     auto second = audio.Play("sound", tone(4), {});
     EXPECT_TRUE(first->Done());
     EXPECT_FALSE(overlap->Done());  // survives the halt
@@ -66,7 +66,7 @@ TEST(HostAudio, RendersVolumeAndPanIntoPcm) {
     audio.Play("sound", tone(2, 1.0f), {});
     audio.Play("voice", tone(2, 1.0f), {.Volume = 3.0});
     audio.Play("theme", tone(2, 1.0f), {.Volume = 0.5, .Pan = NAN});
-    audio.Play("sound", tone(2, 1.0f), {.Overlap = true, .Pan = -1});
+    audio.Play("sound", tone(2, 1.0f), {.Overlap = true, .Volume = {}, .Pan = -1});
 
     auto full = audio.TakeBuffer(1);
     ASSERT_TRUE(full);
