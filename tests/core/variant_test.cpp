@@ -166,6 +166,20 @@ TEST_F(VariantTest, ReferenceCounting) {
         EXPECT_EQ(static_cast<Object*>(w), ref);
     }
     // The last holder deleted the object: ASan reports a use or a leak otherwise.
+
+    // A typed holder made into a value leaves the value one count of its own.
+    Ref<Reference> held;
+    held.instance();
+    {
+        Variant v = held;
+        EXPECT_EQ(v.get_type(), Variant::OBJECT);
+        EXPECT_TRUE(v.is_ref());
+        EXPECT_EQ(held->reference_get_count(), 2u);
+    }
+    EXPECT_EQ(held->reference_get_count(), 1u);
+    Variant none = Ref<Reference>();
+    EXPECT_EQ(none.get_type(), Variant::OBJECT);
+    EXPECT_TRUE(none.is_zero());
 }
 
 TEST_F(VariantTest, CallByName) {
