@@ -19,6 +19,7 @@ void register_core_types() {
 
     CoreStringNames::create();
 
+    ClassDB::register_class<Translation>();
     ClassDB::register_class<MainLoop>();
     ClassDB::register_class<Time>();
     ClassDB::register_class<TranslationServer>();

@@ -85,6 +85,25 @@ Vector<String> Translation::_get_message_list() const {
     return msgs;
 }
 
+void Translation::_bind_methods() {
+    ClassDB::bind_method("set_locale", &Translation::set_locale);
+    ClassDB::bind_method("get_locale", &Translation::get_locale);
+    ClassDB::bind_method("add_message", &Translation::add_message);
+    // The object's own lookup, so a derived translation answers with its override.
+    ClassDB::bind_method("get_message", &Translation::get_message);
+    ClassDB::bind_method("erase_message", &Translation::erase_message);
+    ClassDB::bind_method("get_message_list", &Translation::_get_message_list);
+    ClassDB::bind_method("get_message_count", &Translation::get_message_count);
+    ClassDB::bind_method("_set_messages", &Translation::_set_messages);
+    ClassDB::bind_method("_get_messages", &Translation::_get_messages);
+
+    ClassDB::add_property("Translation",
+                          PropertyInfo(Variant::POOL_STRING_ARRAY, "messages", PROPERTY_HINT_NONE, "",
+                                       PROPERTY_USAGE_NOEDITOR | PROPERTY_USAGE_INTERNAL_ENTRY),
+                          "_set_messages", "_get_messages");
+    ClassDB::add_property("Translation", PropertyInfo(Variant::STRING, "locale"), "set_locale", "get_locale");
+}
+
 // --- ContextTranslation ----------------------------------------------------------
 
 void ContextTranslation::add_context_message(const StringName& p_src_text, const StringName& p_xlated_text,
@@ -187,9 +206,9 @@ String TranslationServer::get_locale_name(const String& p_locale) const {
 
 Array TranslationServer::get_loaded_locales() const {
     Array locales;
-    for (const Set<Translation*>::Element* E = translations.front(); E; E = E->next()) {
-        const Translation* t = E->get();
-        ERR_FAIL_COND_V(t == nullptr, Array());
+    for (const Set<Ref<Translation>>::Element* E = translations.front(); E; E = E->next()) {
+        const Ref<Translation>& t = E->get();
+        ERR_FAIL_COND_V(t.is_null(), Array());
         String l = t->get_locale();
         if (!locales.has(l)) locales.push_back(l);
     }
@@ -213,18 +232,20 @@ void TranslationServer::_bind_methods() {
     ClassDB::bind_method("get_locale", &TranslationServer::get_locale);
     ClassDB::bind_method("get_locale_name", &TranslationServer::get_locale_name);
     ClassDB::bind_method("translate", &TranslationServer::translate);
+    ClassDB::bind_method("add_translation", &TranslationServer::add_translation);
+    ClassDB::bind_method("remove_translation", &TranslationServer::remove_translation);
     ClassDB::bind_method("clear", &TranslationServer::clear);
     ClassDB::bind_method("get_loaded_locales", &TranslationServer::get_loaded_locales);
 }
 
-StringName TranslationServer::translate_in(const Set<Translation*>& p_set, const String& p_locale,
+StringName TranslationServer::translate_in(const Set<Ref<Translation>>& p_set, const String& p_locale,
                                            const StringName& p_message, bool& r_null_entry) const {
     const String lang = get_language_code(p_locale);
     StringName res;
     bool near_match = false;
-    for (const Set<Translation*>::Element* E = p_set.front(); E; E = E->next()) {
-        const Translation* t = E->get();
-        if (t == nullptr) {
+    for (const Set<Ref<Translation>>::Element* E = p_set.front(); E; E = E->next()) {
+        const Ref<Translation>& t = E->get();
+        if (t.is_null()) {
             r_null_entry = true;
             return StringName();
         }
@@ -250,13 +271,16 @@ StringName TranslationServer::translate(const StringName& p_message) const {
     StringName res = translate_in(translations, locale, p_message, null_entry);
     if (!null_entry && res.empty() && fallback.length() >= 2)
         res = translate_in(translations, fallback, p_message, null_entry);
-    ERR_FAIL_COND_V(null_entry, p_message);
+    if (null_entry) {
+        _err_print_error(__FUNCTION__, __FILE__, __LINE__, "Condition \"t.is_null()\" is true. Returned: p_message");
+        return p_message;
+    }
     if (res.empty()) return p_message;
     return res;
 }
 
 StringName TranslationServer::tool_translate(const StringName& p_message, const StringName& p_context) const {
-    if (tool_translation) {
+    if (tool_translation.is_valid()) {
         StringName r = tool_translation->get_context_message(p_message, p_context);
         if (!r.empty()) return r;
     }
@@ -264,7 +288,7 @@ StringName TranslationServer::tool_translate(const StringName& p_message, const 
 }
 
 StringName TranslationServer::doc_translate(const StringName& p_message) const {
-    if (doc_translation) {
+    if (doc_translation.is_valid()) {
         StringName r = doc_translation->get_message(p_message);
         if (!r.empty()) return r;
     }

@@ -1,25 +1,28 @@
 #pragma once
 
-// Translations of texts by locale. A Translation holds the messages of one
-// locale; a ContextTranslation also tells messages apart by a context name.
-// The TranslationServer knows the accepted locales, the current and fallback
-// locale and the loaded translations, and picks among them.
-//
-// The translations here are plain objects owned by their creators; the
-// server keeps pointers to them ordered by address, as a reference-counted
-// set would.
+// Translations of texts by locale. A Translation is a resource holding the
+// messages of one locale; a ContextTranslation also tells messages apart by
+// a context name. The TranslationServer knows the accepted locales, the
+// current and fallback locale and the loaded translations, and picks among
+// them.
 
 #include "core/array.h"
 #include "core/map.h"
 #include "core/object.h"
+#include "core/resource.h"
 #include "core/set.h"
 #include "core/string_name.h"
 #include "core/ustring.h"
 #include "core/vector.h"
 
-class Translation {
+class Translation : public Resource {
+    ORVCLASS(Translation, Resource);
+
     String locale = "en";
     Map<StringName, StringName> translation_map;
+
+protected:
+    static void _bind_methods();
 
 public:
     void set_locale(const String& p_locale);
@@ -41,11 +44,15 @@ public:
     void _set_messages(const Vector<String>& p_messages);
     Vector<String> _get_message_list() const;
 
+    String get_save_class() const override { return "Translation"; }
+    String get_base_extension() const override { return "translation"; }
+
     Translation() = default;
-    virtual ~Translation() = default;
 };
 
 class ContextTranslation : public Translation {
+    ORVCLASS(ContextTranslation, Translation);
+
     Map<StringName, Map<StringName, StringName>> context_translation_map;
 
 public:
@@ -61,12 +68,12 @@ class TranslationServer : public Object {
 
     String locale = "en";
     String fallback;
-    Set<Translation*> translations;
-    Translation* tool_translation = nullptr;
-    Translation* doc_translation = nullptr;
+    Set<Ref<Translation>> translations;
+    Ref<Translation> tool_translation;
+    Ref<Translation> doc_translation;
     Map<String, String> locale_name_map;
 
-    StringName translate_in(const Set<Translation*>& p_set, const String& p_locale,
+    StringName translate_in(const Set<Ref<Translation>>& p_set, const String& p_locale,
                             const StringName& p_message, bool& r_null_entry) const;
 
 protected:
@@ -87,10 +94,10 @@ public:
     String get_fallback_locale() const { return fallback; }
     String get_locale_name(const String& p_locale) const;
 
-    // The translation stays owned by the caller, who removes it before
-    // deleting it.
-    void add_translation(Translation* p_translation) { translations.insert(p_translation); }
-    void remove_translation(Translation* p_translation) { translations.erase(p_translation); }
+    // A translation already held stays once. A null reference is held like
+    // any other, and translating reports it until it is removed.
+    void add_translation(const Ref<Translation>& p_translation) { translations.insert(p_translation); }
+    void remove_translation(const Ref<Translation>& p_translation) { translations.erase(p_translation); }
     void clear() { translations.clear(); }
 
     // The distinct locales of the loaded translations, sorted.
@@ -98,9 +105,9 @@ public:
 
     StringName translate(const StringName& p_message) const;
 
-    void set_tool_translation(Translation* p_translation) { tool_translation = p_translation; }
+    void set_tool_translation(const Ref<Translation>& p_translation) { tool_translation = p_translation; }
     StringName tool_translate(const StringName& p_message, const StringName& p_context) const;
-    void set_doc_translation(Translation* p_translation) { doc_translation = p_translation; }
+    void set_doc_translation(const Ref<Translation>& p_translation) { doc_translation = p_translation; }
     StringName doc_translate(const StringName& p_message) const;
 
     // Takes the test locale (or the system's) and the fallback locale from

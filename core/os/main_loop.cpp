@@ -3,6 +3,7 @@
 #include "core/class_db.h"
 
 void MainLoop::_bind_methods() {
+    ClassDB::bind_method("input_event", &MainLoop::input_event);
     ClassDB::bind_method("input_text", &MainLoop::input_text);
     ClassDB::bind_method("init", &MainLoop::init);
     ClassDB::bind_method("iteration", &MainLoop::iteration);

@@ -8,6 +8,7 @@
 // base itself does nothing and never asks to quit.
 
 #include "core/object.h"
+#include "core/os/input_event.h"
 #include "core/ustring.h"
 #include "core/vector.h"
 
@@ -35,6 +36,7 @@ public:
         NOTIFICATION_APP_PAUSED = 1015,
     };
 
+    virtual void input_event(const Ref<InputEvent>& p_event) { (void)p_event; }
     virtual void input_text(const String& p_text) { (void)p_text; }
     virtual void init() {}
     // True asks the run loop to end.

@@ -20,7 +20,7 @@ void register_use_and_unregister() {
     register_core_types();
     bool ok = CoreStringNames::get_singleton() != nullptr;
     ok = ok && ClassDB::class_exists("MainLoop") && ClassDB::class_exists("Time");
-    ok = ok && ClassDB::class_exists("TranslationServer");
+    ok = ok && ClassDB::class_exists("TranslationServer") && ClassDB::can_instance("Translation");
     ok = ok && ClassDB::get_parent_class("MainLoop") == StringName("Object");
     {
         Engine engine;
@@ -56,6 +56,7 @@ struct CoreClassesTest : orvik::test::VariantTestBase {
         ClassDB::register_class<MainLoop>();
         ClassDB::register_class<Time>();
         ClassDB::register_class<TranslationServer>();
+        ClassDB::register_class<Translation>();
     }
 };
 
@@ -111,4 +112,40 @@ TEST_F(CoreClassesTest, TranslationServerIsReachedByName) {
     EXPECT_EQ(U(call(&server, "translate", {String("hello")})), "hello");
     Array locales = call(&server, "get_loaded_locales", {});
     EXPECT_EQ(locales.size(), 0);
+}
+
+TEST_F(CoreClassesTest, TranslationsAreResourcesWithStoredMessages) {
+    Object* made = ClassDB::instance("Translation");
+    ASSERT_NE(made, nullptr);
+    Ref<Translation> t(Object::cast_to<Translation>(made));
+    ASSERT_TRUE(t.is_valid());
+    EXPECT_EQ(U(t->get_save_class()), "Translation");
+    EXPECT_EQ(U(t->get_base_extension()), "translation");
+
+    t->set("locale", String("en-GB"));
+    EXPECT_EQ(U(t->get_locale()), "en_GB");
+    Vector<String> pairs;
+    for (const char* m : {"yes", "si", "no", "no"}) pairs.push_back(m);
+    t->set("messages", pairs);
+    EXPECT_EQ(int(call(t.ptr(), "get_message_count", {})), 2);
+    EXPECT_EQ(U(call(t.ptr(), "get_message", {String("yes")})), "si");
+    call(t.ptr(), "erase_message", {String("no")});
+    Vector<String> left = t->get("messages");
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(U(left[0]), "yes");
+
+    List<PropertyInfo> props;
+    ClassDB::get_property_list("Translation", &props, true);
+    ASSERT_EQ(props.size(), 2);
+    EXPECT_EQ(U(props.front()->get().name), "messages");
+    EXPECT_EQ(props.front()->get().usage, 1048581u);
+    EXPECT_EQ(props.back()->get().type, Variant::STRING);
+    EXPECT_EQ(props.back()->get().usage, 7u);
+
+    TranslationServer server;
+    call(&server, "add_translation", {Variant(t.ptr())});
+    call(&server, "set_locale", {String("en_GB")});
+    EXPECT_EQ(U(call(&server, "translate", {String("yes")})), "si");
+    call(&server, "remove_translation", {Variant(t.ptr())});
+    EXPECT_EQ(U(call(&server, "translate", {String("yes")})), "yes");
 }

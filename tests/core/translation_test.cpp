@@ -119,24 +119,33 @@ TEST(TranslationServer, LocaleTableAndRenames) {
     }
 }
 
+namespace {
+
+Ref<Translation> make_translation(const char* p_locale) {
+    Ref<Translation> t;
+    t.instance();
+    t->set_locale(p_locale);
+    return t;
+}
+
+} // namespace
+
 TEST(TranslationServer, ExactMatchWinsThenLanguageThenFallback) {
-    orvik::test::ensure_string_names();
+    orvik::test::ensure_variant_setup();
     TranslationServer ts;
-    Translation en, en_us, fr;
-    en.set_locale("en");
-    en_us.set_locale("en_US");
-    fr.set_locale("fr");
-    en.add_message("greet", "hello");
-    en_us.add_message("greet", "howdy");
-    ts.add_translation(&en);
-    ts.add_translation(&en_us);
-    ts.add_translation(&fr);
+    Ref<Translation> en = make_translation("en"), en_us = make_translation("en_US"), fr = make_translation("fr");
+    en->add_message("greet", "hello");
+    en_us->add_message("greet", "howdy");
+    ts.add_translation(en);
+    ts.add_translation(en_us);
+    ts.add_translation(fr);
+    ts.add_translation(fr); // held once
 
     ts.set_locale("en_US");
     EXPECT_EQ(U(ts.translate("greet")), "howdy");
     ts.set_locale("en_GB");
     std::string near = U(ts.translate("greet"));
-    EXPECT_EQ(near, (&en < &en_us) ? "hello" : "howdy") << "the first same-language translation in set order";
+    EXPECT_EQ(near, (en.ptr() < en_us.ptr()) ? "hello" : "howdy") << "the first same-language translation in set order";
     EXPECT_EQ(U(ts.translate("unknown")), "unknown");
 
     ts.set_locale("de");
@@ -145,9 +154,7 @@ TEST(TranslationServer, ExactMatchWinsThenLanguageThenFallback) {
     ts.set_fallback_locale("");
     EXPECT_EQ(U(ts.translate("greet")), "greet");
 
-    Translation en2;
-    en2.set_locale("en");
-    ts.add_translation(&en2);
+    ts.add_translation(make_translation("en")); // the server keeps it alive
     Array loaded = ts.get_loaded_locales();
     ASSERT_EQ(loaded.size(), 3);
     EXPECT_EQ(U(String(loaded[0])), "en");
@@ -155,20 +162,25 @@ TEST(TranslationServer, ExactMatchWinsThenLanguageThenFallback) {
     EXPECT_EQ(U(String(loaded[2])), "fr");
 
     ReportCatcher catcher;
-    ts.add_translation(nullptr);
+    ts.add_translation(Ref<Translation>());
     EXPECT_EQ(U(ts.translate("greet")), "greet");
     EXPECT_EQ(ts.get_loaded_locales().size(), 0);
-    EXPECT_EQ(catcher.count(), 2u);
-    ts.remove_translation(nullptr);
+    ASSERT_EQ(catcher.count(), 2u);
+    EXPECT_EQ(catcher.reports()[0].error, "Condition \"t.is_null()\" is true. Returned: p_message");
+    EXPECT_EQ(catcher.reports()[1].error, "Condition \"t.is_null()\" is true. Returned: Array()");
+    ts.remove_translation(Ref<Translation>());
 
-    ContextTranslation tool;
-    tool.add_context_message("Quit", "Salir", "");
-    ts.set_tool_translation(&tool);
+    Ref<ContextTranslation> tool;
+    tool.instance();
+    tool->add_context_message("Quit", "Salir", "");
+    Ref<Translation> tool_base;
+    tool_base = tool;
+    ts.set_tool_translation(tool_base);
     ts.clear();
     EXPECT_EQ(U(ts.tool_translate("Quit", "")), "Salir");
     EXPECT_EQ(U(RTR("Quit")), "Salir");
     EXPECT_EQ(U(RTR("Other")), "Other");
-    ts.set_tool_translation(nullptr);
+    ts.set_tool_translation(Ref<Translation>());
 }
 
 TEST(TranslationServer, RtrWithoutAServerIsTheText) {

@@ -368,12 +368,13 @@ TEST(StringNumberFormat, PaddingAndSizes) {
 TEST(StringNumberFormat, HumanizedUnitsFollowTheTranslationServer) {
     orvik::test::ensure_string_names();
     TranslationServer ts;
-    ContextTranslation tool;
-    tool.add_context_message("KiB", "Kio", "");
-    ts.set_tool_translation(&tool);
+    Ref<Translation> tool;
+    tool = Ref<ContextTranslation>(memnew(ContextTranslation));
+    tool->add_context_message("KiB", "Kio", "");
+    ts.set_tool_translation(tool);
     EXPECT_EQ(String::humanize_size(1536), "1.50 Kio");
     EXPECT_EQ(String::humanize_size(10), "10 B");
-    ts.set_tool_translation(nullptr);
+    ts.set_tool_translation(Ref<Translation>());
 }
 
 } // namespace
