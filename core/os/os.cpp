@@ -4,6 +4,7 @@
 
 #include "core/engine.h"
 #include "core/error_macros.h"
+#include "core/message_queue.h"
 #include "core/os/dir_access.h"
 #include "core/os/memory.h"
 #include "core/pool_vector.h"
@@ -295,4 +296,27 @@ String OS::console_dialog_input(const String& p_title, const String& p_descripti
           p_partial.utf8().get_data());
     String res = get_stdin_string(true).strip_edges();
     return res.empty() ? p_partial : res;
+}
+
+Error OS::dialog_show(String p_title, String p_description, Vector<String> p_buttons, Object* p_obj,
+                      String p_callback) {
+    int chosen = console_dialog_choose(p_title, p_description, p_buttons);
+    if (chosen < 0) return FAILED;
+    if (p_obj && p_callback != "") {
+        MessageQueue* queue = MessageQueue::get_singleton();
+        ERR_FAIL_NULL_V_MSG(queue, FAILED, "No message queue to deliver the dialog's answer.");
+        queue->push_call(p_obj, p_callback, chosen);
+    }
+    return OK;
+}
+
+Error OS::dialog_input_text(String p_title, String p_description, String p_partial, Object* p_obj,
+                            String p_callback) {
+    ERR_FAIL_COND_V(!p_obj, FAILED);
+    ERR_FAIL_COND_V(p_callback == "", FAILED);
+    String text = console_dialog_input(p_title, p_description, p_partial);
+    MessageQueue* queue = MessageQueue::get_singleton();
+    ERR_FAIL_NULL_V_MSG(queue, FAILED, "No message queue to deliver the dialog's answer.");
+    queue->push_call(p_obj, p_callback, true, text);
+    return OK;
 }

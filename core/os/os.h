@@ -474,6 +474,14 @@ public:
     virtual void native_video_unpause() {}
     virtual void native_video_stop() {}
     virtual bool can_use_threads() const { return true; }
+    // A dialog with buttons; the chosen button's index, counted from 0, is
+    // passed to the target's callback on the next message queue flush.
+    virtual Error dialog_show(String p_title, String p_description, Vector<String> p_buttons, Object* p_obj,
+                              String p_callback);
+    // A text query; the target's callback gets true and the text on the next
+    // message queue flush.
+    virtual Error dialog_input_text(String p_title, String p_description, String p_partial, Object* p_obj,
+                                    String p_callback);
 
     // The console form of a dialog: prints the title, the description and the
     // buttons labelled from 1, and reads typed numbers until one names a

@@ -40,8 +40,10 @@ Thread::ID Thread::get_caller_id() {
     return caller_id;
 }
 
-void Thread::callback(Thread* p_self, Settings p_settings, Callback p_callback, void* p_userdata) {
+void Thread::callback(Thread* p_self, Settings p_settings, Callback p_callback, void* p_userdata,
+                      std::future<void> p_started) {
     (void)p_self;
+    p_started.wait();
     caller_id = _thread_id_hash(std::this_thread::get_id());
     caller_id_cached = true;
     if (set_priority_func) set_priority_func(p_settings.priority);
@@ -58,9 +60,11 @@ void Thread::start(Callback p_callback, void* p_user, const Settings& p_settings
         native_thread.detach();
         id = UNASSIGNED_ID;
     }
-    std::thread new_thread(&Thread::callback, this, p_settings, p_callback, p_user);
+    std::promise<void> started;
+    std::thread new_thread(&Thread::callback, this, p_settings, p_callback, p_user, started.get_future());
     id = _thread_id_hash(new_thread.get_id());
     native_thread.swap(new_thread);
+    started.set_value();
 }
 
 void Thread::start(Callback p_callback, void* p_user) {

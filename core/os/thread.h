@@ -6,6 +6,7 @@
 // implicitly.
 
 #include <cstdint>
+#include <future>
 #include <thread>
 
 #include "core/error_list.h"
@@ -42,7 +43,10 @@ private:
     ID id = UNASSIGNED_ID;
     std::thread native_thread;
 
-    static void callback(Thread* p_self, Settings p_settings, Callback p_callback, void* p_userdata);
+    // p_started is ready once start has stored the new thread's id and
+    // handle, so the thread's function sees its Thread as started.
+    static void callback(Thread* p_self, Settings p_settings, Callback p_callback, void* p_userdata,
+                         std::future<void> p_started);
 
 public:
     static ID main_thread_id;

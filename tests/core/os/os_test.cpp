@@ -2,12 +2,16 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "core/class_db.h"
 #include "core/engine.h"
+#include "core/message_queue.h"
 #include "core/os/os.h"
 #include "core/project_settings.h"
 #include "tests/core/os/test_os.h"
 #include "tests/core/report_catcher.h"
+#include "tests/core/variant_setup.h"
 
 using namespace orvik::test;
 
@@ -161,4 +165,57 @@ TEST(OS, ReportsReachTheLoggers) {
     EXPECT_NE(c->text.find("ERROR: something broke\n   at: "), std::string::npos) << c->text;
     EXPECT_NE(c->text.find("WARNING: careful\n"), std::string::npos);
     EXPECT_NE(c->text.find("plain 42\n"), std::string::npos);
+}
+
+namespace {
+
+// Records the answers the dialogs deliver through the message queue.
+class DialogTarget : public Object {
+    ORVCLASS(DialogTarget, Object);
+
+public:
+    std::vector<std::string> heard;
+    void chosen(int p_index) { heard.push_back("chosen " + std::to_string(p_index)); }
+    void typed(bool p_ok, const String& p_text) { heard.push_back((p_ok ? "typed " : "cancelled ") + U(p_text)); }
+
+protected:
+    static void _bind_methods() {
+        ClassDB::bind_method("chosen", &DialogTarget::chosen);
+        ClassDB::bind_method("typed", &DialogTarget::typed);
+    }
+};
+
+} // namespace
+
+TEST(OS, DialogAnswersArriveAtTheNextFlush) {
+    ensure_variant_setup();
+    ClassDB::register_class<DialogTarget>();
+    TestOS& os = test_os();
+    MessageQueue queue;
+    DialogTarget target;
+    Vector<String> buttons;
+    buttons.push_back("OK");
+    buttons.push_back("Cancel");
+
+    os.stdin_lines = {"9", "2"};
+    EXPECT_EQ(os.dialog_show("T", "D", buttons, &target, "chosen"), OK);
+    os.stdin_lines = {"1"};
+    EXPECT_EQ(os.dialog_show("T", "D", buttons, nullptr, "chosen"), OK); // no target: nothing to call
+    os.stdin_lines = {""};
+    EXPECT_EQ(os.dialog_input_text("T", "D", "partial", &target, "typed"), OK);
+    os.stdin_lines = {" name "};
+    EXPECT_EQ(os.dialog_input_text("T", "D", "partial", &target, "typed"), OK);
+    EXPECT_TRUE(target.heard.empty()); // deferred until the flush
+    queue.flush();
+    EXPECT_EQ(target.heard, (std::vector<std::string>{"chosen 1", "typed partial", "typed name"}));
+
+    ReportCatcher catcher;
+    EXPECT_EQ(os.dialog_input_text("T", "D", "p", nullptr, "typed"), FAILED);
+    EXPECT_TRUE(catcher.has_error("Condition \"!p_obj\" is true. Returned: FAILED"));
+    EXPECT_EQ(os.dialog_input_text("T", "D", "p", &target, ""), FAILED);
+    EXPECT_TRUE(catcher.has_error("Condition \"p_callback == \"\"\" is true. Returned: FAILED"));
+    os.stdin_lines.clear();
+    EXPECT_EQ(os.dialog_show("T", "D", buttons, &target, "chosen"), FAILED); // closed input
+    queue.flush();
+    EXPECT_EQ(target.heard.size(), 3u);
 }
