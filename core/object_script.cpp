@@ -14,6 +14,10 @@ void Object::set_script(const RefPtr& p_script) {
         memdelete(old);
     }
     _script = p_script;
+    // A script that cannot make instances leaves the object with a script
+    // and no instance.
+    Script* script = Object::cast_to<Script>(static_cast<Object*>(_script.get()));
+    if (script && script->can_instance()) _script_instance = script->instance_create(this);
     emit_signal(object_names::script_changed());
 }
 
@@ -25,7 +29,7 @@ void Object::set_script_instance(ScriptInstance* p_instance) {
         memdelete(old);
     }
     _script_instance = p_instance;
-    if (!p_instance) _script = RefPtr();
+    _script = p_instance ? p_instance->get_script().get_ref_ptr() : RefPtr();
 }
 
 void Object::set_script_and_instance(const RefPtr& p_script, ScriptInstance* p_instance) {
@@ -39,8 +43,20 @@ void Object::set_script_and_instance(const RefPtr& p_script, ScriptInstance* p_i
     _script_instance = p_instance;
 }
 
-bool Object::_script_has_signal(const StringName&) const {
-    return false;
+namespace {
+
+const Script* script_of(const RefPtr& p_script) {
+    return Object::cast_to<Script>(static_cast<const Object*>(p_script.get()));
 }
 
-void Object::_script_signal_list(List<MethodInfo>*) const {}
+} // namespace
+
+bool Object::_script_has_signal(const StringName& p_signal) const {
+    const Script* script = script_of(_script);
+    return script && script->has_script_signal(p_signal);
+}
+
+void Object::_script_signal_list(List<MethodInfo>* p_signals) const {
+    const Script* script = script_of(_script);
+    if (script) script->get_script_signal_list(p_signals);
+}

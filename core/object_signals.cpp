@@ -161,6 +161,12 @@ void Object::_tear_down_connections() {
     while (const List<Connection>::Element* E = _incoming_connections.front()) {
         const Connection c = E->get();
         c.source->_disconnect(c.signal, c.target, c.method, true);
+        // The source holds a slot for every copy here; were one ever missing,
+        // the copy would stay first and this loop would never end.
+        if (_incoming_connections.front() == E) {
+            ERR_PRINT("Incoming connection without a slot at its source; dropped.");
+            _incoming_connections.erase(E);
+        }
     }
 }
 

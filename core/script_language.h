@@ -8,10 +8,29 @@
 #include "core/error_list.h"
 #include "core/list.h"
 #include "core/property_info.h"
+#include "core/resource.h"
 #include "core/string_name.h"
 #include "core/variant.h"
 
 class Object;
+class ScriptInstance;
+
+// One script of one language, a resource that makes one instance per object
+// that carries it. These are the operations objects need of it; each
+// language supplies them.
+class Script : public Resource {
+    ORVCLASS(Script, Resource)
+
+public:
+    // Whether instances can be made now; without, an object keeps the
+    // script and has no instance.
+    virtual bool can_instance() const = 0;
+    // A new instance for p_this, owned by that object.
+    virtual ScriptInstance* instance_create(Object* p_this) = 0;
+    virtual bool has_script_signal(const StringName& p_signal) const = 0;
+    // Appends the script's signals.
+    virtual void get_script_signal_list(List<MethodInfo>* r_signals) const = 0;
+};
 
 // The state of one script attached to one object, which owns it. Objects
 // reach their script through these operations only: property reads and
@@ -32,6 +51,8 @@ public:
         return Variant::NIL;
     }
     virtual Object* get_owner() { return nullptr; }
+    // The script this is an instance of; none for an instance that only listens.
+    virtual Ref<Script> get_script() const { return Ref<Script>(); }
 
     virtual void get_method_list(List<MethodInfo>*) const {}
     virtual bool has_method(const StringName&) const { return false; }

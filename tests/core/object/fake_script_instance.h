@@ -23,6 +23,7 @@ public:
     std::vector<int>* notification_journal = nullptr; // outlives the instance when set
     bool has_text_form = false;
     String text_form;
+    Ref<Script> script;
 
     void add_property(const StringName& p_name, const Variant& p_value) { properties[p_name] = p_value; }
     void add_method(const StringName& p_name, Method p_method) { methods[p_name] = std::move(p_method); }
@@ -68,6 +69,7 @@ public:
         notifications.push_back(p_what);
         if (notification_journal) notification_journal->push_back(p_what);
     }
+    Ref<Script> get_script() const override { return script; }
     String to_string(bool* r_valid) override {
         if (r_valid) *r_valid = has_text_form;
         return has_text_form ? text_form : String();

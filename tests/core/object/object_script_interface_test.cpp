@@ -38,6 +38,28 @@ protected:
     }
 };
 
+// A script whose instances are fake ones; it may refuse to make them and
+// declares one signal of its own.
+class SiScript : public Script {
+    ORVCLASS(SiScript, Script)
+
+public:
+    bool instancing = true;
+    int made = 0;
+
+    bool can_instance() const override { return instancing; }
+    ScriptInstance* instance_create(Object*) override {
+        made++;
+        FakeScriptInstance* instance = memnew(FakeScriptInstance);
+        instance->script = Ref<Script>(this);
+        return instance;
+    }
+    bool has_script_signal(const StringName& p_signal) const override { return p_signal == StringName("hatched"); }
+    void get_script_signal_list(List<MethodInfo>* r_signals) const override {
+        r_signals->push_back(MethodInfo("hatched"));
+    }
+};
+
 class ObjectScriptInterfaceTest : public orvik::test::ObjectNamesTestBase {
 protected:
     void SetUp() override {
@@ -171,4 +193,64 @@ TEST_F(ObjectScriptInterfaceTest, SettingTheScriptReplacesTheInstanceAndTellsLis
     EXPECT_TRUE(node->get_script().is_null());
     EXPECT_EQ(node->script_changes, 2);
     memdelete(node);
+}
+
+TEST_F(ObjectScriptInterfaceTest, ScriptsMakeInstancesWhenTheyCan) {
+    SiNode* node = memnew(SiNode);
+    node->connect("script_changed", node, "on_script_changed");
+    Ref<SiScript> script = memnew(SiScript);
+
+    node->set_script(script.get_ref_ptr());
+    EXPECT_EQ(script->made, 1);
+    ASSERT_NE(node->get_script_instance(), nullptr);
+    EXPECT_EQ(node->script_changes, 1);
+
+    // One that cannot make instances leaves a script without an instance.
+    Ref<SiScript> idle = memnew(SiScript);
+    idle->instancing = false;
+    node->set("script", idle);
+    EXPECT_EQ(node->get_script_instance(), nullptr);
+    EXPECT_EQ(node->get_script(), idle.get_ref_ptr());
+    EXPECT_EQ(node->script_changes, 2);
+
+    // An instance brings its script with it.
+    node->set_script_instance(script->instance_create(node));
+    EXPECT_EQ(node->get_script(), script.get_ref_ptr());
+    EXPECT_EQ(node->script_changes, 2);
+
+    // A script is not listed as a script's property.
+    List<PropertyInfo> plist;
+    script->get_property_list(&plist);
+    for (const List<PropertyInfo>::Element* E = plist.front(); E; E = E->next()) EXPECT_NE(E->get().name, "script");
+
+    node->set_script(RefPtr());
+    EXPECT_EQ(node->get_script_instance(), nullptr);
+    memdelete(node);
+}
+
+TEST_F(ObjectScriptInterfaceTest, ScriptSignalsConnectAndKeepTheirEntry) {
+    SiNode* node = memnew(SiNode);
+    SiNode* listener = memnew(SiNode);
+    Ref<SiScript> script = memnew(SiScript);
+    script->instancing = false;
+    node->set_script(script.get_ref_ptr());
+
+    EXPECT_TRUE(node->has_signal("hatched"));
+    List<MethodInfo> signals;
+    node->get_signal_list(&signals);
+    ASSERT_GT(signals.size(), 1);
+    EXPECT_EQ(u8(signals.front()->get().name), "hatched"); // the script's come first
+
+    ReportCatcher reports;
+    EXPECT_FALSE(node->is_connected("hatched", listener, "on_script_changed")); // known: no report
+    EXPECT_EQ(reports.count(), 0u);
+    ASSERT_EQ(node->connect("hatched", listener, "on_script_changed"), OK);
+    node->emit_signal("hatched");
+    EXPECT_EQ(listener->script_changes, 1);
+    node->disconnect("hatched", listener, "on_script_changed");
+    // The entry of a script signal outlives its last connection.
+    EXPECT_EQ(node->emit_signal("hatched"), OK);
+    EXPECT_FALSE(node->_has_user_signal("hatched"));
+    memdelete(node);
+    memdelete(listener);
 }
