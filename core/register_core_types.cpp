@@ -3,6 +3,8 @@
 #include "core/class_db.h"
 #include "core/core_string_names.h"
 #include "core/engine.h"
+#include "core/io/resource_loader.h"
+#include "core/os/input_event.h"
 #include "core/os/main_loop.h"
 #include "core/os/time.h"
 #include "core/pool_vector.h"
@@ -23,6 +25,16 @@ void register_core_types() {
     ClassDB::register_class<MainLoop>();
     ClassDB::register_class<Time>();
     ClassDB::register_class<TranslationServer>();
+
+    ClassDB::register_class<Resource>();
+    ClassDB::register_class<ResourceFormatLoader>();
+    ClassDB::register_virtual_class<InputEvent>();
+    ClassDB::register_virtual_class<InputEventWithModifiers>();
+    ClassDB::register_class<InputEventKey>();
+    ClassDB::register_virtual_class<InputEventMouse>();
+    ClassDB::register_class<InputEventMouseButton>();
+    ClassDB::register_class<InputEventJoypadMotion>();
+    ClassDB::register_class<InputEventJoypadButton>();
 }
 
 void register_core_singletons() {
@@ -33,6 +45,8 @@ void register_core_singletons() {
 }
 
 void unregister_core_types() {
+    ResourceLoader::finalize();
+
     ClassDB::cleanup_defaults();
     ObjectDB::cleanup();
 

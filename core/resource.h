@@ -9,6 +9,7 @@
 #include "core/hash_map.h"
 #include "core/object.h"
 #include "core/os/rw_lock.h"
+#include "core/reference.h"
 
 class Resource : public Reference {
     ORVCLASS(Resource, Reference)
@@ -51,10 +52,13 @@ public:
     virtual RID get_rid() const { return RID(); }
 };
 
+typedef Ref<Resource> RES;
+
 // The process-wide table from a path to the live resource registered under
 // it. It holds plain pointers: it never keeps a resource alive.
 class ResourceCache {
     friend class Resource;
+    friend class ResourceLoader; // looks up and takes its reference under one read lock
     static HashMap<String, Resource*>& resources();
 
 public:

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/class_db.h"
+#include "core/io/resource_loader.h"
 #include "core/object.h"
 #include "core/os/input_event.h"
 #include "core/os/keyboard.h"
@@ -247,8 +248,8 @@ Error VariantValueReader::object(Variant& value, int p_depth) {
     Object* obj = ClassDB::instance(type);
     if (!obj) return fail("Can't instance Object() of type: " + type);
     Reference* counted = Object::cast_to<Reference>(obj);
-    RefPtr held;
-    if (counted) held = RefPtr(counted);
+    Ref<Reference> held;
+    if (counted) held = Ref<Reference>(counted);
 
     Error e = object_properties(obj, p_depth);
     if (e) {
@@ -313,7 +314,7 @@ Error VariantValueReader::resource(const String& id, Variant& value) {
             callback = res_parser->parse_sub_resource;
     }
     if (callback) {
-        RefPtr res;
+        RES res;
         Error e = callback(res_parser->user_data, stream, res, line, err);
         if (e) return e;
         value = res;
@@ -321,15 +322,21 @@ Error VariantValueReader::resource(const String& id, Variant& value) {
     }
     next(token);
     if (token.kind != VP::TK_STRING) return fail("Expected string as argument for Resource().");
-    // Resources load through the resource loader, which is not part of the core yet: no path loads.
-    return fail("Can't load resource at path: '" + String(token.value) + "'.");
+    const String path = token.value;
+    RES res = ResourceLoader::load(path);
+    if (res.is_null()) return fail("Can't load resource at path: '" + path + "'.");
+    next(token);
+    if (token.kind != VP::TK_PAREN_CLOSE) return fail("Expected ')'");
+    value = res;
+    return OK;
 }
 
-// A new event of the class T, held by its first reference.
-template <class T> static T* new_event(RefPtr& r_holder) {
-    T* event = memnew(T);
-    r_holder = RefPtr(event);
-    return event;
+// A new event of the class T, held as an input event.
+template <class T> static T* new_event(Ref<InputEvent>& r_holder) {
+    Ref<T> event;
+    event.instance();
+    r_holder = event;
+    return event.ptr();
 }
 
 // The event forms: NONE, KEY with a key name or code and optional modifier
@@ -342,7 +349,7 @@ Error VariantValueReader::input_event(Variant& value) {
     next(token);
     if (token.kind != VP::TK_IDENTIFIER) return fail("Expected identifier");
     const String id = token.value;
-    RefPtr event;
+    Ref<InputEvent> event;
     if (id == "NONE") {
         next(token);
         if (token.kind != VP::TK_PAREN_CLOSE) return fail("Expected ')'");

@@ -8,7 +8,7 @@
 
 #include "core/error_list.h"
 #include "core/map.h"
-#include "core/ref_ptr.h"
+#include "core/resource.h"
 #include "core/variant.h"
 
 class FileAccess;
@@ -54,7 +54,7 @@ public:
     // A caller that writes its own resource table resolves the Resource,
     // ExtResource and SubResource forms; each callback reads everything up
     // to and including the form's closing parenthesis.
-    typedef Error (*ResourceParseCallback)(void* p_user_data, Stream* p_stream, RefPtr& r_res, int& line,
+    typedef Error (*ResourceParseCallback)(void* p_user_data, Stream* p_stream, Ref<Resource>& r_res, int& line,
                                            String& r_err_str);
 
     struct ResourceParser {

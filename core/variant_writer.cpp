@@ -137,6 +137,8 @@ struct Writer {
     VariantWriter::StoreStringFunc store = nullptr;
     void* ud = nullptr;
     StringSink* sink = nullptr;
+    VariantWriter::EncodeResourceFunc encode_res = nullptr;
+    void* encode_res_ud = nullptr;
     Error error = OK;
 
     void put(const String& p_text) {
@@ -191,6 +193,7 @@ struct Writer {
     }
 
     void quoted_multiline(const String& p_text);
+    bool resource(const Variant& p_value, Object* p_object);
     void object(const Variant& p_value, int p_depth);
     void dictionary(const Dictionary& p_dict, int p_depth);
     void value(const Variant& p_value, int p_depth);
@@ -213,13 +216,27 @@ void Writer::quoted_multiline(const String& p_text) {
     put("\"", 1);
 }
 
-// A plain object is written as its class and its stored properties.
+// A counted resource as the encoder's text or a reference to its file;
+// false when neither gives a text.
+bool Writer::resource(const Variant& p_value, Object* p_object) {
+    Resource* res = p_value.is_ref() ? Object::cast_to<Resource>(p_object) : nullptr;
+    if (!res) return false;
+    String text;
+    if (encode_res) text = encode_res(encode_res_ud, RES(res));
+    if (text.empty() && res->get_path().is_resource_file()) text = "Resource( \"" + res->get_path() + "\")";
+    if (text.empty()) return false;
+    put(text);
+    return true;
+}
+
+// Anything else is written as its class and its stored properties.
 void Writer::object(const Variant& p_value, int p_depth) {
     Object* obj = p_value.operator Object*();
     if (!obj) {
         put("null", 4);
         return;
     }
+    if (resource(p_value, obj)) return;
     put("Object(");
     put(obj->get_class());
     put(",", 1);
@@ -420,19 +437,24 @@ String VariantWriter::real_text(double p_value, bool p_single) {
     return ascii_string(buf, real_chars(p_value, p_single, buf));
 }
 
-Error VariantWriter::write(const Variant& p_variant, StoreStringFunc p_store_string_func,
-                           void* p_store_string_ud) {
+Error VariantWriter::write(const Variant& p_variant, StoreStringFunc p_store_string_func, void* p_store_string_ud,
+                           EncodeResourceFunc p_encode_res_func, void* p_encode_res_ud) {
     Writer w;
     w.store = p_store_string_func;
     w.ud = p_store_string_ud;
+    w.encode_res = p_encode_res_func;
+    w.encode_res_ud = p_encode_res_ud;
     w.value(p_variant, 0);
     return w.error;
 }
 
-Error VariantWriter::write_to_string(const Variant& p_variant, String& r_string) {
+Error VariantWriter::write_to_string(const Variant& p_variant, String& r_string, EncodeResourceFunc p_encode_res_func,
+                                     void* p_encode_res_ud) {
     StringSink sink;
     Writer w;
     w.sink = &sink;
+    w.encode_res = p_encode_res_func;
+    w.encode_res_ud = p_encode_res_ud;
     w.value(p_variant, 0);
     r_string = sink.finish();
     return sink.failed ? ERR_OUT_OF_MEMORY : OK;

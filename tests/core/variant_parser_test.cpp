@@ -127,7 +127,7 @@ TEST_F(VariantParserTest, ResourceCallbackReadsItsOwnArguments) {
     } seen;
     VP::ResourceParser rp;
     rp.user_data = &seen;
-    rp.parse_ext_resource = [](void* p_ud, VP::Stream* p_stream, RefPtr&, int& line, String& err) -> Error {
+    rp.parse_ext_resource = [](void* p_ud, VP::Stream* p_stream, Ref<Resource>&, int& line, String& err) -> Error {
         static_cast<Seen*>(p_ud)->calls++;
         VP::Token t;
         VP::get_token(p_stream, t, line, err); // the id

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/class_db.h"
+#include "core/io/resource_loader.h"
 #include "core/os/input_event.h"
 #include "core/os/keyboard.h"
 #include "core/variant_parser.h"
@@ -274,6 +275,139 @@ TEST_F(VariantTextObjectTest, InputEventForms) {
         EXPECT_EQ(p.message, f.message) << f.text;
         EXPECT_EQ(u8(String(p.value)), "untouched") << f.text;
     }
+}
+
+// Reads any path of its extension into a resource named after the path.
+class TextProbeLoader : public ResourceFormatLoader {
+    ORVCLASS(TextProbeLoader, ResourceFormatLoader)
+
+public:
+    RES load(const String&, const String& p_original_path, Error* r_error) override {
+        Ref<Resource> res;
+        res.instance();
+        res->set_name(p_original_path);
+        if (r_error) *r_error = OK;
+        return res;
+    }
+    void get_recognized_extensions(List<String>* p_extensions) const override {
+        p_extensions->push_back("tprobe");
+    }
+};
+
+String encode_as_ext(void* p_ud, const RES& p_resource) {
+    *static_cast<int*>(p_ud) += 1;
+    return p_resource->get_name() == "skip" ? String() : String("ExtResource( 7 )");
+}
+
+TEST_F(VariantTextObjectTest, ResourcesWriteAsReferences) {
+    Ref<Resource> stone;
+    stone.instance();
+    stone->set_path("res://materials/stone");
+    EXPECT_EQ(written(stone), "Resource( \"res://materials/stone\")");
+
+    int calls = 0;
+    String out;
+    VariantWriter::write_to_string(stone, out, encode_as_ext, &calls);
+    EXPECT_EQ(u8(out), "ExtResource( 7 )");
+    stone->set_name("skip"); // an empty text leaves the choice to the writer
+    VariantWriter::write_to_string(stone, out, encode_as_ext, &calls);
+    EXPECT_EQ(u8(out), "Resource( \"res://materials/stone\")");
+    EXPECT_EQ(calls, 2);
+
+    // Without a file of its own, or embedded in another, a resource is written with its stored properties.
+    Ref<Resource> loose;
+    loose.instance();
+    loose->set_name("pebble");
+    const char* loose_text =
+        "Object(Resource,\"resource_local_to_scene\":false,\"resource_name\":\"pebble\")\n";
+    EXPECT_EQ(written(loose), loose_text);
+    loose->set_path("res://rocks.tres::2");
+    EXPECT_EQ(written(loose), loose_text);
+
+    // A plain object's value written through a store function takes the encoder too.
+    Array list;
+    list.push_back(stone);
+    std::string pieces;
+    calls = 0;
+    VariantWriter::write(
+        list,
+        [](void* p_ud, const String& p_text) -> Error {
+            *static_cast<std::string*>(p_ud) += u8(p_text);
+            return OK;
+        },
+        &pieces, encode_as_ext, &calls);
+    EXPECT_EQ(pieces, "[ Resource( \"res://materials/stone\") ]");
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(VariantTextObjectTest, ResourceFormsLoadThroughTheLoader) {
+    Ref<TextProbeLoader> loader;
+    loader.instance();
+    ResourceLoader::add_resource_format_loader(loader);
+
+    Parsed p = parse(
+        "[ Resource( \"res://a.tprobe\" ), ExtResource(\"b.tprobe\"), SubResource(\"res://a.tprobe\") ]");
+    ASSERT_EQ(p.err, OK) << p.message;
+    Array list = p.value;
+    ASSERT_EQ(list.size(), 3);
+    RES a = list[0];
+    RES b = list[1];
+    ASSERT_TRUE(a.is_valid() && b.is_valid());
+    EXPECT_EQ(u8(a->get_path()), "res://a.tprobe");
+    EXPECT_EQ(u8(b->get_path()), "res://b.tprobe");
+    EXPECT_EQ(list[2].operator Object*(), a.ptr()); // the second load comes from the cache
+
+    // What the writer makes of a loaded resource reads back as the same resource.
+    p = parse(written(a));
+    ASSERT_EQ(p.err, OK) << p.message;
+    EXPECT_EQ(p.value.operator Object*(), a.ptr());
+
+    ReportCatcher catcher; // the loader reports the path it cannot read
+    p = parse("Resource( \"res://missing.none\" )");
+    EXPECT_EQ(p.err, ERR_PARSE_ERROR);
+    EXPECT_EQ(p.message, "Can't load resource at path: 'res://missing.none'.");
+    p = parse("Resource( \"res://a.tprobe\" ]");
+    EXPECT_EQ(p.message, "Expected ')'");
+    p = parse("Resource \"res://a.tprobe\" )");
+    EXPECT_EQ(p.message, "Expected '('");
+    ResourceLoader::remove_resource_format_loader(loader);
+}
+
+TEST_F(VariantTextObjectTest, ResourceCallbacksTakeTheirForms) {
+    struct Table {
+        Ref<Resource> sub;
+        int calls = 0;
+    } table;
+    table.sub.instance();
+    VP::ResourceParser rp;
+    rp.user_data = &table;
+    rp.parse_sub_resource = [](void* p_ud, VP::Stream* p_stream, Ref<Resource>& r_res, int& line,
+                               String& err) -> Error {
+        Table* t = static_cast<Table*>(p_ud);
+        t->calls++;
+        VP::Token token;
+        VP::get_token(p_stream, token, line, err);
+        if (token.kind != VP::TK_NUMBER) {
+            err = "Expected the sub-resource's id";
+            return ERR_INVALID_DATA;
+        }
+        VP::get_token(p_stream, token, line, err);
+        r_res = t->sub;
+        return OK;
+    };
+    VP::StreamString s(s8("SubResource( 2 )"));
+    V value;
+    String err;
+    int line = 1;
+    ASSERT_EQ(VP::parse(&s, value, err, line, &rp), OK) << u8(err);
+    EXPECT_EQ(value.operator Object*(), table.sub.ptr());
+
+    VP::StreamString bad(s8("SubResource( x )"));
+    value = "untouched";
+    EXPECT_EQ(VP::parse(&bad, value, err, line, &rp), ERR_INVALID_DATA);
+    EXPECT_EQ(u8(err), "Expected the sub-resource's id");
+    EXPECT_EQ(u8(String(value)), "untouched");
+    EXPECT_EQ(table.calls, 2);
 }
 
 } // namespace
