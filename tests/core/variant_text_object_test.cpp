@@ -319,7 +319,7 @@ TEST_F(VariantTextObjectTest, ResourcesWriteAsReferences) {
     loose.instance();
     loose->set_name("pebble");
     const char* loose_text =
-        "Object(Resource,\"resource_local_to_scene\":false,\"resource_name\":\"pebble\")\n";
+        "Object(Resource,\"resource_local_to_scene\":false,\"resource_name\":\"pebble\",\"script\":null)\n";
     EXPECT_EQ(written(loose), loose_text);
     loose->set_path("res://rocks.tres::2");
     EXPECT_EQ(written(loose), loose_text);
