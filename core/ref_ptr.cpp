@@ -1,6 +1,7 @@
 #include "core/ref_ptr.h"
 
 #include "core/reference.h"
+#include "core/resource.h"
 
 RefPtr::RefPtr(const RefPtr& p_other) {
     if (p_other._ref && p_other._ref->reference()) _ref = p_other._ref;
@@ -37,5 +38,6 @@ void RefPtr::unref() {
 }
 
 RID RefPtr::get_rid() const {
-    return RID();
+    const Resource* res = Object::cast_to<Resource>(static_cast<Object*>(_ref));
+    return res ? res->get_rid() : RID();
 }

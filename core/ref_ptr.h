@@ -37,7 +37,7 @@ public:
     // Lets go of the reference (freeing the object when it was the last
     // holder) and leaves the holder empty.
     void unref();
-    // The resource handle of the held object; the null handle for an object
-    // that carries none.
+    // The resource handle of the held object when it is a Resource; the null
+    // handle otherwise.
     RID get_rid() const;
 };

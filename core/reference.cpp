@@ -27,11 +27,15 @@ bool Reference::reference() {
 }
 
 bool Reference::unreference() {
+    // Whether any script hears the change is read while this holder still
+    // has its count: once the count is down, another holder may free the
+    // object at any moment, so a plain counted object is not touched again.
+    bool hooks = _has_count_hooks();
     uint32_t now = refcount.fetch_sub(1) - 1u;
     bool die = now == 0;
     // Only the drops to one and to none concern the scripts; a count that
     // was already 0 wraps and concerns nobody.
-    if (now != 0 && now != 1) return die;
+    if (!hooks || (now != 0 && now != 1)) return die;
     return _notify_decremented() && die;
 }
 
@@ -41,6 +45,11 @@ bool Reference::init_ref() {
     uint32_t expected = 1;
     if (refcount_init.compare_exchange_strong(expected, 0)) unreference();
     return true;
+}
+
+bool Reference::_has_count_hooks() const {
+    if (get_script_instance()) return true;
+    return get_binding_count() != 0 && !ScriptServer::are_languages_finished();
 }
 
 void Reference::_notify_incremented() {

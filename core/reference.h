@@ -30,6 +30,7 @@ class Reference : public Object {
     std::atomic<uint32_t> refcount_init{1};
 
     // The script hooks of the changes between none, one and two holders.
+    bool _has_count_hooks() const;
     void _notify_incremented();
     bool _notify_decremented();
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/class_db.h"
+#include "core/resource.h"
+#include "core/rid_owner.h"
 #include "core/script_language.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/variant_setup.h"
@@ -243,6 +245,33 @@ TEST_F(RefTest, RefPtrComparesIdentityAndHasNoHandle) {
     EXPECT_TRUE(RefPtr::from_object(plain).is_null());
     memdelete(plain);
     EXPECT_EQ(RefPtr::from_object(one.ptr()), a);
+}
+
+namespace {
+
+struct Texture : RID_Data {};
+
+class HandleResource : public Resource {
+    ORVCLASS(HandleResource, Resource)
+
+public:
+    RID handle;
+    RID get_rid() const override { return handle; }
+};
+
+} // namespace
+
+TEST_F(RefTest, RefPtrHandleIsTheResourcesOwn) {
+    RID_OwnerBase::init_rid();
+    RID_Owner<Texture> owner;
+    Texture texture;
+    Ref<HandleResource> res;
+    res.instance();
+    res->handle = owner.make_rid(&texture);
+    RefPtr held = res.get_ref_ptr();
+    EXPECT_TRUE(held.get_rid().is_valid());
+    EXPECT_EQ(held.get_rid().get_id(), res->handle.get_id());
+    owner.free(res->handle);
 }
 
 TEST_F(RefTest, ScriptHooksHearTheChangesAroundOneHolder) {
