@@ -6,6 +6,7 @@
 #include "core/map.h"
 #include "core/object.h"
 #include "core/print_string.h"
+#include "core/project_settings.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ uint32_t size_from_setting(int64_t p_size_kb) {
 } // namespace
 
 // --- Life cycle --------------------------------------------------------------------
+
+// Changing the size takes a restart: the buffer is made once.
+MessageQueue::MessageQueue()
+    : MessageQueue(
+          _GLOBAL_DEF("memory/limits/message_queue/max_size_kb", DEFAULT_SIZE_KB, true).operator int64_t()) {}
 
 MessageQueue::MessageQueue(int64_t p_size_kb) {
     // A second queue is never registered; it keeps no buffer, so it refuses

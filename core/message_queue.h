@@ -78,9 +78,11 @@ private:
 public:
     static MessageQueue* get_singleton() { return singleton; }
 
-    // The buffer holds p_size_kb KiB (the "memory/limits/message_queue/max_size_kb"
-    // setting); 0 gives a queue that refuses every message.
-    explicit MessageQueue(int64_t p_size_kb = DEFAULT_SIZE_KB);
+    // The buffer holds as many KiB as the project setting
+    // "memory/limits/message_queue/max_size_kb" says (4096 by default).
+    MessageQueue();
+    // A buffer of p_size_kb KiB; 0 gives a queue that refuses every message.
+    explicit MessageQueue(int64_t p_size_kb);
     ~MessageQueue();
     MessageQueue(const MessageQueue&) = delete;
     MessageQueue& operator=(const MessageQueue&) = delete;

@@ -10,6 +10,7 @@
 
 #include "core/class_db.h"
 #include "core/print_string.h"
+#include "core/project_settings.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"
@@ -208,6 +209,24 @@ TEST_F(MessageQueueTest, FitsOnlyBelowTheEndOfTheBuffer) {
         queue.flush();
         EXPECT_EQ(target->last_arg_count, exact - 1);
     }
+}
+
+TEST_F(MessageQueueTest, SizeComesFromTheProjectSetting) {
+    ProjectSettings settings;
+    settings.set_setting("memory/limits/message_queue/max_size_kb", 1);
+    {
+        MessageQueue queue;
+        ReportCatcher reports;
+        while (queue.push_notification(target, 1) == OK) {
+        }
+        queue.flush();
+        EXPECT_LT(queue.get_max_buffer_usage(), 1024u);
+        EXPECT_GT(queue.get_max_buffer_usage(), 1024u - 64u);
+    }
+    // Without the setting, the queue registers the default.
+    settings.clear("memory/limits/message_queue/max_size_kb");
+    MessageQueue queue;
+    EXPECT_EQ(int64_t(settings.get_setting("memory/limits/message_queue/max_size_kb")), 4096);
 }
 
 TEST_F(MessageQueueTest, ZeroSizeRefusesEverything) {
