@@ -57,6 +57,8 @@ class CowData {
     void _ref(const CowData* p_from);
     void _ref(const CowData& p_from) { _ref(&p_from); }
     uint32_t _copy_on_write();
+    // A new private block holding copies of a block's elements, counted once.
+    static T* _duplicate(const T* p_src);
 
 public:
     _FORCE_INLINE_ const T* ptr() const { return _ptr; }
@@ -162,19 +164,21 @@ void CowData<T>::_ref(const CowData* p_from) {
     std::atomic_ref<uint32_t> rc = p_from->_refcount();
     uint32_t seen = rc.load();
     while (seen != 0) {
+        if (seen == UINT32_MAX) {
+            // The count is full: a private copy keeps every holder's count right.
+            _ptr = _duplicate(p_from->_ptr);
+            return;
+        }
         if (rc.compare_exchange_weak(seen, seen + 1)) {
-            if (seen + 1 != 0) _ptr = p_from->_ptr;
+            _ptr = p_from->_ptr;
             return;
         }
     }
 }
 
 template <class T>
-uint32_t CowData<T>::_copy_on_write() {
-    if (!_ptr) return 0;
-    uint32_t rc = _refcount().load();
-    if (rc <= 1) return rc; // already private
-    uint32_t current_size = *_get_size_ptr();
+T* CowData<T>::_duplicate(const T* p_src) {
+    uint32_t current_size = reinterpret_cast<const uint32_t*>(p_src)[-1];
     uint32_t* mem_new = static_cast<uint32_t*>(Memory::alloc_static(_get_alloc_size(current_size), true));
     // A writer cannot be told "no" here, and writing into a shared block would
     // change every other holder's data.
@@ -183,10 +187,19 @@ uint32_t CowData<T>::_copy_on_write() {
     mem_new[-1] = current_size;
     T* dst = reinterpret_cast<T*>(mem_new);
     if constexpr (std::is_trivially_copyable_v<T>) {
-        memcpy(static_cast<void*>(dst), _ptr, size_t(current_size) * sizeof(T));
+        memcpy(static_cast<void*>(dst), p_src, size_t(current_size) * sizeof(T));
     } else {
-        for (uint32_t i = 0; i < current_size; i++) new (&dst[i]) T(_ptr[i]);
+        for (uint32_t i = 0; i < current_size; i++) new (&dst[i]) T(p_src[i]);
     }
+    return dst;
+}
+
+template <class T>
+uint32_t CowData<T>::_copy_on_write() {
+    if (!_ptr) return 0;
+    uint32_t rc = _refcount().load();
+    if (rc <= 1) return rc; // already private
+    T* dst = _duplicate(_ptr);
     _unref(_ptr);
     _ptr = dst;
     return 1;

@@ -73,6 +73,22 @@ TEST(CowData, WriteThroughWriterUnsharesOnlyTheWriter) {
     EXPECT_EQ(refcount_of(b), 1u);
 }
 
+TEST(CowData, AShareAtAFullCountTakesAPrivateCopy) {
+    Vector<Counted> a;
+    a.resize(2);
+    a.writer[1].value = 7;
+    uint32_t* count = const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(a.ptr())) - 2;
+    *count = UINT32_MAX; // as if four billion holders shared it
+    {
+        Vector<Counted> b = a;
+        EXPECT_NE(b.ptr(), a.ptr());
+        EXPECT_EQ(refcount_of(b), 1u);
+        EXPECT_EQ(b[1].value, 7);
+        EXPECT_EQ(*count, UINT32_MAX);
+    }
+    *count = 1; // hand the block back to its one real holder
+}
+
 TEST(CowData, CapacityIsThePowerOfTwoOfTheByteSize) {
     Counted::constructed = Counted::destroyed = 0;
     {
