@@ -5,6 +5,7 @@
 #include "core/os/main_loop.h"
 #include "core/os/os.h"
 #include "core/project_settings.h"
+#include "core/script_language.h"
 #include "core/print_string.h"
 #include "core/sort_array.h"
 #include "core/translation_locales.h"
@@ -42,6 +43,14 @@ void Translation::add_context_message(const StringName& p_src_text, const String
 }
 
 StringName Translation::get_message(const StringName& p_src_text) const {
+    // A script's answer replaces the table, even when it has no such method.
+    if (ScriptInstance* si = get_script_instance()) {
+        Variant src = String(p_src_text);
+        const Variant* args[1] = {&src};
+        Variant::CallError ce;
+        Variant ret = si->call("_get_message", args, 1, ce);
+        return ce.error == Variant::CallError::CALL_OK ? StringName(String(ret)) : StringName();
+    }
     const Map<StringName, StringName>::Element* E = translation_map.find(p_src_text);
     if (!E) return StringName();
     return E->get();

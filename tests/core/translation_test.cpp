@@ -4,6 +4,7 @@
 
 #include "core/os/main_loop.h"
 #include "core/project_settings.h"
+#include "core/script_language.h"
 #include "core/translation.h"
 #include "tests/core/os/test_os.h"
 #include "tests/core/report_catcher.h"
@@ -230,4 +231,35 @@ TEST(TranslationServer, LocaleChangesReachTheMainLoopAndSettingsConfigureTheServ
     std::string from_setup = U(ts.get_locale());
     ts.set_locale(os.get_locale()); // without a test locale, the system's
     EXPECT_EQ(from_setup, U(ts.get_locale()));
+}
+
+namespace {
+
+// Answers "_get_message" with the source in upper case when it defines it.
+struct ShoutingScript : ScriptInstance {
+    bool defines = true;
+    Variant call(const StringName& p_method, const Variant** p_args, int p_argcount,
+                 Variant::CallError& r_error) override {
+        if (!defines || p_method != StringName("_get_message") || p_argcount != 1) {
+            r_error.error = Variant::CallError::CALL_ERROR_INVALID_METHOD;
+            return Variant();
+        }
+        r_error.error = Variant::CallError::CALL_OK;
+        return String(*p_args[0]).to_upper();
+    }
+};
+
+} // namespace
+
+TEST(Translation, AScriptAnswersInsteadOfTheTable) {
+    orvik::test::ensure_variant_setup();
+    Ref<Translation> t = make_translation("en");
+    t->add_message("hi", "hello");
+    ShoutingScript* script = memnew(ShoutingScript);
+    t->set_script_and_instance(RefPtr(memnew(Reference)), script);
+    EXPECT_EQ(U(t->get_message("hi")), "HI");
+    script->defines = false;
+    EXPECT_TRUE(t->get_message("hi").empty()); // the table is not consulted
+    t->set_script(RefPtr());
+    EXPECT_EQ(U(t->get_message("hi")), "hello");
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -180,16 +181,29 @@ TEST(ThreadWorkPool, MisuseIsReportedAndChangesNothing) {
 
 namespace {
 
-// Records, per call, which thread told it and in which order.
+// Records, per call, which thread told it and in which order. Threads of
+// other tests still running in the same process may tell it too.
 struct ThreadWatchLanguage : ScriptLanguage {
+    std::mutex lock;
     std::vector<std::pair<char, Thread::ID>> events;
-    void thread_enter() override { events.push_back({'e', Thread::get_caller_id()}); }
-    void thread_exit() override { events.push_back({'x', Thread::get_caller_id()}); }
+    void record(char p_what) {
+        std::lock_guard<std::mutex> guard(lock);
+        events.push_back({p_what, Thread::get_caller_id()});
+    }
+    void thread_enter() override { record('e'); }
+    void thread_exit() override { record('x'); }
+    std::vector<char> of(Thread::ID p_id) {
+        std::lock_guard<std::mutex> guard(lock);
+        std::vector<char> mine;
+        for (const auto& e : events)
+            if (e.second == p_id) mine.push_back(e.first);
+        return mine;
+    }
 };
 
 struct FunctionSeen {
     ThreadWatchLanguage* language = nullptr;
-    size_t events_before = 0;
+    std::vector<char> before;
 };
 
 } // namespace
@@ -203,17 +217,14 @@ TEST(Thread, ScriptLanguagesHearEveryStartedThreadBeginAndEnd) {
     Thread t;
     t.start([](void* p_user) {
         FunctionSeen* s = static_cast<FunctionSeen*>(p_user);
-        s->events_before = s->language->events.size();
+        s->before = s->language->of(Thread::get_caller_id());
     }, &seen);
     Thread::ID id = t.get_id();
     t.wait_to_finish();
     ScriptServer::unregister_language(&second);
     ScriptServer::unregister_language(&first);
 
-    EXPECT_EQ(seen.events_before, 1u); // entered before the function, not yet exited
-    for (ThreadWatchLanguage* l : {&first, &second}) {
-        ASSERT_EQ(l->events.size(), 2u);
-        EXPECT_EQ(l->events[0], std::make_pair('e', id));
-        EXPECT_EQ(l->events[1], std::make_pair('x', id));
-    }
+    EXPECT_EQ(seen.before, std::vector<char>{'e'}); // entered before the function, not yet exited
+    EXPECT_EQ(first.of(id), (std::vector<char>{'e', 'x'}));
+    EXPECT_EQ(second.of(id), (std::vector<char>{'e', 'x'}));
 }
