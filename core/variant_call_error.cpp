@@ -1,6 +1,7 @@
 // The message shown for a failed dynamic call: "'Class::method': reason".
 
 #include "core/object.h"
+#include "core/script_language.h"
 #include "core/variant.h"
 
 String Variant::get_call_error_text(Object* p_base, const StringName& p_method, const Variant** p_argptrs,
@@ -33,6 +34,11 @@ String Variant::get_call_error_text(Object* p_base, const StringName& p_method, 
     default:
         break;
     }
-    const String class_name = p_base ? p_base->get_class() : String();
+    String class_name = p_base ? p_base->get_class() : String();
+    // A script loaded from a file names its file after the class.
+    const Ref<Script> script = p_base ? Ref<Script>(p_base->get_script()) : Ref<Script>();
+    if (script.is_valid() && script->get_path().is_resource_file()) {
+        class_name += "(" + script->get_path().get_file() + ")";
+    }
     return "'" + class_name + "::" + String(p_method) + "': " + err_text;
 }

@@ -117,7 +117,7 @@ struct StringSink {
     }
 
     void chars(const CharType* p_text, int p_count) {
-        if (!reserve(p_count)) return;
+        if (p_count <= 0 || !reserve(p_count)) return; // an empty String has no buffer at all
         memcpy(data + length, p_text, size_t(p_count) * sizeof(CharType));
         length += p_count;
     }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/class_db.h"
+#include "core/os/input_event.h"
 #include "core/pool_vector.h"
 #include "core/string_name.h"
 #include "core/variant_parser.h"
@@ -49,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         MemoryPool::setup(65536);
         StringName::setup();
+        // Counted classes only, so that objects the text makes are freed with their values.
+        ClassDB::register_class<Resource>();
+        ClassDB::register_class<InputEventKey>();
+        ClassDB::register_class<InputEventMouseButton>();
         return true;
     }();
     (void)ready;

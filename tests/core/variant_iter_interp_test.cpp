@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/object.h"
+#include "core/script_language.h"
 #include "core/variant.h"
 #include "tests/core/core_names_setup.h"
 #include "tests/core/string_text.h"
@@ -205,6 +206,34 @@ TEST_F(VariantIterTest, CallErrorTexts) {
     EXPECT_EQ(u8(V::get_call_error_text(&obj, "f", args, 2, ce)), "'Node::f': Instance is null");
     ce.error = V::CallError::Error(6); // no kind of its own
     EXPECT_EQ(u8(V::get_call_error_text(&obj, "f", args, 2, ce)), "'Node::f': ");
+}
+
+// A script that makes no instances: the object only carries it.
+class CarriedScript : public Script {
+    ORVCLASS(CarriedScript, Script)
+
+public:
+    bool can_instance() const override { return false; }
+    ScriptInstance* instance_create(Object*) override { return nullptr; }
+    bool has_script_signal(const StringName&) const override { return false; }
+    void get_script_signal_list(List<MethodInfo>*) const override {}
+};
+
+TEST_F(VariantIterTest, CallErrorTextsNameTheScriptFile) {
+    Named obj;
+    V::CallError ce;
+    ce.error = V::CallError::CALL_ERROR_INVALID_METHOD;
+    Ref<CarriedScript> script;
+    script.instance();
+    obj.set_script(script.get_ref_ptr());
+    // Without a file of its own the script adds nothing.
+    EXPECT_EQ(u8(V::get_call_error_text(&obj, "jump", nullptr, 0, ce)), "'Node::jump': Method not found.");
+    script->set_path("res://actors/player_script");
+    EXPECT_EQ(u8(V::get_call_error_text(&obj, "jump", nullptr, 0, ce)),
+              "'Node(player_script)::jump': Method not found.");
+    script->set_path("res://actors/scene.tscn::3"); // embedded in another file
+    EXPECT_EQ(u8(V::get_call_error_text(&obj, "jump", nullptr, 0, ce)), "'Node::jump': Method not found.");
+    obj.set_script(RefPtr());
 }
 
 } // namespace

@@ -61,6 +61,7 @@ TEST_F(VariantWriterTest, TextOfEachKind) {
         {Color(1, 0, 0, 1), "Color( 1, 0, 0, 1 )"},
         {Transform2D(), "Transform2D( 1, 0, 0, 1, 0, 0 )"},
         {s8("a\"\nb"), "\"a\\\"\nb\""},
+        {String(), "\"\""},
         {NodePath(s8("a\nb")), "NodePath(\"a\\nb\")"},
         {strings, "PoolStringArray( \"it\\'s\" )"},
         {arr, "[ 1, \"x\" ]"},
