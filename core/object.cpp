@@ -44,6 +44,7 @@ Object::~Object() {
                   "signal using 'CONNECT_DEFERRED' flag, or use queue_free() to free the object (if this object "
                   "is a Node) to avoid this error and potential crashes.");
     }
+    for (EmissionGuard* guard = _emission_guards; guard; guard = guard->outer) guard->source_alive = false;
     _tear_down_connections();
 
     ObjectDB::remove_instance(this);

@@ -206,6 +206,14 @@ private:
     Set<Object*> _receptors;
     bool _translate_messages = true;
     bool _emitting = false; // true around each direct handler call of an emission
+    // One per emission from this object still running, innermost first. The
+    // destructor marks them all, so an emission whose handler freed this
+    // object learns it without looking the object up.
+    struct EmissionGuard {
+        EmissionGuard* outer = nullptr;
+        bool source_alive = true;
+    };
+    EmissionGuard* _emission_guards = nullptr;
     RefPtr _script;
     Dictionary _metadata;
     ObjectID _instance_id = 0;
@@ -296,7 +304,7 @@ public:
 
     // The cached name of the most derived class once post-initialised; the
     // running class's name during construction and destruction.
-    StringName get_class_name() const { return _class_name_ptr ? *_class_name_ptr : *_get_class_namev(); }
+    const StringName& get_class_name() const { return _class_name_ptr ? *_class_name_ptr : *_get_class_namev(); }
 
     // Sends a notification through the class chain (root first, or most
     // derived first when reversed), then to the script instance.

@@ -181,8 +181,10 @@ Error Object::emit_signal(const StringName& p_name, const Variant** p_args, int 
     // while it runs, and the slots they add are first called next time.
     const VMap<Signal::Target, Signal::Slot> slots = s->slot_map;
     const int slot_count = slots.size();
-    // A handler may free this object; its id tells, and is never reused.
-    const ObjectID source_id = _instance_id;
+    // A handler may free this object: the guard tells.
+    EmissionGuard guard;
+    guard.outer = _emission_guards;
+    _emission_guards = &guard;
 
     CallArgPointers bound_args;
     LocalVector<PendingDisconnect> pending;
@@ -209,7 +211,7 @@ Error Object::emit_signal(const StringName& p_name, const Variant** p_args, int 
             _emitting = true;
             Variant::CallError ce;
             target->call(c.method, args, argc, ce);
-            if (ObjectDB::get_instance(source_id) != this) {
+            if (!guard.source_alive) {
                 // The handler freed this object (its destructor has said so):
                 // nothing of it may be read or written any more.
                 return err;
@@ -230,6 +232,7 @@ Error Object::emit_signal(const StringName& p_name, const Variant** p_args, int 
         if (c.flags & CONNECT_ONESHOT) pending.push_back({p_name, target_id, c.method});
     }
 
+    _emission_guards = guard.outer;
     for (uint32_t i = 0; i < pending.size(); i++) {
         // A target freed meanwhile has already cut its connections.
         Object* target = ObjectDB::get_instance(pending[i].target_id);

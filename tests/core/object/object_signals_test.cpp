@@ -293,6 +293,26 @@ TEST_F(ObjectSignalsTest, HandlerFreeingTheSourceStopsTheEmission) {
     memdelete(b);
 }
 
+TEST_F(ObjectSignalsTest, FreeingTheSourceInANestedEmissionStopsBoth) {
+    SgEmitter* src = memnew(SgEmitter);
+    SgReceiver* a = receiver("a");
+    SgReceiver* b = receiver("b");
+    SgReceiver* c = receiver("c");
+    // "pinged" reaches a, then b; a emits "other", whose handler c frees the source.
+    src->connect("pinged", a, "record");
+    src->connect("pinged", b, "record");
+    src->connect("other", c, "record");
+    a->hook = [&] { src->emit_signal("other"); };
+    c->hook = [&] { memdelete(src); };
+    ReportCatcher reports;
+    src->emit_signal("pinged");
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a()", "c()"}));
+    EXPECT_EQ(reports.count(), 1u);
+    memdelete(a);
+    memdelete(b);
+    memdelete(c);
+}
+
 TEST_F(ObjectSignalsTest, FailedCallsAreReportedAndTheRestStillRun) {
     SgEmitter* src = memnew(SgEmitter);
     SgReceiver* a = receiver("a");
