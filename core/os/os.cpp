@@ -5,11 +5,15 @@
 #include "core/engine.h"
 #include "core/error_macros.h"
 #include "core/message_queue.h"
+#include "core/object.h"
 #include "core/os/dir_access.h"
+#include "core/os/file_access.h"
 #include "core/os/memory.h"
 #include "core/pool_vector.h"
 #include "core/print_output.h"
+#include "core/print_string.h"
 #include "core/project_settings.h"
+#include "core/resource.h"
 
 OS* OS::singleton = nullptr;
 uint64_t OS::target_ticks = 0;
@@ -319,4 +323,38 @@ Error OS::dialog_input_text(String p_title, String p_description, String p_parti
     ERR_FAIL_NULL_V_MSG(queue, FAILED, "No message queue to deliver the dialog's answer.");
     queue->push_call(p_obj, p_callback, true, text);
     return OK;
+}
+
+// --- Resource listing ----------------------------------------------------------
+
+// The file print_all_resources writes while it walks the objects; the walk
+// takes a plain function, so the file cannot travel as an argument.
+static FileAccess* _OSPRF = nullptr;
+
+static void _OS_printres(Object* p_obj) {
+    Resource* res = Object::cast_to<Resource>(p_obj);
+    if (!res) return;
+    String str = vformat("%s - %s - %s", res->to_string(), res->get_name(), res->get_path());
+    if (_OSPRF) {
+        _OSPRF->store_line(str);
+    } else {
+        print_line(str);
+    }
+}
+
+void OS::print_all_resources(String p_to_file) {
+    ERR_FAIL_COND(p_to_file != "" && _OSPRF);
+    if (p_to_file != "") {
+        Error err;
+        _OSPRF = FileAccess::open(p_to_file, FileAccess::WRITE, &err);
+        if (err != OK) {
+            _OSPRF = nullptr;
+            ERR_FAIL_MSG("Can't print all resources to file: " + String(p_to_file) + ".");
+        }
+    }
+    ObjectDB::debug_objects(_OS_printres);
+    if (p_to_file != "") {
+        if (_OSPRF) memdelete(_OSPRF);
+        _OSPRF = nullptr;
+    }
 }

@@ -413,6 +413,9 @@ public:
     virtual CursorShape get_cursor_shape() const { return CURSOR_ARROW; }
     virtual bool get_swap_ok_cancel() { return false; }
     virtual void dump_memory_to_file(const char* p_file) { (void)p_file; }
+    // Lists every live resource as "text - name - path", into the file when
+    // one is given, else through print_line.
+    virtual void print_all_resources(String p_to_file = "");
 
     virtual uint64_t get_static_memory_usage() const;
     virtual uint64_t get_static_memory_peak_usage() const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,19 @@
 #include "core/message_queue.h"
 #include "core/os/os.h"
 #include "core/project_settings.h"
+#include "core/resource.h"
 #include "tests/core/os/test_os.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/variant_setup.h"
+#include "tests/support/temp_dir.h"
 
 using namespace orvik::test;
 
 namespace {
 
+String S(const std::filesystem::path& p) {
+    return String::utf8(p.string().c_str());
+}
 std::string U(const String& s) {
     return std::string(s.utf8().get_data());
 }
@@ -218,4 +224,49 @@ TEST(OS, DialogAnswersArriveAtTheNextFlush) {
     EXPECT_EQ(os.dialog_show("T", "D", buttons, &target, "chosen"), FAILED); // closed input
     queue.flush();
     EXPECT_EQ(target.heard.size(), 3u);
+}
+
+namespace {
+
+// A resource whose text form asks for a second listing into a file while
+// the first one is still writing.
+class NestingResource : public Resource {
+    ORVCLASS(NestingResource, Resource);
+
+public:
+    String nested_path;
+    String to_string() override {
+        if (!nested_path.empty()) OS::get_singleton()->print_all_resources(nested_path);
+        return "Nesting";
+    }
+};
+
+} // namespace
+
+TEST(OS, AllResourcesAreListedIntoAFileOnce) {
+    ensure_variant_setup();
+    TestOS& os = test_os();
+    TempDir dir;
+    Ref<Resource> res;
+    res.instance();
+    res->set_name("hero");
+    Ref<NestingResource> nesting;
+    nesting.instance();
+    nesting->set_name("outer");
+    nesting->nested_path = S(dir / "nested.txt");
+
+    ReportCatcher catcher;
+    os.print_all_resources(S(dir / "all.txt"));
+    std::string listed = read_file(dir / "all.txt");
+    EXPECT_NE(listed.find(" - hero - \n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("Nesting - outer - \n"), std::string::npos) << listed;
+    EXPECT_TRUE(catcher.has_error("Condition \"p_to_file != \"\" && _OSPRF\" is true."));
+    EXPECT_FALSE(std::filesystem::exists(dir / "nested.txt"));
+
+    catcher.clear();
+    nesting->nested_path = String();
+    os.print_all_resources(S(dir / "missing" / "x.txt"));
+    EXPECT_TRUE(catcher.has_message_containing("Can't print all resources to file: "));
+    os.print_all_resources(S(dir / "again.txt")); // the failed open left nothing behind
+    EXPECT_NE(read_file(dir / "again.txt").find(" - hero - \n"), std::string::npos);
 }
