@@ -42,6 +42,20 @@ int shortest_digits(double p_value, bool p_single) {
     return digits;
 }
 
+// Whether the value rounded to p_digits significant digits gives the
+// digits of its shortest round trip: that text reads back exactly, so it
+// need not be read to be checked.
+bool rounds_to_shortest(double p_value, int p_digits) {
+    char shortest[NUMBER_TEXT_SIZE];
+    char rounded[NUMBER_TEXT_SIZE];
+    const std::to_chars_result a =
+        std::to_chars(shortest, shortest + sizeof(shortest), p_value, std::chars_format::scientific);
+    const std::to_chars_result b =
+        std::to_chars(rounded, rounded + sizeof(rounded), p_value, std::chars_format::scientific, p_digits - 1);
+    const size_t na = size_t(a.ptr - shortest);
+    return na == size_t(b.ptr - rounded) && memcmp(shortest, rounded, na) == 0;
+}
+
 // The text of a real (see VariantWriter::real_text) into r_buf; returns its length.
 int real_chars(double p_value, bool p_single, char* r_buf) {
     const char* fixed = nullptr;
@@ -64,6 +78,9 @@ int real_chars(double p_value, bool p_single, char* r_buf) {
         if (reads_back(r_buf, p_value, p_single)) return len;
     }
     int len = 0;
+    if (!p_single && shortest > 6 && rounds_to_shortest(p_value, shortest)) {
+        return general_text(p_value, shortest, r_buf);
+    }
     for (int digits = MAX(7, shortest); digits <= MAX_REAL_DIGITS; digits++) {
         len = general_text(p_value, digits, r_buf);
         if (reads_back(r_buf, p_value, p_single)) break;
@@ -85,6 +102,20 @@ String ascii_string(const char* p_text, int p_count) {
     w[p_count] = 0;
     return s;
 }
+
+// The value order of dictionary keys, answered directly for the common
+// string and integer keys; it agrees with Variant::operator< on every pair,
+// so the sort gives the same order.
+struct KeyOrder {
+    bool operator()(const Variant& p_a, const Variant& p_b) const {
+        const Variant::Type ta = p_a.get_type();
+        if (ta == p_b.get_type()) {
+            if (ta == Variant::STRING) return VariantPayload::get<String>(p_a) < VariantPayload::get<String>(p_b);
+            if (ta == Variant::INT) return int64_t(p_a) < int64_t(p_b);
+        }
+        return p_a < p_b;
+    }
+};
 
 // The text being built by write_to_string, grown by doubling so that a
 // long run of small appends stays linear.
@@ -260,7 +291,7 @@ void Writer::object(const Variant& p_value, int p_depth) {
 void Writer::dictionary(const Dictionary& p_dict, int p_depth) {
     List<Variant> keys;
     p_dict.get_key_list(&keys);
-    keys.sort();
+    keys.sort_custom<KeyOrder>();
     put("{\n", 2);
     for (List<Variant>::Element* E = keys.front(); E && error == OK; E = E->next()) {
         value(E->get(), p_depth + 1);
