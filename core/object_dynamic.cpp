@@ -333,10 +333,13 @@ Variant Object::call(const StringName& p_method, const Variant& p_arg1, const Va
 }
 
 Variant Object::callv(const StringName& p_method, const Array& p_args) {
-    const int argc = p_args.size();
+    // The call reads its own copy of the values: the method (a handler of an
+    // emitted signal, say) may change or clear the caller's array meanwhile.
+    const Array values = p_args.duplicate();
+    const int argc = values.size();
     CallArgPointers args;
     if (!args.reserve(argc)) return Variant();
-    for (int i = 0; i < argc; i++) args[i] = &p_args[i];
+    for (int i = 0; i < argc; i++) args[i] = &values[i];
 
     Variant::CallError error;
     Variant ret = call(p_method, args.ptr(), argc, error);

@@ -334,6 +334,20 @@ bool binary(V::Operator p_op, const V& a, const V& b, V& r_ret) {
 
 void variant_evaluate_arith(Variant::Operator p_op, const Variant& p_a, const Variant& p_b, Variant& r_ret,
                             bool& r_valid) {
+    // Numbers under + - * / are most of what scripts evaluate: computed and
+    // stored straight into the result, with the same rules as below.
+    if (p_op <= V::OP_DIVIDE && is_number(p_a) && is_number(p_b)) {
+        if (p_a.get_type() == V::INT && p_b.get_type() == V::INT) {
+            int64_t r;
+            r_valid = int_op(p_op, VariantPayload::int_value(p_a), VariantPayload::int_value(p_b), r);
+            if (r_valid) VariantPayload::set_int(r_ret, r);
+            return;
+        }
+        double r;
+        r_valid = real_op(p_op, as_double(p_a), as_double(p_b), r);
+        if (r_valid) VariantPayload::set_real(r_ret, r);
+        return;
+    }
     switch (p_op) {
     case V::OP_STRING_CONCAT:
         r_ret = String(p_a) + String(p_b);

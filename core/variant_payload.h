@@ -20,6 +20,22 @@ struct VariantPayload {
     static int64_t int_value(const Variant& p_v) { return p_v._data._int; }
     static double real_value(const Variant& p_v) { return p_v._data._real; }
 
+    // Stores a number, in place when the value already holds one of that type.
+    static void set_int(Variant& r_v, int64_t p_value) {
+        if (r_v.type == Variant::INT) {
+            r_v._data._int = p_value;
+        } else {
+            r_v = Variant(p_value);
+        }
+    }
+    static void set_real(Variant& r_v, double p_value) {
+        if (r_v.type == Variant::REAL) {
+            r_v._data._real = p_value;
+        } else {
+            r_v = Variant(p_value);
+        }
+    }
+
     // Toward zero, saturating at the ends of the range; NaN gives 0.
     static int64_t truncate_to_int64(double p_value) {
         if (p_value != p_value) return 0;

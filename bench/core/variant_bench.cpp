@@ -45,6 +45,9 @@ void evaluate_loop(benchmark::State& state, Variant::Operator p_op, const Varian
 void BM_Variant_evaluate_less_int(benchmark::State& state) { evaluate_loop(state, Variant::OP_LESS, 3, 4); }
 void BM_Variant_evaluate_less_float(benchmark::State& state) { evaluate_loop(state, Variant::OP_LESS, 3.5, 4); }
 void BM_Variant_evaluate_equal_int(benchmark::State& state) { evaluate_loop(state, Variant::OP_EQUAL, 3, 3); }
+void BM_Variant_evaluate_add_int(benchmark::State& state) { evaluate_loop(state, Variant::OP_ADD, 3, 4); }
+void BM_Variant_evaluate_multiply_float(benchmark::State& state) { evaluate_loop(state, Variant::OP_MULTIPLY, 3.5, 4.25); }
+void BM_Variant_evaluate_divide_int_float(benchmark::State& state) { evaluate_loop(state, Variant::OP_DIVIDE, 7, 2.5); }
 
 std::vector<int64_t> random_ints(int p_n) {
     std::mt19937_64 rng(42);
@@ -135,6 +138,9 @@ BENCHMARK(BM_Variant_copy_String);
 BENCHMARK(BM_Variant_evaluate_less_int);
 BENCHMARK(BM_Variant_evaluate_less_float);
 BENCHMARK(BM_Variant_evaluate_equal_int);
+BENCHMARK(BM_Variant_evaluate_add_int);
+BENCHMARK(BM_Variant_evaluate_multiply_float);
+BENCHMARK(BM_Variant_evaluate_divide_int_float);
 BENCHMARK(BM_Array_sort_int)->Arg(SORT_COUNT)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_std_sort_Variant_int)->Arg(SORT_COUNT)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dictionary_get_has)->Arg(MAP_COUNT);

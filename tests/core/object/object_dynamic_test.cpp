@@ -47,6 +47,15 @@ public:
         sum = int(total);
         return p_argcount;
     }
+    // Empties the array it was handed before it reads its arguments.
+    Array* victim = nullptr;
+    Variant clear_then_join(const Variant** p_args, int p_argcount, Variant::CallError& r_error) {
+        r_error.error = Variant::CallError::CALL_OK;
+        if (victim) victim->clear();
+        String joined;
+        for (int i = 0; i < p_argcount; i++) joined += String(*p_args[i]);
+        return joined;
+    }
 
 protected:
     static void _bind_methods() {
@@ -62,6 +71,8 @@ protected:
         ClassDB::bind_method("poke", &DyThing::poke);
         ClassDB::bind_vararg_method(METHOD_FLAGS_DEFAULT, "count_args", &DyThing::count_args,
                                     MethodInfo("count_args"));
+        ClassDB::bind_vararg_method(METHOD_FLAGS_DEFAULT, "clear_then_join", &DyThing::clear_then_join,
+                                    MethodInfo("clear_then_join"));
         ClassDB::add_property("DyThing", PropertyInfo(Variant::VECTOR2, "position"), "set_position",
                               "get_position");
         ClassDB::add_property("DyThing", PropertyInfo(Variant::DICTIONARY, "dict"), "set_dict", "get_dict");
@@ -369,6 +380,14 @@ TEST_F(ObjectDynamicTest, CallvTakesAnyNumberOfArgumentsAndReportsFailures) {
     ASSERT_EQ(reports.count(), 1u);
     EXPECT_EQ(reports.last().error, "Method failed. Returning: Variant()");
     EXPECT_EQ(reports.last().message.rfind("Error calling method from 'callv': ", 0), 0u);
+
+    // The method may empty the caller's array; its arguments stay readable.
+    Array texts;
+    texts.push_back(String("a text long enough to live on the heap, "));
+    texts.push_back(String("and a second one"));
+    obj->victim = &texts;
+    EXPECT_EQ(u8(String(obj->callv("clear_then_join", texts))), "a text long enough to live on the heap, and a second one");
+    EXPECT_EQ(texts.size(), 0);
     memdelete(obj);
 }
 
