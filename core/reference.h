@@ -75,6 +75,9 @@ template <class T> class Ref {
         return (r && r->reference()) ? r : nullptr;
     }
 
+    // A further count of an object of this class: no class test needed.
+    static T* _take_same(T* p_object) { return (p_object && p_object->reference()) ? p_object : nullptr; }
+
     // Takes the new object before letting go of the old, so that an old
     // object that owned the only other count of the new one cannot free it
     // between the two steps.
@@ -93,7 +96,7 @@ public:
     Ref(T* p_reference) {
         if (p_reference) ref_pointer(p_reference);
     }
-    Ref(const Ref& p_from) : reference(_take(p_from.reference)) {}
+    Ref(const Ref& p_from) : reference(_take_same(p_from.reference)) {}
     Ref(Ref&& p_from) noexcept : reference(p_from.reference) { p_from.reference = nullptr; }
     template <class U> Ref(const Ref<U>& p_from) : reference(_take(p_from.ptr())) {}
     Ref(const RefPtr& p_refptr) : reference(_take(p_refptr.get())) {}
@@ -101,7 +104,7 @@ public:
     ~Ref() { unref(); }
 
     Ref& operator=(const Ref& p_from) {
-        if (reference != p_from.reference) _replace(_take(p_from.reference));
+        if (reference != p_from.reference) _replace(_take_same(p_from.reference));
         return *this;
     }
     Ref& operator=(Ref&& p_from) noexcept {
