@@ -2,6 +2,7 @@
 
 #include "core/class_db.h"
 #include "core/error_macros.h"
+#include "core/io/resource_loader.h"
 #include "core/os/main_loop.h"
 #include "core/os/os.h"
 #include "core/project_settings.h"
@@ -234,6 +235,24 @@ void TranslationServer::setup() {
         set_locale(os ? os->get_locale() : String("en"));
     }
     fallback = GLOBAL_DEF("locale/fallback", "en");
+}
+
+bool TranslationServer::_load_translations(const String& p_setting) {
+    ProjectSettings* settings = ProjectSettings::get_singleton();
+    if (!settings || !settings->has_setting(p_setting)) return false;
+    const PoolVector<String> paths = settings->get(p_setting);
+    for (int i = 0; i < paths.size(); i++) {
+        Ref<Translation> translation = ResourceLoader::load(paths.get(i));
+        if (translation.is_valid()) add_translation(translation);
+    }
+    return true;
+}
+
+void TranslationServer::load_translations() {
+    const String current = locale;
+    _load_translations("locale/translations");
+    _load_translations("locale/translations_" + current.substr(0, 2));
+    if (current.length() > 2) _load_translations("locale/translations_" + current);
 }
 
 void TranslationServer::_bind_methods() {

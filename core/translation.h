@@ -75,6 +75,8 @@ class TranslationServer : public Object {
 
     StringName translate_in(const Set<Ref<Translation>>& p_set, const String& p_locale,
                             const StringName& p_message, bool& r_null_entry) const;
+    // Adds the translations a setting lists; false when there is no such setting.
+    bool _load_translations(const String& p_setting);
 
 protected:
     static void _bind_methods();
@@ -113,6 +115,10 @@ public:
     // Takes the test locale (or the system's) and the fallback locale from
     // the project settings.
     void setup();
+    // The translations the project lists for every locale, for the
+    // language and for the exact locale; paths that do not load as a
+    // translation are passed over.
+    void load_translations();
 
     TranslationServer();
     ~TranslationServer() override;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/io/resource_loader.h"
 #include "core/os/main_loop.h"
 #include "core/project_settings.h"
 #include "core/script_language.h"
@@ -262,4 +263,71 @@ TEST(Translation, AScriptAnswersInsteadOfTheTable) {
     EXPECT_TRUE(t->get_message("hi").empty()); // the table is not consulted
     t->set_script(RefPtr());
     EXPECT_EQ(U(t->get_message("hi")), "hello");
+}
+
+namespace {
+
+// Reads "<locale>.tr" as an empty translation for that locale, and any
+// ".plain" path as a resource that is not a translation.
+class LocaleFileLoader : public ResourceFormatLoader {
+    ORVCLASS(LocaleFileLoader, ResourceFormatLoader)
+
+public:
+    RES load(const String& p_path, const String&, Error* r_error) override {
+        if (r_error) *r_error = OK;
+        if (p_path.get_extension() == "plain") {
+            Ref<Resource> plain;
+            plain.instance();
+            return plain;
+        }
+        Ref<Translation> t;
+        t.instance();
+        t->set_locale(p_path.get_file().get_basename());
+        return t;
+    }
+    void get_recognized_extensions(List<String>* p_extensions) const override {
+        p_extensions->push_back("tr");
+        p_extensions->push_back("plain");
+    }
+};
+
+PoolVector<String> paths(std::initializer_list<const char*> p_paths) {
+    PoolVector<String> out;
+    for (const char* p : p_paths) out.push_back(p);
+    return out;
+}
+
+} // namespace
+
+TEST(TranslationServer, LoadsTheTranslationsTheSettingsListForItsLocale) {
+    orvik::test::ensure_variant_setup();
+    Ref<LocaleFileLoader> loader;
+    loader.instance();
+    ResourceLoader::add_resource_format_loader(loader);
+    {
+        ProjectSettings ps;
+        ps.set_setting("locale/translations", paths({"res://de.tr", "res://nothing.plain"}));
+        ps.set_setting("locale/translations_fi", paths({"res://fi.tr", "res://missing.other"}));
+        ps.set_setting("locale/translations_fil", paths({"res://fil.tr"}));
+        ps.set_setting("locale/translations_en", paths({"res://en.tr"}));
+
+        TranslationServer ts;
+        ts.set_locale("fil");
+        ASSERT_EQ(U(ts.get_locale()), "fil");
+        ReportCatcher catcher;
+        ts.load_translations();
+        Array loaded = ts.get_loaded_locales();
+        ASSERT_EQ(loaded.size(), 3);
+        EXPECT_EQ(U(String(loaded[0])), "de");
+        EXPECT_EQ(U(String(loaded[1])), "fi");
+        EXPECT_EQ(U(String(loaded[2])), "fil");
+
+        ts.clear();
+        ts.set_locale("en");
+        ts.load_translations();
+        loaded = ts.get_loaded_locales();
+        ASSERT_EQ(loaded.size(), 2);
+        EXPECT_EQ(U(String(loaded[1])), "en");
+    }
+    ResourceLoader::remove_resource_format_loader(loader);
 }
