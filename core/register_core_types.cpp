@@ -3,11 +3,14 @@
 #include "core/class_db.h"
 #include "core/core_string_names.h"
 #include "core/engine.h"
+#include "core/func_ref.h"
 #include "core/io/resource_loader.h"
+#include "core/math/random_number_generator.h"
 #include "core/os/input_event.h"
 #include "core/os/main_loop.h"
 #include "core/os/time.h"
 #include "core/pool_vector.h"
+#include "core/reference.h"
 #include "core/string_name.h"
 #include "core/translation.h"
 
@@ -21,6 +24,10 @@ void register_core_types() {
 
     CoreStringNames::create();
 
+    ClassDB::register_class<Reference>();
+    ClassDB::register_class<WeakRef>();
+    ClassDB::register_class<FuncRef>();
+    ClassDB::register_class<RandomNumberGenerator>();
     ClassDB::register_class<Translation>();
     ClassDB::register_class<MainLoop>();
     ClassDB::register_class<Time>();

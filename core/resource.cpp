@@ -26,6 +26,11 @@ int ResourceCache::get_cached_resource_count() {
     return resources().size();
 }
 
+void ResourceCache::dump(const char* p_file, bool p_short) {
+    (void)p_file, (void)p_short;
+    WARN_PRINT("ResourceCache::dump only with in debug builds.");
+}
+
 void ResourceCache::clear() {
     if (resources().size()) ERR_PRINT("Resources still in use at exit (run with --verbose for details).");
     resources().clear();

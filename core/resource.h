@@ -70,4 +70,6 @@ public:
     static int get_cached_resource_count();
     // Reports resources still cached and empties the table; for the end of clean-up.
     static void clear();
+    // Listing the cache is a debugging aid of debug builds; this build only says so.
+    static void dump(const char* p_file = nullptr, bool p_short = false);
 };

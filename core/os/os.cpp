@@ -9,6 +9,7 @@
 #include "core/os/dir_access.h"
 #include "core/os/file_access.h"
 #include "core/os/memory.h"
+#include "core/os/midi_driver.h"
 #include "core/pool_vector.h"
 #include "core/print_output.h"
 #include "core/print_string.h"
@@ -356,5 +357,35 @@ void OS::print_all_resources(String p_to_file) {
     if (p_to_file != "") {
         if (_OSPRF) memdelete(_OSPRF);
         _OSPRF = nullptr;
+    }
+}
+
+void OS::dump_resources_to_file(const char* p_file) {
+    ResourceCache::dump(p_file, false);
+}
+
+void OS::print_resources_in_use(bool p_short) {
+    ResourceCache::dump(nullptr, p_short);
+}
+
+PoolStringArray OS::get_connected_midi_inputs() {
+    if (MIDIDriver::get_singleton()) return MIDIDriver::get_singleton()->get_connected_inputs();
+    PoolStringArray list;
+    ERR_FAIL_V_MSG(list, vformat("MIDI input isn't supported on %s.", get_name()));
+}
+
+void OS::open_midi_inputs() {
+    if (MIDIDriver::get_singleton()) {
+        MIDIDriver::get_singleton()->open();
+    } else {
+        ERR_PRINT(vformat("MIDI input isn't supported on %s.", get_name()));
+    }
+}
+
+void OS::close_midi_inputs() {
+    if (MIDIDriver::get_singleton()) {
+        MIDIDriver::get_singleton()->close();
+    } else {
+        ERR_PRINT(vformat("MIDI input isn't supported on %s.", get_name()));
     }
 }

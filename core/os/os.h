@@ -413,6 +413,19 @@ public:
     virtual CursorShape get_cursor_shape() const { return CURSOR_ARROW; }
     virtual bool get_swap_ok_cancel() { return false; }
     virtual void dump_memory_to_file(const char* p_file) { (void)p_file; }
+    // Through the resource cache's dump: into the file, or printed (shortly when asked).
+    virtual void dump_resources_to_file(const char* p_file);
+    virtual void print_resources_in_use(bool p_short = false);
+
+    // The audio driver registry's count and names; defined with the registry
+    // in the servers library.
+    int get_audio_driver_count() const;
+    const char* get_audio_driver_name(int p_driver) const;
+
+    // Forwarded to the MIDI driver when the platform has one, else reported.
+    virtual PoolStringArray get_connected_midi_inputs();
+    virtual void open_midi_inputs();
+    virtual void close_midi_inputs();
     // Lists every live resource as "text - name - path", into the file when
     // one is given, else through print_line.
     virtual void print_all_resources(String p_to_file = "");

@@ -8,6 +8,7 @@
 #include "core/class_db.h"
 #include "core/engine.h"
 #include "core/message_queue.h"
+#include "core/os/midi_driver.h"
 #include "core/os/os.h"
 #include "core/project_settings.h"
 #include "core/resource.h"
@@ -269,4 +270,58 @@ TEST(OS, AllResourcesAreListedIntoAFileOnce) {
     EXPECT_TRUE(catcher.has_message_containing("Can't print all resources to file: "));
     os.print_all_resources(S(dir / "again.txt")); // the failed open left nothing behind
     EXPECT_NE(read_file(dir / "again.txt").find(" - hero - \n"), std::string::npos);
+}
+
+namespace {
+
+struct TwoInputMidi : MIDIDriver {
+    int opened = 0, closed = 0;
+    Error open() override {
+        opened++;
+        return OK;
+    }
+    void close() override { closed++; }
+    PoolStringArray get_connected_inputs() override {
+        PoolStringArray names;
+        names.push_back("keys");
+        names.push_back("pads");
+        return names;
+    }
+};
+
+} // namespace
+
+TEST(OS, MidiGoesToTheDriverOrIsReportedAndResourceDumpsOnlyWarn) {
+    orvik::test::ensure_variant_setup();
+    OS& os = orvik::test::test_os();
+    const std::string unsupported = "MIDI input isn't supported on " + std::string(os.get_name().utf8().get_data()) + ".";
+    {
+        orvik::test::ReportCatcher catcher;
+        EXPECT_EQ(os.get_connected_midi_inputs().size(), 0);
+        os.open_midi_inputs();
+        os.close_midi_inputs();
+        ASSERT_EQ(catcher.count(), 3u);
+        EXPECT_EQ(catcher.reports()[0].error, "Method failed. Returning: list");
+        EXPECT_EQ(catcher.reports()[0].message, unsupported);
+        EXPECT_EQ(catcher.reports()[1].error, unsupported);
+        EXPECT_EQ(catcher.reports()[2].error, unsupported);
+    }
+    {
+        TwoInputMidi midi;
+        MIDIDriver::set_singleton(&midi);
+        EXPECT_EQ(os.get_connected_midi_inputs().size(), 2);
+        os.open_midi_inputs();
+        os.close_midi_inputs();
+        EXPECT_EQ(midi.opened, 1);
+        EXPECT_EQ(midi.closed, 1);
+    }
+    EXPECT_EQ(MIDIDriver::get_singleton(), nullptr); // a driver that goes leaves no dangling singleton
+    {
+        orvik::test::ReportCatcher catcher;
+        os.dump_resources_to_file("/nonexistent/never-written");
+        os.print_resources_in_use(true);
+        ASSERT_EQ(catcher.count(), 2u);
+        EXPECT_EQ(catcher.last().error, "ResourceCache::dump only with in debug builds.");
+        EXPECT_EQ(catcher.last().type, ERR_HANDLER_WARNING);
+    }
 }
