@@ -3,41 +3,7 @@
 #include "core/class_db.h"
 #include "core/script_language.h"
 
-namespace {
-
-// The count cannot go past this: one more would wrap it to 0, which means
-// "being released".
-constexpr uint32_t MAX_REFCOUNT = 0xFFFFFFFFu;
-
-} // namespace
-
 // --- Counting ------------------------------------------------------------------
-
-bool Reference::reference() {
-    uint32_t seen = refcount.load();
-    for (;;) {
-        // A count of 0 is never raised: the object is being released and
-        // must not be revived by a thread that found it meanwhile. A full
-        // count is refused too, rather than wrapped round to 0.
-        if (seen == 0 || seen == MAX_REFCOUNT) return false;
-        if (refcount.compare_exchange_weak(seen, seen + 1)) break;
-    }
-    if (seen == 1) _notify_incremented();
-    return true;
-}
-
-bool Reference::unreference() {
-    // Whether any script hears the change is read while this holder still
-    // has its count: once the count is down, another holder may free the
-    // object at any moment, so a plain counted object is not touched again.
-    bool hooks = _has_count_hooks();
-    uint32_t now = refcount.fetch_sub(1) - 1u;
-    bool die = now == 0;
-    // Only the drops to one and to none concern the scripts; a count that
-    // was already 0 wraps and concerns nobody.
-    if (!hooks || (now != 0 && now != 1)) return die;
-    return _notify_decremented() && die;
-}
 
 bool Reference::init_ref() {
     if (!reference()) return false;
@@ -45,11 +11,6 @@ bool Reference::init_ref() {
     uint32_t expected = 1;
     if (refcount_init.compare_exchange_strong(expected, 0)) unreference();
     return true;
-}
-
-bool Reference::_has_count_hooks() const {
-    if (get_script_instance()) return true;
-    return get_binding_count() != 0 && !ScriptServer::are_languages_finished();
 }
 
 void Reference::_notify_incremented() {
@@ -75,10 +36,6 @@ bool Reference::_notify_decremented() {
         }
     }
     return keep_going;
-}
-
-void release_reference(Reference* p_ref) {
-    if (p_ref->unreference()) memdelete(static_cast<Object*>(p_ref));
 }
 
 void Reference::_bind_methods() {

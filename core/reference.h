@@ -29,8 +29,10 @@ class Reference : public Object {
     // 1 until the first holder takes over the count the object was born with.
     std::atomic<uint32_t> refcount_init{1};
 
+    // Whether a script instance or a language binding may hear count
+    // changes; the hooks themselves skip languages that have finished.
+    bool _may_have_count_hooks() const { return get_script_instance() || get_binding_count() != 0; }
     // The script hooks of the changes between none, one and two holders.
-    bool _has_count_hooks() const;
     void _notify_incremented();
     bool _notify_decremented();
 
@@ -40,12 +42,37 @@ protected:
 public:
     Reference() = default;
 
-    // Raises the count unless it is 0 (the object is being released); true
-    // when it was raised.
-    bool reference();
+    // The count cannot go past this: one more would wrap it to 0, which
+    // means "being released".
+    static constexpr uint32_t MAX_REFCOUNT = 0xFFFFFFFFu;
+
+    // Raises the count unless it is 0 (the object is being released) or
+    // full; true when it was raised. Inline: every Ref copy comes here.
+    bool reference() {
+        uint32_t seen = refcount.load(std::memory_order_relaxed);
+        do {
+            // A count of 0 is never raised: a thread that found the object
+            // meanwhile must not revive it.
+            if (seen == 0 || seen == MAX_REFCOUNT) return false;
+        } while (!refcount.compare_exchange_weak(seen, seen + 1));
+        if (seen == 1 && _may_have_count_hooks()) _notify_incremented();
+        return true;
+    }
     // Lowers the count; true when it reached 0, no script hook objected, and
     // the caller must now free the object.
-    bool unreference();
+    bool unreference() {
+        // Whether any script may hear the change is read while this holder
+        // still has its count: once the count is down, another holder may
+        // free the object at any moment, so a plain counted object is not
+        // touched again.
+        const bool hooks = _may_have_count_hooks();
+        const uint32_t now = refcount.fetch_sub(1) - 1u;
+        const bool die = now == 0;
+        // Only the drops to one and to none concern the scripts; a count
+        // that was already 0 wraps and concerns nobody.
+        if (!hooks || (now != 0 && now != 1)) return die;
+        return _notify_decremented() && die;
+    }
     // A new holder's count: the first holder of a new object takes over the
     // count it was born with. False as for `reference`.
     bool init_ref();
@@ -54,7 +81,9 @@ public:
 
 // Drops one count of an object and frees it (through its pre-delete handler,
 // which may keep it) when that was the last. Shared by Ref and RefPtr.
-void release_reference(Reference* p_ref);
+inline void release_reference(Reference* p_ref) {
+    if (p_ref->unreference()) memdelete(static_cast<Object*>(p_ref));
+}
 
 // The owning pointer to a T (a Reference or one of its subclasses). Every
 // Ref holds one count of its object; conversions between Refs of different

@@ -1,8 +1,9 @@
-// Copying a counted reference beside copying a std::shared_ptr: both come
-// down to one atomic increment and one atomic decrement per copy.
+// Copying a counted reference beside copying a std::shared_ptr and beside a
+// bare atomic increment and decrement, the least a thread-safe copy costs.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
 
 #include "core/reference.h"
@@ -36,5 +37,17 @@ void BM_SharedPtrCopy(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SharedPtrCopy);
+
+// The floor of any thread-safe count: one atomic increment and one atomic
+// decrement. (A shared_ptr in a process that has not started a thread yet
+// counts without atomics, so it can come out below this.)
+void BM_AtomicIncrementDecrement(benchmark::State& state) {
+    std::atomic<uint32_t> count{1};
+    for (auto _ : state) {
+        count.fetch_add(1);
+        benchmark::DoNotOptimize(count.fetch_sub(1));
+    }
+}
+BENCHMARK(BM_AtomicIncrementDecrement);
 
 } // namespace
