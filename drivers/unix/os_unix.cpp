@@ -275,7 +275,8 @@ Error OS_Unix::get_dynamic_library_symbol_handle(void* p_library_handle, const S
 
 // --- Time -------------------------------------------------------------------------------
 
-OS::DateRecord OS_Unix::get_date(bool p_utc) const {
+// The current moment broken into calendar fields, in UTC or local time.
+static struct tm calendar_now(bool p_utc) {
     time_t t = time(nullptr);
     struct tm lt;
     if (p_utc) {
@@ -283,6 +284,11 @@ OS::DateRecord OS_Unix::get_date(bool p_utc) const {
     } else {
         localtime_r(&t, &lt);
     }
+    return lt;
+}
+
+OS::DateRecord OS_Unix::get_date(bool p_utc) const {
+    const struct tm lt = calendar_now(p_utc);
     DateRecord ret;
     ret.year = 1900 + lt.tm_year;
     ret.month = lt.tm_mon + 1;
@@ -293,13 +299,7 @@ OS::DateRecord OS_Unix::get_date(bool p_utc) const {
 }
 
 OS::TimeRecord OS_Unix::get_time(bool p_utc) const {
-    time_t t = time(nullptr);
-    struct tm lt;
-    if (p_utc) {
-        gmtime_r(&t, &lt);
-    } else {
-        localtime_r(&t, &lt);
-    }
+    const struct tm lt = calendar_now(p_utc);
     TimeRecord ret;
     ret.hour = lt.tm_hour;
     ret.minute = lt.tm_min;
