@@ -107,6 +107,17 @@ std::unique_ptr<Session> NewSession(Session::ReadHook read, std::shared_ptr<Audi
     s->Clock.Audio = s->Audio.get();
     s->Scheduler = std::make_shared<Scheduler>(std::make_shared<sessionScheduler>(*s),
                                                RuntimeActors(s->Dispatch.Actors), s->AudioLib, s->Audio);
+    Session* hub = s.get();
+    s->PuppetCtrl = std::make_shared<PuppetController>(
+        s->Dispatch, s->Exec, s->Audio,
+        [hub](const std::string& name) { return hub->Read ? hub->Read(name) : vk::Result<vk::Bytes>{}; });
+    s->PuppetCtrl->Random = [hub] { return hub->Random(); };
+    s->PuppetCtrl->AmbientRandom = [hub] { return hub->AmbientRandom(); };
+    s->PuppetCtrl->Param = [hub](int64_t k) {
+        auto it = hub->PuppetParams.find(k);
+        return it == hub->PuppetParams.end() ? 0.0 : it->second;
+    };
+    s->PuppetCtrl->SetWaveVolume = [hub](double x) { return hub->SetWaveVolume(x); };
     registerSessionBuiltins(*s);
     return s;
 }
@@ -124,6 +135,15 @@ bool Session::ScriptBusy() const {
     bool busy = false;
     inflight.All([&](std::string_view, const TaskRef& t) {
         busy = !t->Done();
+        return !busy;
+    });
+    return busy;
+}
+
+bool Session::ScriptBusyBesides(const Task* except) const {
+    bool busy = false;
+    inflight.All([&](std::string_view, const TaskRef& t) {
+        busy = t.get() != except && !t->Done();
         return !busy;
     });
     return busy;
@@ -152,6 +172,7 @@ void Session::NextFrame(Task& task) {
 void Session::Close() {
     Exec.CancelAll();
     Exec.Close();
+    PuppetCtrl->ClosePuppetFile();
     Scheduler->Reset();
     if (Audio) {
         for (const char* channel : {"sound", "voice", "theme"}) Audio->Halt(channel);

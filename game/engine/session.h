@@ -31,6 +31,7 @@
 #include "game/engine/geometry.h"
 #include "game/engine/ordered.h"
 #include "game/engine/photos.h"
+#include "game/engine/puppet.h"
 #include "game/engine/rgba_frame.h"
 #include "game/engine/scheduler.h"
 #include "game/engine/sound_library.h"
@@ -109,6 +110,8 @@ public:
     std::shared_ptr<StageController> StageCtrl;
     WipeState Wipe;
     EventQueue Events;
+    // The conversation slot: the open puppet file, its lines and choices.
+    std::shared_ptr<PuppetController> PuppetCtrl;
 
     std::function<double()> Random;
     std::function<double()> AmbientRandom;
@@ -140,6 +143,11 @@ public:
     double ThemeVolume = 255;
     std::unordered_map<std::string, double> trackVolume;
     std::map<int64_t, double> PuppetParams;
+    // Conversation subtitles are shown unless parameter 7 is 0.
+    bool SubtitlesOn() const {
+        auto it = PuppetParams.find(7);
+        return it == PuppetParams.end() || it->second != 0;
+    }
     std::vector<engine::TextOverlay> TextOverlay;
     std::function<double(const std::string& text, double size)> MeasureText; // unset
     std::string PictureMode = "original";
@@ -190,6 +198,9 @@ public:
     TaskRef Track(const std::string& name, bool idle, TaskBody body);
     // True while some ordinary (not idle) tracked task has not finished.
     bool ScriptBusy() const;
+    // True while some ordinary tracked task other than `except` has not
+    // finished (a handler asking about the scripts it did not start).
+    bool ScriptBusyBesides(const Task* except) const;
     // Pumps the executor and forgets the tracked tasks that ended; a tracked
     // task that failed is logged as "script error: " and its failure.
     std::vector<Completion> Pump(bool advance_frame, int64_t budget, double time_ms);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/container_writer.h"
+#include "tests/support/movie_writer.h"
 
 namespace {
 
@@ -10,9 +11,9 @@ using orvik::test::ByteWriter;
 using orvik::test::ContainerWriter;
 using BO = orvik::test::ByteOrder;
 
-ByteWriter& name16(ByteWriter& w, std::string_view s) {
-    return w.u8(static_cast<uint8_t>(s.size())).bytes(s).zeros(15 - std::min<size_t>(s.size(), 15));
-}
+using orvik::test::MovieCueTable;
+using orvik::test::MovieLoopTable;
+using orvik::test::MovieOneShots;
 
 struct FrameSpec {
     int32_t image = 1;
@@ -28,75 +29,43 @@ struct SegmentSpec {
 };
 
 std::string segment(BO order, const SegmentSpec& s) {
-    ByteWriter w(order);
-    if (order == BO::Big) w.u16(static_cast<uint16_t>(s.version)).zeros(22);
-    else w.u16(0).bytes(ByteWriter(BO::Little).i32(s.version).str()).zeros(18);
-    w.i32(0x101).i32(5).zeros(4).i16(-3).i16(40).zeros(4).i32(s.next).zeros(16);
-    name16(w, "act1");
-    name16(w, "act2");
-    w.i32(s.sounds).i32(s.bed).i32(s.cues);
-    for (int i = 0; i < 2048; ++i) w.u8(static_cast<uint8_t>(i));
-    w.zeros(4).i16(384).i16(512).zeros(4).i32(static_cast<int32_t>(s.frames.size()));
-    for (const FrameSpec& f : s.frames) {
-        w.zeros(8).i16(100).i16(200).i32(f.image).i32(f.click).zeros(6);
-        name16(w, f.name);
-    }
-    return w.str();
+    orvik::test::MovieSegmentSpec spec;
+    spec.version = s.version;
+    spec.next = s.next;
+    spec.sounds = s.sounds, spec.bed = s.bed, spec.cues = s.cues;
+    for (const FrameSpec& f : s.frames) spec.frames.push_back({f.image, f.click, f.name, 100, 200});
+    return orvik::test::MovieSegment(order, spec);
 }
 
-// A 16-byte name field with a given length byte.
-std::string field(uint8_t length, std::string_view chars) {
-    std::string f(1, static_cast<char>(length));
-    f += chars;
-    f.resize(16, '\0');
-    return f;
-}
-std::string field(std::string_view s) { return field(static_cast<uint8_t>(s.size()), s); }
+std::string field(uint8_t length, std::string_view chars) { return orvik::test::MovieField(length, chars); }
+std::string field(std::string_view s) { return orvik::test::MovieField(s); }
 
 struct RegionSpec {
     std::string sound, event, target; // 16-byte fields
 };
 
+// Regions i have type 10 + i and corners (1, 2)..(3, 4); the frame's own
+// fields are "snd", "evt" and "tgt".
 std::string clickRegion(BO order, int16_t type, int32_t hold, uint8_t flags, std::vector<RegionSpec> regions,
                         int32_t claimed = -1, size_t length = 0) {
-    ByteWriter w(order);
-    w.i16(type).i32(hold).u8(flags).zeros(11);
-    w.bytes(field("snd")).bytes(field("evt")).bytes(field("tgt"));
-    w.zeros(1090 - w.size()).i32(claimed >= 0 ? claimed : static_cast<int32_t>(regions.size()));
+    std::vector<orvik::test::MovieRegionSpec> out;
     for (size_t i = 0; i < regions.size(); ++i) {
-        w.i16(static_cast<int16_t>(10 + i)).zeros(6).i16(1).i16(2).i16(3).i16(4);
-        w.bytes(regions[i].sound).bytes(regions[i].event).bytes(regions[i].target);
+        out.push_back({static_cast<int16_t>(10 + i), 1, 2, 3, 4, regions[i].sound, regions[i].event, regions[i].target});
     }
-    std::string out = w.str();
-    if (length) out.resize(length, '\0');
-    return out;
+    return orvik::test::MovieClickRegion(order, type, hold, flags, out, claimed, length, field("snd"), field("evt"),
+                                         field("tgt"));
 }
 
-std::string oneShots(BO order, std::vector<std::pair<int32_t, std::string>> sounds,
-                     std::vector<std::string> follows) {
-    ByteWriter w(order);
-    w.zeros(4).i32(static_cast<int32_t>(sounds.size()));
-    for (size_t i = 0; i < sounds.size(); ++i) {
-        name16(w.zeros(4).i32(sounds[i].first).zeros(2), sounds[i].second);
-        name16(w, follows[i]);
-    }
-    return w.str();
+std::string oneShots(BO order, std::vector<std::pair<int32_t, std::string>> sounds, std::vector<std::string> follows) {
+    return MovieOneShots(order, sounds, follows);
 }
 
 std::string loopTable(BO order, std::vector<int16_t> play, std::vector<int32_t> locs) {
-    ByteWriter w(order);
-    w.zeros(4).i16(static_cast<int16_t>(play.size()));
-    for (int i = 0; i < 130; ++i) w.i16(i < static_cast<int>(play.size()) ? play[i] : 0);
-    w.i32(static_cast<int32_t>(locs.size()));
-    for (int32_t loc : locs) name16(w.zeros(4).i32(loc).zeros(2), "chunk");
-    return w.str();
+    return MovieLoopTable(order, play, locs);
 }
 
 std::string cueTable(BO order, int32_t claimed, std::vector<std::pair<int32_t, std::string>> cues) {
-    ByteWriter w(order);
-    w.i32(claimed);
-    for (const auto& [tick, target] : cues) w.i32(tick).zeros(8).bytes(field(target));
-    return w.str();
+    return MovieCueTable(order, claimed, cues);
 }
 
 vk::Result<vk::Movie> read(const ContainerWriter& w) { return vk::ReadMovie(vk::Bytes::Copy(w.build())); }

@@ -4,67 +4,40 @@
 
 #include "tests/game/vk/asset_blob.h"
 #include "tests/game/vk/seed_writer.h"
+#include "tests/support/puppet_writer.h"
 
 namespace vk::test {
 namespace {
 
-struct LineSpec {
-    std::string ident, raw;
-    int64_t stance, audio, anim;
-};
+using LineSpec = orvik::test::PuppetLineSpec;
 
+// Idle timers (10 + t, 100 + t), band in slot 1.
 Blob puppetHead(ByteOrder order, const std::vector<LineSpec>& lines) {
-    Blob h(0, order);
-    h.version(4).bytes(58, TestPalette());
-    for (int t = 0; t < 4; ++t) h.i32(2106 + 4 * t, 10 + t).i32(2122 + 4 * t, 100 + t);
-    h.i32(2138, 1).pstr(2142, "Marina").i16(2158, static_cast<int64_t>(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const size_t rec = 2160 + 312 * i;
-        h.i16(rec, lines[i].stance).i32(rec + 8, lines[i].audio).i32(rec + 12, lines[i].anim);
-        h.pstr(rec + 24, lines[i].raw).pstr(rec + 280, lines[i].ident);
-    }
-    h.resize(2160 + 312 * lines.size());
-    return h;
+    return orvik::test::PuppetHead(order, lines, TestPalette(), {{{10, 100}, {11, 101}, {12, 102}, {13, 103}}}, 1);
 }
 
 Blob scripts(ByteOrder order, int64_t count, const std::vector<std::pair<std::string, int64_t>>& refs) {
-    Blob s(0, order);
-    s.i16(22, count);
-    for (size_t i = 0; i < refs.size(); ++i)
-        s.i32(24 + 40 * i, refs[i].second).pstr(32 + 40 * i, refs[i].first);
-    s.resize(24 + 40 * refs.size());
-    return s;
+    return orvik::test::PuppetScripts(order, count, refs);
 }
 
-// A stance whose layer L has `counts[L]` frames (slots 200 + f) and anchors
-// (L, -L).
+// A stance whose layer L claims `counts[L]` frames (slots 200 + f) and has
+// anchors (L, -L).
 Blob stance(ByteOrder order, std::vector<int> counts, size_t size = 2904) {
-    Blob s(0, order);
     counts.resize(11, 1);
-    for (int l = 0; l < 11; ++l) {
-        const size_t at = 22 + 262 * l;
-        s.i16(at, counts[l]).i16(at + 2, l).i16(at + 4, -l);
-        for (int f = 0; f < 32; ++f) s.i32(at + 6 + 4 * f, 200 + f);
-    }
-    s.resize(size);
-    return s;
+    return orvik::test::PuppetStance(order, {}, counts, size);
 }
 
 Blob stanceList(ByteOrder order, const std::vector<int64_t>& slots) {
-    Blob s(0, order);
-    for (size_t e = 0; e < slots.size(); ++e) s.i32(22 + 4 * e, slots[e]);
-    s.resize(22 + 4 * 64);
-    return s;
+    return orvik::test::PuppetStanceList(order, slots);
 }
 
+// Frame i poses every layer l at (i, l, -l); `extra` bytes follow.
 Blob animation(ByteOrder order, size_t frames, size_t extra = 0) {
-    Blob a(0, order);
+    std::vector<std::vector<orvik::test::PuppetLayerPose>> poses(frames);
     for (size_t i = 0; i < frames; ++i)
-        for (int l = 0; l < 11; ++l) {
-            const size_t at = 82 * i + 16 + 6 * l;
-            a.i16(at, static_cast<int64_t>(i)).i16(at + 2, l).i16(at + 4, -l);
-        }
-    a.resize(82 * frames + extra);
+        for (int64_t l = 0; l < 11; ++l) poses[i].push_back({static_cast<int64_t>(i), l, -l});
+    Blob a(0, order);
+    a.bytes(0, orvik::test::PuppetAnimation(order, poses)).resize(82 * frames + extra);
     return a;
 }
 
