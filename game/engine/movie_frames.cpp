@@ -36,8 +36,13 @@ vk::Result<MovieImageRef> MovieFrames::Get(int64_t i) {
         }
         if (n == i) {
             const size_t count = static_cast<size_t>(info.Width * info.Height);
-            auto pixels = std::make_shared<std::vector<uint8_t>>(fb.Pixels.begin(),
-                                                                 fb.Pixels.begin() + static_cast<std::ptrdiff_t>(count));
+            std::vector<uint8_t> buffer;
+            if (!spare.empty()) {
+                buffer = std::move(spare.back());
+                spare.pop_back();
+            }
+            buffer.assign(fb.Pixels.begin(), fb.Pixels.begin() + static_cast<std::ptrdiff_t>(count));
+            auto pixels = std::make_shared<std::vector<uint8_t>>(std::move(buffer));
             image = std::make_shared<const MovieImage>(MovieImage{std::move(pixels), info.Width, info.Height, NextDrawID()});
         }
         position = n;
@@ -52,11 +57,19 @@ void MovieFrames::cacheImage(int64_t i, MovieImageRef image) {
     imageIndex[i] = std::prev(images.end());
     imageBytes += static_cast<int64_t>(image->Pixels->size());
     while (imageBytes > imageBudget && images.size() > 1) {
-        const imageEntry& old = images.front();
+        imageEntry& old = images.front();
         imageBytes -= static_cast<int64_t>(old.image->Pixels->size());
         imageIndex.erase(old.index);
+        recycle(std::move(old.image));
         images.pop_front();
     }
+}
+
+void MovieFrames::recycle(MovieImageRef image) {
+    // A published buffer is never changed while anyone can still see it:
+    // only a buffer this cache held alone is taken back.
+    if (image.use_count() != 1 || image->Pixels.use_count() != 1 || spare.size() >= kSpareBuffers) return;
+    spare.push_back(std::move(const_cast<std::vector<uint8_t>&>(*image->Pixels)));
 }
 
 void MovieFrames::checkpoint() {

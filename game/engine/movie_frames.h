@@ -55,6 +55,9 @@ private:
     void checkpoint();
     void restore(int64_t i);
     void cacheImage(int64_t i, MovieImageRef image);
+    void recycle(MovieImageRef image);
+    // Spare pixel buffers kept at most.
+    static constexpr size_t kSpareBuffers = 2;
 
     vk::MovieSegment seg;
     int64_t imageBudget, checkpointBudget;
@@ -67,6 +70,9 @@ private:
     int64_t imageBytes = 0, checkpointBytes = 0;
     int64_t decodes = 0;
     bool damaged = false;
+    // Pixel buffers of evicted images that nobody else held, reused for
+    // later images instead of allocating fresh ones.
+    std::vector<std::vector<uint8_t>> spare;
 };
 
 } // namespace engine

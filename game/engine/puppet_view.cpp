@@ -108,8 +108,19 @@ int64_t PuppetView::BevelAt(double x, double y) const {
     return -1;
 }
 
-vk::Error PuppetView::rebuildCanvas(const std::string& key, const FlatImageRef& backdrop, int64_t strip,
-                                    const vk::PuppetAnimFrame* pose) {
+bool PuppetView::canvasKey::operator==(const canvasKey& o) const {
+    if (name != o.name || stance != o.stance || strip != o.strip || generation != o.generation || posed != o.posed) {
+        return false;
+    }
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const vk::PuppetAnimLayer &a = layers[i], &b = o.layers[i];
+        if (a.Frame != b.Frame || a.X != b.X || a.Y != b.Y) return false;
+    }
+    return true;
+}
+
+vk::Error PuppetView::rebuildCanvas(canvasKey key, const FlatImageRef& backdrop, const vk::PuppetAnimFrame* pose) {
+    const int64_t strip = key.strip;
     std::vector<uint8_t> canvas(kCanvasBytes);
     if (backdrop) {
         const int64_t w = backdrop->Width, h = backdrop->Height;
@@ -137,7 +148,7 @@ vk::Error PuppetView::rebuildCanvas(const std::string& key, const FlatImageRef& 
         PaintPuppetLayers(canvas, *st->Pup, st->StanceIdx, *pose, displayPalette(), strip,
                           [this](int64_t loc) { return LayerFrame(loc); }, false);
     }
-    image.key = key;
+    image.key = std::move(key);
     image.rgba = std::move(canvas);
     image.backdrop = backdrop;
     image.made = true;
@@ -148,19 +159,16 @@ vk::Error PuppetView::Composite(std::span<uint8_t> frame, const FlatImageRef& ba
     PuppetStateRef st = conversation();
     if (!st) return {};
     if (frame.size() < kFrameBytes) return vk::Error::New("puppet: destination too small");
-    const int64_t strip = StripRow();
     const vk::PuppetAnimFrame* pose = CurrentPose();
-    std::string key = vk::format("%s:%d:%d:%d:", st->Name, st->StanceIdx, strip, Gamma->Generation);
-    if (pose == nullptr) {
-        key += "-";
-    } else {
-        for (size_t i = 0; i < pose->Layers.size(); ++i) {
-            if (i > 0) key += ",";
-            key += vk::format("%d/%d/%d", pose->Layers[i].Frame, pose->Layers[i].X, pose->Layers[i].Y);
-        }
-    }
-    if (!image.made || image.key != key || image.backdrop != backdrop) {
-        if (vk::Error err = rebuildCanvas(key, backdrop, strip, pose)) return err;
+    canvasKey key;
+    key.name = st->Name;
+    key.stance = st->StanceIdx;
+    key.strip = StripRow();
+    key.generation = Gamma->Generation;
+    key.posed = pose != nullptr;
+    if (pose != nullptr) key.layers = pose->Layers;
+    if (!image.made || !(image.key == key) || image.backdrop != backdrop) {
+        if (vk::Error err = rebuildCanvas(std::move(key), backdrop, pose)) return err;
     }
     std::memcpy(frame.data(), image.rgba.data(), kCanvasBytes);
     compositeBand(frame);
@@ -184,8 +192,48 @@ void PuppetView::compositeBand(std::span<uint8_t> frame) {
         band.name = st->Name;
         band.frame = std::make_shared<const vk::Sprite>(std::move(sprite));
     }
-    compositePuppetSprite(frame, *band.frame, displayPalette(), 256 - band.frame->PosXraw,
-                          324 - band.frame->PosYraw, kPuppetFrameRows);
+    const Palette& pal = displayPalette();
+    if (band.pup != st->Pup || band.generation != Gamma->Generation || band.palette != &pal) expandBand();
+    for (const auto& r : band.runs) {
+        std::memcpy(frame.data() + 4 * (r.y * kPuppetWidth + r.x), band.rgba.data() + r.from, static_cast<size_t>(4 * r.n));
+    }
+}
+
+// Paints the band once into its own buffer and notes the opaque runs that
+// land inside the frame, so every later frame copies runs.
+void PuppetView::expandBand() {
+    PuppetStateRef st = conversation();
+    const vk::Sprite& s = *band.frame;
+    const Palette& pal = displayPalette();
+    band.pup = st->Pup;
+    band.generation = Gamma->Generation;
+    band.palette = &pal;
+    band.rgba.clear();
+    band.runs.clear();
+    const int64_t x0 = 256 - s.PosXraw, y0 = 324 - s.PosYraw;
+    const size_t pixels = std::min(s.Indexed.size(), s.Opaque.size());
+    for (int64_t r = 0; r < s.Height; ++r) {
+        const int64_t y = y0 + r;
+        if (y < 0 || y >= kPuppetFrameRows) continue;
+        for (int64_t c = 0; c < s.Width;) {
+            const auto at = static_cast<size_t>(r * s.Width + c);
+            const int64_t x = x0 + c;
+            if (at >= pixels || s.Opaque[at] == 0 || x < 0 || x >= kPuppetWidth) {
+                ++c;
+                continue;
+            }
+            const size_t from = band.rgba.size();
+            int64_t n = 0;
+            while (c < s.Width && x0 + c < kPuppetWidth) {
+                const auto k = static_cast<size_t>(r * s.Width + c);
+                if (k >= pixels || s.Opaque[k] == 0) break;
+                const size_t e = 4 * static_cast<size_t>(s.Indexed[k]);
+                band.rgba.insert(band.rgba.end(), {pal[e], pal[e + 1], pal[e + 2], 255});
+                ++n, ++c;
+            }
+            band.runs.push_back({y, x, n, from});
+        }
+    }
 }
 
 void PuppetView::CompositeHD(HDSurface* hd, std::span<const uint8_t> frame) {

@@ -9,6 +9,7 @@
 // Caches follow the conversation by name: layer sprites per (name, slot),
 // the band per name, the 512 × 264 character canvas per key and backdrop
 // object, the HD art per key. Nothing is dropped on close.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -100,8 +101,6 @@ private:
     const Palette& displayPalette();
     void compositeBand(std::span<uint8_t> frame);
     std::string clutColor(const vk::Bytes& raw, double entry) const;
-    vk::Error rebuildCanvas(const std::string& key, const FlatImageRef& backdrop, int64_t strip,
-                            const vk::PuppetAnimFrame* pose);
 
     std::unique_ptr<ScreenGamma> ownGamma;
     std::map<std::pair<std::string, int64_t>, PuppetSprite> frames;
@@ -110,8 +109,17 @@ private:
         std::optional<MaskedImage> art;
         bool made = false;
     } character;
+    // What the character canvas shows; compared field by field.
+    struct canvasKey {
+        std::string name;
+        int64_t stance = 0, strip = 0;
+        uint64_t generation = 0;
+        bool posed = false;
+        std::array<vk::PuppetAnimLayer, vk::kPuppetLayers> layers{};
+        bool operator==(const canvasKey& o) const;
+    };
     struct {
-        std::string key;
+        canvasKey key;
         std::vector<uint8_t> rgba;
         FlatImageRef backdrop; // held, so a new backdrop can never pass for it
         bool made = false;
@@ -119,7 +127,20 @@ private:
     struct {
         std::string name;
         PuppetSprite frame;
+        // The band expanded through the display palette once: its opaque
+        // runs of each row, ready to copy.
+        const Palette* palette = nullptr;
+        uint64_t generation = 0;
+        std::shared_ptr<const vk::Puppet> pup;
+        std::vector<uint8_t> rgba;
+        struct run {
+            int64_t y, x, n;
+            size_t from;
+        };
+        std::vector<run> runs;
     } band;
+    vk::Error rebuildCanvas(canvasKey key, const FlatImageRef& backdrop, const vk::PuppetAnimFrame* pose);
+    void expandBand();
     struct {
         std::shared_ptr<const vk::Puppet> pup;
         uint64_t generation = 0;

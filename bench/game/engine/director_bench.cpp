@@ -162,7 +162,11 @@ void memcpyPeer(benchmark::State& state, size_t bytes) {
 void BM_MemcpyScreenFrame(benchmark::State& state) { memcpyPeer(state, 786432); }
 BENCHMARK(BM_MemcpyScreenFrame)->Unit(benchmark::kMicrosecond);
 
-// 64 full-screen movie frames of literal rows whose values change per frame.
+// A segment of full-screen movie frames of literal rows whose values
+// change per frame, long enough that a segment's first images (fresh
+// allocations) do not dominate.
+constexpr int kMovieFrames = 256;
+
 struct MovieBench {
     std::vector<std::string> pictures;
     vk::MovieSegment seg;
@@ -171,9 +175,9 @@ struct MovieBench {
     MovieBench() {
         orvik::test::ContainerWriter w;
         orvik::test::MovieSegmentSpec spec;
-        for (int i = 0; i < 64; ++i) spec.frames.push_back({1 + i, 0, "f" + std::to_string(i), 384, 512});
+        for (int i = 0; i < kMovieFrames; ++i) spec.frames.push_back({1 + i, 0, "f" + std::to_string(i), 384, 512});
         w.add(orvik::test::MovieSegment(orvik::test::ByteOrder::Little, spec));
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < kMovieFrames; ++i) {
             pictures.push_back(orvik::test::LiteralFrame(512, 384, static_cast<uint8_t>(i * 3)));
             w.add(pictures.back());
         }
@@ -193,7 +197,7 @@ void BM_MovieFramesForwards(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(m.rgba.data());
     }
-    state.SetItemsProcessed(state.iterations() * 64);
+    state.SetItemsProcessed(state.iterations() * kMovieFrames);
 }
 BENCHMARK(BM_MovieFramesForwards)->Unit(benchmark::kMillisecond);
 
@@ -210,7 +214,7 @@ void BM_DecodeFramesForwards(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(m.rgba.data());
     }
-    state.SetItemsProcessed(state.iterations() * 64);
+    state.SetItemsProcessed(state.iterations() * kMovieFrames);
 }
 BENCHMARK(BM_DecodeFramesForwards)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include "tests/game/engine/movie_fixture.h"
 #include "tests/game/engine/puppet_fixture.h"
 #include "tests/game/engine/viewer_fixture.h"
+#include "tests/support/stage_writer.h"
 
 namespace engine {
 namespace {
@@ -337,6 +338,49 @@ TEST(ScreenDirector, MovieHooksAndMovieFramesOverTheWorld) {
     EXPECT_GE(rects, 2);
     hub.OnAbandonMovie();
     EXPECT_FALSE(s.d->Movies->Playing());
+}
+
+// A stage whose one flat "Panel" is `width` × 384: rows 0 to 263 of index
+// 3 (an empty window for the room) and the rest of index 4.
+std::string panelStage(int width) {
+    orvik::test::StageWriter w;
+    std::string picture;
+    orvik::test::ByteWriter f;
+    f.i16(384).i16(static_cast<int16_t>(width));
+    for (int r = 0; r < 384; ++r) {
+        f.u8(1 << 2);
+        for (int c = 0; c < width; ++c) f.u8(r < 264 ? 3 : 4);
+    }
+    const int slot = w.add(f.str());
+    w.palette(orvik::test::TestPalette());
+    w.flat({"Panel", -1, slot, -1, width, 384, 0});
+    return w.build();
+}
+
+TEST(ScreenDirector, AMatteFlatShowsOnlyUnderTheRoom) {
+    for (int width : {512, 511}) {
+        Stage s;
+        const std::string stage = panelStage(width);
+        s.f.s->Read = [stage](const std::string& name) {
+            return name == "panel.stg" ? vk::Result<vk::Bytes>{vk::Bytes::Copy(stage), {}} : vk::Result<vk::Bytes>{};
+        };
+        ASSERT_TRUE(s.f.s->StageCtrl->OpenStageFile("panel.stg"));
+        ASSERT_EQ(s.f.s->StageCtrl->CurrentFlat, "Panel");
+        FlatImageRef flat = s.f.s->StageCtrl->FlatImage("Panel");
+        ASSERT_TRUE(flat);
+        s.f.s->SetVisible = false;
+        ASSERT_FALSE(s.d->Render(s.dc));
+        EXPECT_EQ(s.d->Screen->FrameValid, width == 511) << "a 511-pixel flat is never a matte";
+        s.f.s->SetVisible = true;
+        ASSERT_FALSE(s.d->Render(s.dc));
+        ASSERT_TRUE(s.d->Screen->FrameValid);
+        const Palette& p = *s.d->FlatPalette(flat->Palette);
+        EXPECT_EQ(s.rgb(0, 300), uint32_t{p[16]} << 16 | uint32_t{p[17]} << 8 | p[18]) << "the panel below";
+        const Palette& room = s.f.v->RoomPalette();
+        const uint8_t index = s.f.v->RoomFrame()->Pixels[0];
+        EXPECT_EQ(s.rgb(0, 0), uint32_t{room[4 * index]} << 16 | uint32_t{room[4 * index + 1]} << 8 | room[4 * index + 2])
+            << "the room's view over the window";
+    }
 }
 
 } // namespace

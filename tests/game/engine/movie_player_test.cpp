@@ -316,6 +316,26 @@ TEST(MoviePlayer, FramesWaitingForVoiceHoldUntilTheSoundEnds) {
     EXPECT_EQ(h.shown(), 2);
 }
 
+TEST(MoviePlayer, ASoundThatEndsEntersTheFrameItLeadsTo) {
+    MovieHub h;
+    const std::string voice = orvik::test::audio_literal8(1000, std::string(500, '\x10'));
+    h.files["m.mov"] = BuildMovie({.names = {"a", "b", "Last"},
+                                   .clicks = {Click(0, 1, 0, {}, "", "", "hum"), Click(0, 1), Click(0, 1)},
+                                   .sounds = {{"hum", voice}},
+                                   .follows = {"LAST"}});
+    ASSERT_FALSE(h.player->Play(nullptr, "m.mov", 0));
+    uint64_t hum = 0;
+    for (const AudioEvent& e : h.audio->TakeEvents()) {
+        if (e.Type == "audio_play" && e.Channel == "sound") hum = e.ID;
+    }
+    ASSERT_NE(hum, 0u);
+    h.frame(100);
+    EXPECT_EQ(h.shown(), 1);
+    h.audio->Finish(hum);
+    h.frame(200);
+    EXPECT_EQ(h.shown(), 3);
+}
+
 TEST(MoviePlayer, FinishingStopsSoundsOnlyOfSkippedOrInteractiveMovies) {
     const std::string voice = orvik::test::audio_literal8(1000, std::string(500, '\x10'));
     for (bool skip : {false, true}) {
