@@ -340,32 +340,48 @@ TEST(ScreenDirector, MovieHooksAndMovieFramesOverTheWorld) {
     EXPECT_FALSE(s.d->Movies->Playing());
 }
 
-// A stage whose one flat "Panel" is `width` × 384: rows 0 to 263 of index
-// 3 (an empty window for the room) and the rest of index 4.
-std::string panelStage(int width) {
-    orvik::test::StageWriter w;
-    std::string picture;
+// A picture of literal rows: index `top` above row 264, `bottom` below.
+std::string panelPicture(int width, uint8_t top, uint8_t bottom) {
     orvik::test::ByteWriter f;
     f.i16(384).i16(static_cast<int16_t>(width));
     for (int r = 0; r < 384; ++r) {
         f.u8(1 << 2);
-        for (int c = 0; c < width; ++c) f.u8(r < 264 ? 3 : 4);
+        for (int c = 0; c < width; ++c) f.u8(r < 264 ? top : bottom);
     }
-    const int slot = w.add(f.str());
+    return f.str();
+}
+
+// A stage whose first flat "Panel" is `width` × 384: rows 0 to 263 of index
+// 3 (an empty window for the room) and the rest of index 4; its flat
+// "Secret" is 102 × 384 of index 5.
+std::string panelStage(int width) {
+    orvik::test::StageWriter w;
+    const int panel = w.add(panelPicture(width, 3, 4));
+    const int secret = w.add(panelPicture(102, 5, 5));
     w.palette(orvik::test::TestPalette());
-    w.flat({"Panel", -1, slot, -1, width, 384, 0});
+    w.flat({"Panel", -1, panel, -1, width, 384, 0});
+    w.flat({"Secret", -1, secret, -1, 102, 384, 0});
     return w.build();
+}
+
+void openPanel(Stage& s, int width) {
+    const std::string stage = panelStage(width);
+    s.f.s->Read = [stage](const std::string& name) {
+        return name == "panel.stg" ? vk::Result<vk::Bytes>{vk::Bytes::Copy(stage), {}} : vk::Result<vk::Bytes>{};
+    };
+    ASSERT_TRUE(s.f.s->StageCtrl->OpenStageFile("panel.stg"));
+    ASSERT_EQ(s.f.s->StageCtrl->CurrentFlat, "Panel");
+}
+
+uint32_t paletteRGB(const Palette& p, int index) {
+    return uint32_t{p[4 * static_cast<size_t>(index)]} << 16 | uint32_t{p[4 * static_cast<size_t>(index) + 1]} << 8 |
+           p[4 * static_cast<size_t>(index) + 2];
 }
 
 TEST(ScreenDirector, AMatteFlatShowsOnlyUnderTheRoom) {
     for (int width : {512, 511}) {
         Stage s;
-        const std::string stage = panelStage(width);
-        s.f.s->Read = [stage](const std::string& name) {
-            return name == "panel.stg" ? vk::Result<vk::Bytes>{vk::Bytes::Copy(stage), {}} : vk::Result<vk::Bytes>{};
-        };
-        ASSERT_TRUE(s.f.s->StageCtrl->OpenStageFile("panel.stg"));
-        ASSERT_EQ(s.f.s->StageCtrl->CurrentFlat, "Panel");
+        openPanel(s, width);
         FlatImageRef flat = s.f.s->StageCtrl->FlatImage("Panel");
         ASSERT_TRUE(flat);
         s.f.s->SetVisible = false;
@@ -381,6 +397,41 @@ TEST(ScreenDirector, AMatteFlatShowsOnlyUnderTheRoom) {
         EXPECT_EQ(s.rgb(0, 0), uint32_t{room[4 * index]} << 16 | uint32_t{room[4 * index + 1]} << 8 | room[4 * index + 2])
             << "the room's view over the window";
     }
+}
+
+// The x-ray shows the hidden flat through the mask prop's opaque pixels,
+// in the current flat's palette, and nothing beyond the hidden flat.
+TEST(ScreenDirector, XRayRevealsTheHiddenFlatThroughTheMask) {
+    Stage s;
+    openPanel(s, 511);
+    auto shop = std::make_shared<vk::Shop>();
+    vk::PropGroup lens;
+    lens.Name = "Lens";
+    vk::PropState st;
+    st.Identifier = "on";
+    st.Frames = {7};
+    lens.States.push_back(st);
+    shop->Groups.push_back(lens);
+    auto loaded = s.f.s->Dispatch.Props->AddShop("tools.shp", shop);
+    auto mask = std::make_shared<vk::Sprite>();
+    mask->Width = 4, mask->Height = 1, mask->PosXraw = 1;
+    mask->Indexed = {0, 0, 0, 0};
+    mask->Opaque = {1, 0, 1, 1};
+    loaded->Sprites.frames[7] = mask;
+    s.f.s->XRay = XRayReveal{"Secret", "", "LENS", "", 100, 300, true};
+    ASSERT_FALSE(s.d->Render(s.dc));
+    const Palette& p = *s.d->FlatPalette(s.f.s->StageCtrl->FlatImage("Panel")->Palette);
+    // The mask covers columns 99 to 102 of row 300; column 100 is clear
+    // and column 102 lies beyond the 102-pixel hidden flat.
+    EXPECT_EQ(s.rgb(98, 300), paletteRGB(p, 4));
+    EXPECT_EQ(s.rgb(99, 300), paletteRGB(p, 5));
+    EXPECT_EQ(s.rgb(100, 300), paletteRGB(p, 4));
+    EXPECT_EQ(s.rgb(101, 300), paletteRGB(p, 5));
+    EXPECT_EQ(s.rgb(102, 300), paletteRGB(p, 4));
+    EXPECT_EQ(s.rgb(101, 301), paletteRGB(p, 4));
+    const DrawSignature aimed = s.d->BuildSignature(s.dc);
+    s.f.s->XRay->Aimed = false;
+    EXPECT_NE(s.d->BuildSignature(s.dc), aimed);
 }
 
 } // namespace
