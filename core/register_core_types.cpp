@@ -4,6 +4,7 @@
 #include "core/core_string_names.h"
 #include "core/engine.h"
 #include "core/func_ref.h"
+#include "core/global_constants.h"
 #include "core/io/resource_loader.h"
 #include "core/math/random_number_generator.h"
 #include "core/os/input_event.h"
@@ -17,6 +18,7 @@
 void register_core_types() {
     MemoryPool::setup();
     StringName::setup();
+    register_global_constants();
 
     // The global constants and the methods of the built-in value types are
     // registered here, between the name table and the core names, once
@@ -59,6 +61,7 @@ void unregister_core_types() {
 
     // The methods of the built-in value types and the global constants are
     // unregistered here, once they are registered.
+    unregister_global_constants();
 
     ClassDB::cleanup();
 

@@ -6,6 +6,7 @@
 #include "core/class_db.h"
 #include "core/core_string_names.h"
 #include "core/engine.h"
+#include "core/global_constants.h"
 #include "core/os/main_loop.h"
 #include "core/os/time.h"
 #include "core/register_core_types.h"
@@ -17,6 +18,7 @@ namespace {
 // Runs in a fresh copy of the test program, where nothing has set up the
 // name table yet: the whole start-up and shutdown sequence of the core.
 void register_use_and_unregister() {
+    if (GlobalConstants::get_global_constant_count() != 0) exit(2);
     register_core_types();
     bool ok = CoreStringNames::get_singleton() != nullptr;
     ok = ok && ClassDB::class_exists("MainLoop") && ClassDB::class_exists("Time");
@@ -30,10 +32,11 @@ void register_use_and_unregister() {
         ok = ok && engine.get_singleton_object("TranslationServer") == &server;
         ok = ok && engine.get_singleton_object("Time") == Time::get_singleton();
         memdelete(Time::get_singleton());
-        engine.clear_singletons();
     }
+    ok = ok && GlobalConstants::get_global_constant_count() == 551;
     unregister_core_types();
     ok = ok && CoreStringNames::get_singleton() == nullptr;
+    ok = ok && GlobalConstants::get_global_constant_count() == 0;
     exit(ok ? 0 : 1);
 }
 
