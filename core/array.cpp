@@ -29,11 +29,16 @@ struct ArrayVariantSort {
     }
 };
 
+// A script's less-than. The object is looked up by its id before every
+// comparison: a comparator that frees it turns the remaining comparisons
+// into "false" instead of calls on a freed object.
 struct ArrayVariantSortCustom {
-    Object* obj = nullptr;
+    ObjectID obj_id;
     StringName func;
 
-    _FORCE_INLINE_ bool operator()(const Variant& p_l, const Variant& p_r) const {
+    bool operator()(const Variant& p_l, const Variant& p_r) const {
+        Object* obj = ObjectDB::get_instance(obj_id);
+        if (!obj) return false;
         const Variant* args[2] = {&p_l, &p_r};
         Variant::CallError err;
         Variant res = obj->call(func, args, 2, err);
@@ -233,9 +238,13 @@ int Array::bsearch(const Variant& p_value, bool p_before) {
 int Array::bsearch_custom(const Variant& p_value, Object* p_obj, const StringName& p_function, bool p_before) {
     ERR_FAIL_NULL_V(p_obj, 0);
     ArrayVariantSortCustom less;
-    less.obj = p_obj;
+    less.obj_id = p_obj->get_instance_id();
     less.func = p_function;
-    return bisect(_p->array, p_value, p_before, less);
+    // The comparator runs script code that may change this array: the search
+    // reads a share of the elements as they were, never the live buffer.
+    const Vector<Variant> elements = _p->array;
+    const Variant value = p_value;
+    return bisect(elements, value, p_before, less);
 }
 
 namespace {
@@ -286,10 +295,18 @@ Array& Array::sort_custom(Object* p_obj, const StringName& p_function) {
     ERR_FAIL_NULL_V(p_obj, *this);
     int n = _p->array.size();
     if (n == 0) return *this;
+    // The comparator runs script code that may change or drop this array:
+    // the sort works on a private copy of the elements, held through a
+    // handle of its own, and stores the result back when it is done.
+    Array keep = *this;
+    Vector<Variant> work = _p->array;
+    Variant* elements = work.ptrw();
+    if (!elements) return *this;
     SortArray<Variant, ArrayVariantSortCustom, true> sorter;
-    sorter.compare.obj = p_obj;
+    sorter.compare.obj_id = p_obj->get_instance_id();
     sorter.compare.func = p_function;
-    sorter.sort(_p->array.ptrw(), n);
+    sorter.sort(elements, n);
+    keep._p->array = work;
     return *this;
 }
 

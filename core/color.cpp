@@ -46,12 +46,26 @@ String to_hex(float p_channel) {
 
 float from_byte(int p_byte) { return float(p_byte / 255.0); }
 
-Map<String, Color> build_named_colors() {
-    Map<String, Color> table;
-#define NAMED_COLOR(m_name, m_r, m_g, m_b, m_a) \
-    table.insert(m_name, Color(from_byte(m_r), from_byte(m_g), from_byte(m_b), from_byte(m_a)));
+struct NamedColorRow {
+    const char* name;
+    int r, g, b, a;
+};
+
+// The one table of named colours, in ascending order of name.
+constexpr NamedColorRow NAMED_COLOR_ROWS[] = {
+#define NAMED_COLOR(m_name, m_r, m_g, m_b, m_a) {m_name, m_r, m_g, m_b, m_a},
 #include "core/color_names.inc"
 #undef NAMED_COLOR
+};
+constexpr int NAMED_COLOR_COUNT = int(sizeof(NAMED_COLOR_ROWS) / sizeof(NAMED_COLOR_ROWS[0]));
+
+Color named_row_color(const NamedColorRow& p_row) {
+    return Color(from_byte(p_row.r), from_byte(p_row.g), from_byte(p_row.b), from_byte(p_row.a));
+}
+
+Map<String, Color> build_named_colors() {
+    Map<String, Color> table;
+    for (const NamedColorRow& row : NAMED_COLOR_ROWS) table.insert(row.name, named_row_color(row));
     return table;
 }
 
@@ -326,4 +340,16 @@ Color Color::named(const String& p_name) {
     const Map<String, Color>::Element* e = table.find(name);
     ERR_FAIL_COND_V_MSG(!e, Color(), "Invalid color name: " + p_name + ".");
     return e->value();
+}
+
+int Color::get_named_color_count() { return NAMED_COLOR_COUNT; }
+
+String Color::get_named_color_name(int p_idx) {
+    ERR_FAIL_INDEX_V(p_idx, NAMED_COLOR_COUNT, String());
+    return NAMED_COLOR_ROWS[p_idx].name;
+}
+
+Color Color::get_named_color(int p_idx) {
+    ERR_FAIL_INDEX_V(p_idx, NAMED_COLOR_COUNT, Color());
+    return named_row_color(NAMED_COLOR_ROWS[p_idx]);
 }

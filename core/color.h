@@ -81,6 +81,10 @@ struct Color {
     static Color html(const String& p_color);
     static bool html_is_valid(const String& p_color);
     static Color named(const String& p_name);
+    // The table of named colours behind `named`, in ascending order of name.
+    static int get_named_color_count();
+    static String get_named_color_name(int p_idx);
+    static Color get_named_color(int p_idx);
 };
 
 inline Color operator*(float p_s, const Color& p_c) { return p_c * p_s; }

@@ -18,8 +18,12 @@ void NodePath::_update_hash_cache() const {
     uint32_t h = data->absolute ? 1 : 0;
     for (int i = 0; i < data->path.size(); i++) h = h ^ data->path[i].hash();
     for (int i = 0; i < data->subpath.size(); i++) h = h ^ data->subpath[i].hash();
-    data->hash_cache = h;
-    data->hash_cache_valid = true;
+    data->hash_cache.store(h, std::memory_order_relaxed);
+    data->hash_cache_valid.store(true, std::memory_order_release);
+}
+
+NodePath::Data::~Data() {
+    if (StringName* joined = concatenated_subpath.load()) memdelete(joined);
 }
 
 void NodePath::unref() {
@@ -32,7 +36,9 @@ void NodePath::_make_unique() {
     Data* copy = memnew(Data);
     copy->path = data->path;
     copy->subpath = data->subpath;
-    copy->concatenated_subpath = data->concatenated_subpath;
+    if (const StringName* joined = data->concatenated_subpath.load(std::memory_order_acquire)) {
+        copy->concatenated_subpath.store(memnew(StringName(*joined)));
+    }
     copy->absolute = data->absolute;
     unref();
     data = copy;
@@ -80,15 +86,22 @@ Vector<StringName> NodePath::get_subnames() const {
 
 StringName NodePath::get_concatenated_subnames() const {
     ERR_FAIL_COND_V(!data, StringName());
-    if (data->concatenated_subpath.empty()) {
-        String concatenated;
-        for (int i = 0; i < data->subpath.size(); i++) {
-            if (i > 0) concatenated += ":";
-            concatenated += data->subpath[i].operator String();
-        }
-        data->concatenated_subpath = StringName(concatenated);
+    if (const StringName* joined = data->concatenated_subpath.load(std::memory_order_acquire)) return *joined;
+    if (data->subpath.size() == 0) return StringName();
+    String concatenated;
+    for (int i = 0; i < data->subpath.size(); i++) {
+        if (i > 0) concatenated += ":";
+        concatenated += data->subpath[i].operator String();
     }
-    return data->concatenated_subpath;
+    StringName* made = memnew(StringName(concatenated));
+    StringName* expected = nullptr;
+    // Of two threads that joined at once, the first to publish wins; the
+    // other drops its own copy and answers with the published one.
+    if (!data->concatenated_subpath.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+        memdelete(made);
+        return *expected;
+    }
+    return *made;
 }
 
 NodePath::operator String() const {

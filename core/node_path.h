@@ -17,10 +17,18 @@ class NodePath {
         std::atomic<uint32_t> refcount{1};
         Vector<StringName> path;
         Vector<StringName> subpath;
-        StringName concatenated_subpath; // cache, filled on first request
+        // The subnames joined with ":", made on first request. Copies on
+        // other threads may share the record: the name is published once by
+        // a compare-and-swap, and the hash below with a release store.
+        mutable std::atomic<StringName*> concatenated_subpath{nullptr};
         bool absolute = false;
-        mutable bool hash_cache_valid = false;
-        mutable uint32_t hash_cache = 0;
+        mutable std::atomic<bool> hash_cache_valid{false};
+        mutable std::atomic<uint32_t> hash_cache{0};
+
+        Data() = default;
+        Data(const Data&) = delete;
+        Data& operator=(const Data&) = delete;
+        ~Data();
     };
 
     mutable Data* data = nullptr;
@@ -48,8 +56,8 @@ public:
 
     uint32_t hash() const {
         if (!data) return 0;
-        if (!data->hash_cache_valid) _update_hash_cache();
-        return data->hash_cache;
+        if (!data->hash_cache_valid.load(std::memory_order_acquire)) _update_hash_cache();
+        return data->hash_cache.load(std::memory_order_relaxed);
     }
 
     operator String() const;

@@ -14,6 +14,7 @@
 #include "core/reference.h"
 #include "core/string_name.h"
 #include "core/translation.h"
+#include "core/variant_call.h"
 
 void register_core_types() {
     MemoryPool::setup();
@@ -23,6 +24,7 @@ void register_core_types() {
     // The global constants and the methods of the built-in value types are
     // registered here, between the name table and the core names, once
     // their registries exist.
+    register_variant_methods();
 
     CoreStringNames::create();
 
@@ -61,6 +63,7 @@ void unregister_core_types() {
 
     // The methods of the built-in value types and the global constants are
     // unregistered here, once they are registered.
+    unregister_variant_methods();
     unregister_global_constants();
 
     ClassDB::cleanup();

@@ -37,6 +37,7 @@ class IP_Address;
 class Node;
 class Control;
 struct PropertyInfo;
+struct MethodInfo;
 
 typedef PoolVector<uint8_t> PoolByteArray;
 typedef PoolVector<int> PoolIntArray;
@@ -337,14 +338,40 @@ public:
     // Whether p_value is contained in this value (the right operand of `in`).
     bool in(const Variant& p_value, bool* r_valid = nullptr) const;
 
-    // --- Calls -----------------------------------------------------------------------
-    // The built-in methods of each type come with the method tables; until
-    // then only OBJECT values answer, through their object.
+    // --- Calls, construction and the method tables (variant_call*.cpp) ------------------
+    // An OBJECT value answers through its object; every other type through
+    // the method table of its type. Missing trailing arguments come from the
+    // registered defaults, surplus ones are ignored, and no argument is
+    // refused for its type: each is converted to the declared one. After an
+    // error the result is left untouched.
+    void call_ptr(const StringName& p_method, const Variant** p_args, int p_argcount, Variant* r_ret,
+                  CallError& r_error);
     Variant call(const StringName& p_method, const Variant** p_args, int p_argcount, CallError& r_error);
     Variant call(const StringName& p_method, const Variant& p_arg1 = Variant(), const Variant& p_arg2 = Variant(),
                  const Variant& p_arg3 = Variant(), const Variant& p_arg4 = Variant(),
                  const Variant& p_arg5 = Variant(), const Variant& p_arg6 = Variant(),
                  const Variant& p_arg7 = Variant(), const Variant& p_arg8 = Variant());
+
+    bool has_method(const StringName& p_method) const;
+    void get_method_list(List<MethodInfo>* p_list) const;
+    static bool is_method_const(Variant::Type p_type, const StringName& p_method);
+    static Vector<StringName> get_method_argument_names(Variant::Type p_type, const StringName& p_method);
+    static Vector<Variant::Type> get_method_argument_types(Variant::Type p_type, const StringName& p_method);
+    static Vector<Variant> get_method_default_arguments(Variant::Type p_type, const StringName& p_method);
+    static Variant::Type get_method_return_type(Variant::Type p_type, const StringName& p_method,
+                                                bool* r_has_return = nullptr);
+
+    // A value of a type from arguments: the default for none, a copy or a
+    // conversion for one (any conversion when p_strict is false), otherwise
+    // the registered constructor with that many arguments.
+    static Variant construct(Variant::Type p_type, const Variant** p_args, int p_argcount, CallError& r_error,
+                             bool p_strict = true);
+    static void get_constructor_list(Variant::Type p_type, List<MethodInfo>* p_list);
+
+    // The named constants of the value types (Vector3.UP, Color.aliceblue).
+    static void get_constants_for_type(Variant::Type p_type, List<StringName>* p_constants);
+    static bool has_constant(Variant::Type p_type, const StringName& p_value);
+    static Variant get_constant_value(Variant::Type p_type, const StringName& p_value, bool* r_valid = nullptr);
 
     // --- Hashing and comparison ----------------------------------------------------
     uint32_t hash() const;

@@ -77,7 +77,7 @@ TEST_F(VariantConvertTest, ConstructString) {
     EXPECT_EQ(u8(Variant().get_construct_string()), "null");
 }
 
-TEST_F(VariantConvertTest, CallsOnValuesWithoutMethods) {
+TEST_F(VariantConvertTest, CallsOfMethodsAValueLacks) {
     const Variant values[] = {Variant(), Variant(1), Variant("text"), Variant(Array()),
                               Variant(static_cast<Object*>(nullptr))};
     const V::CallError::Error expected[] = {
@@ -90,16 +90,16 @@ TEST_F(VariantConvertTest, CallsOnValuesWithoutMethods) {
         err.error = V::CallError::CALL_OK;
         Variant arg = 2;
         const Variant* args[1] = {&arg};
-        Variant ret = v.call("size", args, 1, err);
+        Variant ret = v.call("no_such_method", args, 1, err);
         EXPECT_EQ(err.error, expected[i]) << u8(v);
         EXPECT_EQ(ret.get_type(), V::NIL);
     }
 
     ReportCatcher reports;
     Variant text = "text";
-    EXPECT_EQ(text.call("length").get_type(), V::NIL);
+    EXPECT_EQ(text.call("no_such_method").get_type(), V::NIL);
     ASSERT_EQ(reports.count(), 1u);
-    EXPECT_EQ(reports.last().error, "Invalid method 'length' for type 'String'.");
+    EXPECT_EQ(reports.last().error, "Invalid method 'no_such_method' for type 'String'.");
     EXPECT_EQ(reports.last().function, "call");
     EXPECT_EQ(reports.last().file, "core/variant.cpp");
 }
