@@ -105,16 +105,15 @@ String String::trim_suffix(const String& p_suffix) const {
 
 // One whole copy of the pad per missing character, so a longer pad makes the
 // result longer than the minimum.
+// Compared before subtracting: a width near INT_MIN would wrap the difference.
 String String::lpad(int p_min_length, const String& p_character) const {
-    int padding = p_min_length - length();
-    if (padding <= 0) return *this;
-    return p_character.repeat(padding) + *this;
+    if (p_min_length <= length()) return *this;
+    return p_character.repeat(p_min_length - length()) + *this;
 }
 
 String String::rpad(int p_min_length, const String& p_character) const {
-    int padding = p_min_length - length();
-    if (padding <= 0) return *this;
-    return *this + p_character.repeat(padding);
+    if (p_min_length <= length()) return *this;
+    return *this + p_character.repeat(p_min_length - length());
 }
 
 String String::repeat(int p_count) const {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "tests/core/report_catcher.h"
@@ -48,6 +49,12 @@ TEST(StringTransform, StripTrimAndPad) {
     EXPECT_EQ(u8(s8("abc").rpad(2)), "abc");
     EXPECT_EQ(u8(s8("a").lpad(4, "xy")), "xyxyxya");
     EXPECT_EQ(u8(s8("a").rpad(3)), "a  ");
+    // Widths far below the length pad nothing (and must not wrap).
+    for (int width : {-1, INT_MIN, INT_MIN + 1}) {
+        EXPECT_EQ(u8(s8("abc").lpad(width, "x")), "abc") << width;
+        EXPECT_EQ(u8(s8("abc").rpad(width, "x")), "abc") << width;
+        EXPECT_EQ(u8(String().lpad(width)), "") << width;
+    }
 }
 
 TEST(StringTransform, RepeatInsertEraseJoin) {
