@@ -1,9 +1,11 @@
 #include "core/os/thread.h"
 
 #include <functional>
+#include <system_error>
 
 #include "core/error_macros.h"
 #include "core/script_language.h"
+#include "core/ustring.h"
 
 Thread::SetNameFunc Thread::set_name_func = nullptr;
 Thread::SetPriorityFunc Thread::set_priority_func = nullptr;
@@ -61,7 +63,14 @@ void Thread::start(Callback p_callback, void* p_user, const Settings& p_settings
         id = UNASSIGNED_ID;
     }
     std::promise<void> started;
-    std::thread new_thread(&Thread::callback, this, p_settings, p_callback, p_user, started.get_future());
+    std::thread new_thread;
+    try {
+        new_thread = std::thread(&Thread::callback, this, p_settings, p_callback, p_user, started.get_future());
+    } catch (const std::system_error& e) {
+        // The system refused a new thread (no memory for its stack, too many
+        // threads): the Thread stays not started.
+        ERR_FAIL_MSG(String("Can't create a thread: ") + e.what());
+    }
     id = _thread_id_hash(new_thread.get_id());
     native_thread.swap(new_thread);
     started.set_value();

@@ -26,6 +26,12 @@ void ThreadWorkPool::init(int p_worker_count) {
     for (uint32_t i = 0; i < worker_count; i++) {
         threads[i].exit_requested.store(false);
         threads[i].thread.start(&ThreadWorkPool::_thread_function, &threads[i]);
+        if (!threads[i].thread.is_started()) {
+            // The system refused a thread (reported): the pool works with
+            // those it has, or on the owning thread when it has none.
+            worker_count = i;
+            break;
+        }
     }
 }
 
@@ -53,6 +59,7 @@ void ThreadWorkPool::_wake_workers(BaseWork* p_work, uint32_t p_item_count) {
 
 void ThreadWorkPool::end_work() {
     ERR_FAIL_COND(current_work == nullptr);
+    if (active_workers == 0) current_work->work(); // no worker started: the items run here
     for (uint32_t i = 0; i < active_workers; i++) {
         threads[i].done.wait();
         threads[i].batch = nullptr;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
@@ -160,6 +161,44 @@ TEST(ThreadWorkPool, OneItemRunsOnTheCallerEvenWithoutWorkers) {
     pool.run_batch(1, &c, &Counter::item, 7);
     EXPECT_EQ(c.hits[0].load(), 7);
     EXPECT_TRUE(c.ran_on_caller.load());
+}
+
+namespace {
+
+void never_runs(void*) {}
+
+// Runs in a child process: every new thread asks for a stack larger than the
+// machine has, so the system refuses each one.
+void start_threads_the_system_refuses() {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    if (pthread_attr_setstacksize(&attr, size_t(1) << 46) != 0 || pthread_setattr_default_np(&attr) != 0) exit(2);
+    {
+        ReportCatcher catcher;
+        Thread refused;
+        refused.start(&never_runs, nullptr);
+        if (refused.is_started()) exit(3);
+        if (!catcher.has_message_containing("Can't create a thread: ")) exit(4);
+        refused.wait_to_finish(); // not started: returns at once
+    }
+    // A pool without workers still runs its batches, on the owning thread.
+    ThreadWorkPool pool;
+    pool.init(3);
+    if (pool.get_worker_count() != 0) exit(5);
+    Counter c(100);
+    c.caller = Thread::get_caller_id();
+    pool.run_batch(100, &c, &Counter::item, 1);
+    for (uint32_t i = 0; i < 100; i++)
+        if (c.hits[i].load() != 1) exit(6);
+    pool.finish();
+    exit(0);
+}
+
+} // namespace
+
+TEST(Thread, RefusedThreadIsReportedAndStaysNotStarted) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(start_threads_the_system_refuses(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ThreadWorkPool, MisuseIsReportedAndChangesNothing) {
