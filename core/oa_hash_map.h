@@ -133,6 +133,10 @@ class OAHashMap {
         if (old_hashes) Memory::free_static(old_hashes, false);
     }
 
+    void _copy_elements_from(const OAHashMap& p_other) {
+        for (Iterator it = p_other.first_slot(); it.valid; it = p_other.next_slot(it)) set(*it.key, *it.value);
+    }
+
 public:
     uint32_t slot_count() const { return capacity; }
     uint32_t element_count() const { return num_elements; }
@@ -244,15 +248,26 @@ public:
         return it;
     }
 
+    // A copy that cannot get its memory is refused whole: the new map is
+    // empty but usable, at the least capacity.
     OAHashMap(const OAHashMap& p_other) {
-        (*this) = p_other;
+        if (!_allocate(p_other.capacity)) {
+            CRASH_COND_MSG(!_allocate(1), "Out of memory.");
+            ERR_FAIL_MSG("Out of memory: the map was not copied.");
+        }
+        _copy_elements_from(p_other);
     }
 
+    // Grows before touching the elements: when the memory cannot be had, the
+    // assignment is refused and this map keeps what it held.
     void operator=(const OAHashMap& p_other) {
         if (this == &p_other) return;
-        if (capacity != 0) clear();
-        if (capacity < p_other.capacity) _resize_and_rehash(p_other.capacity);
-        for (Iterator it = p_other.first_slot(); it.valid; it = p_other.next_slot(it)) set(*it.key, *it.value);
+        if (capacity < p_other.capacity) {
+            _resize_and_rehash(p_other.capacity);
+            if (capacity < p_other.capacity) return; // reported by the growth
+        }
+        clear();
+        _copy_elements_from(p_other);
     }
 
     // A capacity of 0 would leave no slot to probe; it is raised to 1.

@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "tests/support/address_space_cap.h"
+
 namespace {
 
 TEST(OAHashMap, GrowsAtNinetyPercent) {
@@ -85,3 +87,32 @@ TEST(OAHashMap, RandomOperationsMatchUnorderedMap) {
 }
 
 } // namespace
+
+namespace {
+
+// Runs in a child process: copies that cannot get their memory are refused
+// whole and leave maps that still work.
+void copy_without_memory() {
+    OAHashMap<uint32_t, uint32_t> source(1 << 18); // arrays of 1 MiB each
+    source.set(1, 10);
+    OAHashMap<uint32_t, uint32_t> assigned;
+    assigned.set(2, 20);
+    if (!orvik::test::cap_address_space()) exit(2);
+
+    OAHashMap<uint32_t, uint32_t> copy(source);
+    if (copy.element_count() != 0 || copy.slot_count() == 0) orvik::test::exit_uncapped(3);
+    copy.set(5, 50); // probing needs a capacity
+    uint32_t v = 0;
+    if (!copy.lookup(5, v) || v != 50) orvik::test::exit_uncapped(4);
+
+    assigned = source;
+    if (!assigned.lookup(2, v) || v != 20 || assigned.has(1)) orvik::test::exit_uncapped(5);
+    orvik::test::exit_uncapped(0);
+}
+
+} // namespace
+
+TEST(OAHashMap, CopyWithoutMemoryIsRefusedAndUsable) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(copy_without_memory(), ::testing::ExitedWithCode(0), "");
+}
