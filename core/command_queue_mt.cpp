@@ -35,7 +35,19 @@ CommandQueueMT::CommandQueueMT(bool p_sync, int64_t p_size_kb) {
 }
 
 CommandQueueMT::~CommandQueueMT() {
-    // Commands still pending are neither run nor destroyed.
+    // Commands still pending are destroyed without running, so that the
+    // references, texts and values they carry are released. They walk as
+    // flush_one walks them, wrap markers included.
+    while (read_word != write_word) {
+        const uint32_t offset = read_word >> 1;
+        const uint32_t body = header_at(offset) >> 1;
+        if (body == 0) {
+            read_word = (read_word & 1) ^ 1;
+            continue;
+        }
+        read_word = ((offset + 8 + body) << 1) | (read_word & 1);
+        reinterpret_cast<CommandBase*>(command_mem + offset + 8)->~CommandBase();
+    }
     if (sync) memdelete(sync);
     memfree(command_mem);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,8 @@ struct Server {
     void set_text(const std::string& p_text) { text = p_text; }
     int64_t twice(int64_t p_value) { return p_value * 2; }
     void finish() { exit = true; }
+    void keep(std::shared_ptr<int> p_value) { kept = p_value; }
+    std::shared_ptr<int> kept;
 };
 
 // A consumer thread as the threaded servers run it: one command per wake-up
@@ -86,6 +89,25 @@ TEST(CommandQueueMT, WrapsOnlyOntoGivenBackSpace) {
     queue.flush_all();
     EXPECT_EQ(server.log.back(), 2);
     EXPECT_EQ(queue.get_read_word(), queue.get_write_word());
+}
+
+// A queue that goes while commands wait destroys them unrun, so what their
+// arguments hold is released; the walk crosses a wrap marker.
+TEST(CommandQueueMT, PendingCommandsAreDestroyedUnrunAtShutdown) {
+    Server server;
+    auto shared = std::make_shared<int>(7);
+    {
+        CommandQueueMT queue(false, 4);
+        for (int i = 0; i < 60; i++) queue.push(&server, &Server::add3, int64_t(0), int64_t(0), int64_t(1));
+        queue.flush_all();
+        queue.push(&server, &Server::add, int64_t(5)); // pending from here on
+        for (int i = 0; i < 10; i++) queue.push(&server, &Server::keep, shared);
+        ASSERT_EQ(queue.get_write_word() & 1, 1u); // the ring wrapped
+        EXPECT_EQ(shared.use_count(), 11);
+    }
+    EXPECT_EQ(shared.use_count(), 1);
+    EXPECT_EQ(server.log.size(), 60u);
+    EXPECT_EQ(server.kept, nullptr);
 }
 
 TEST(CommandQueueMT, SizeSettingIsKeptWithinWorkableBounds) {
