@@ -197,15 +197,22 @@ Error Object::emit_signal(const StringName& p_name, const Variant** p_args, int 
         const Connection& c = slots.value_at(i).connection;
         const Variant** args = p_args;
         int argc = p_argcount;
+        bool binds_ready = true;
         if (!c.binds.empty()) {
             argc = p_argcount + c.binds.size();
-            if (!bound_args.reserve(argc)) continue;
-            for (int j = 0; j < p_argcount; j++) bound_args[j] = p_args[j];
-            for (int j = 0; j < c.binds.size(); j++) bound_args[p_argcount + j] = &c.binds[j];
-            args = bound_args.ptr();
+            binds_ready = bound_args.reserve(argc);
+            if (binds_ready) {
+                for (int j = 0; j < p_argcount; j++) bound_args[j] = p_args[j];
+                for (int j = 0; j < c.binds.size(); j++) bound_args[p_argcount + j] = &c.binds[j];
+                args = bound_args.ptr();
+            }
         }
 
-        if (c.flags & CONNECT_DEFERRED) {
+        if (!binds_ready) {
+            // No room for the bound arguments (reported): this slot is not
+            // called, the others are, and the emission says so.
+            err = ERR_OUT_OF_MEMORY;
+        } else if (c.flags & CONNECT_DEFERRED) {
             _push_deferred_call(target_id, c.method, args, argc, true);
         } else {
             _emitting = true;

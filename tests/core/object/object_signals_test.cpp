@@ -12,6 +12,7 @@
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_printer.h"
 #include "tests/core/string_text.h"
+#include "tests/support/address_space_cap.h"
 
 namespace {
 
@@ -327,6 +328,40 @@ TEST_F(ObjectSignalsTest, FailedCallsAreReportedAndTheRestStillRun) {
     memdelete(src);
     memdelete(a);
     memdelete(b);
+}
+
+namespace {
+
+// Runs in a child process: a slot whose bound arguments find no memory is
+// reported and left out, its one-shot is still removed, the other slots run.
+void emit_without_room_for_binds() {
+    SgEmitter* src = memnew(SgEmitter);
+    SgReceiver* a = memnew(SgReceiver);
+    SgReceiver* b = memnew(SgReceiver);
+    a->name = "a";
+    b->name = "b";
+    Vector<Variant> huge_binds; // their pointer list needs a block of its own
+    huge_binds.resize(1 << 17);
+    src->connect("pinged", a, "record", huge_binds, Object::CONNECT_ONESHOT);
+    src->connect("pinged", b, "record");
+    if (!orvik::test::cap_address_space()) exit(2);
+    Error err = OK;
+    {
+        ReportCatcher reports;
+        err = src->emit_signal("pinged");
+        if (!reports.has_message_containing("Out of memory for call arguments.")) orvik::test::exit_uncapped(3);
+    }
+    if (err != ERR_OUT_OF_MEMORY) orvik::test::exit_uncapped(4);
+    if (journal() != std::vector<std::string>{"b()"}) orvik::test::exit_uncapped(5);
+    if (src->is_connected("pinged", a, "record")) orvik::test::exit_uncapped(6);
+    orvik::test::exit_uncapped(0);
+}
+
+} // namespace
+
+TEST_F(ObjectSignalsTest, SlotWithoutRoomForBindsIsReportedAndTheRestRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(emit_without_room_for_binds(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ObjectSignalsTest, ScriptFormChecksItsFirstArgument) {
