@@ -1,5 +1,6 @@
 #include "core/class_db.h"
 #include "core/hash_map.h"
+#include "core/local_vector.h"
 #include "core/object.h"
 #include "core/os/rw_lock.h"
 #include "core/print_output.h"
@@ -40,6 +41,11 @@ String leak_detail(Object* p_obj, MethodBind* p_node_get_name, MethodBind* p_res
     }
     return String();
 }
+
+struct ObjectDbLeak {
+    ObjectID id;
+    Object* object;
+};
 
 } // namespace
 
@@ -90,15 +96,23 @@ void ObjectDB::debug_objects(DebugFunc p_func) {
 
 void ObjectDB::cleanup() {
     Instances& d = db();
-    WriteLockGuard guard(d.rw_lock);
-    if (!d.instances.empty()) {
+    // The leak report calls bound methods (a node's name, a resource's path),
+    // and those may look objects up: it runs with no lock held, on a list
+    // taken under the lock. Nothing else runs this late in shutdown.
+    LocalVector<ObjectDbLeak> leaked;
+    {
+        ReadLockGuard guard(d.rw_lock);
+        for (const ObjectID* K = d.instances.next(nullptr); K; K = d.instances.next(K))
+            leaked.push_back({*K, d.instances.get(*K)});
+    }
+    if (!leaked.empty()) {
         WARN_PRINT("ObjectDB instances leaked at exit (run with --verbose for details).");
         if (stdout_verbose()) {
             MethodBind* node_get_name = ClassDB::get_method("Node", "get_name");
             MethodBind* resource_get_path = ClassDB::get_method("Resource", "get_path");
-            for (const ObjectID* K = d.instances.next(nullptr); K; K = d.instances.next(K)) {
-                Object* obj = d.instances.get(*K);
-                print_line("Leaked instance: " + obj->get_class() + ":" + itos(int64_t(*K)) +
+            for (uint32_t i = 0; i < leaked.size(); i++) {
+                Object* obj = leaked[i].object;
+                print_line("Leaked instance: " + obj->get_class() + ":" + itos(int64_t(leaked[i].id)) +
                            leak_detail(obj, node_get_name, resource_get_path));
             }
             print_line(
@@ -106,6 +120,7 @@ void ObjectDB::cleanup() {
                 "`remove_child()`) but not freed (with `free()` or `queue_free()`).");
         }
     }
+    WriteLockGuard guard(d.rw_lock);
     d.instances.clear();
     d.instance_checks.clear();
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "core/class_db.h"
@@ -316,7 +317,42 @@ void leak_and_clean_up() {
     exit(cleared ? 0 : 1);
 }
 
+// A class that the leak report asks for its name, as it asks nodes; the
+// answer looks objects up, as a node's name does through its owner.
+namespace leak_probe {
+
+class Node : public Object {
+    ORVCLASS(Node, Object)
+
+public:
+    String get_name() const { return ObjectDB::get_instance(get_instance_id()) == this ? "found" : "lost"; }
+
+protected:
+    static void _bind_methods() { ClassDB::bind_method("get_name", &Node::get_name); }
+};
+
+} // namespace leak_probe
+
+void leak_a_named_object_and_clean_up() {
+    static const PrintOutput verbose_output = {
+        [](const char* p_text) { fputs(p_text, stderr); },
+        [](const char* p_text) { fputs(p_text, stderr); },
+        nullptr,
+        [] { return true; },
+    };
+    _set_print_output(&verbose_output);
+    alarm(20); // a deadlock ends the child instead of hanging the run
+    memnew(leak_probe::Node);
+    ObjectDB::cleanup();
+    exit(ObjectDB::get_object_count() == 0 ? 0 : 1);
+}
+
 } // namespace
+
+TEST_F(LifecycleTest, LeakReportMayLookObjectsUp) {
+    EXPECT_EXIT(leak_a_named_object_and_clean_up(), ::testing::ExitedWithCode(0),
+                "Leaked instance: Node:[0-9]+ - Node name: found\n");
+}
 
 TEST_F(LifecycleTest, CleanupReportsLeakedObjects) {
     EXPECT_EXIT(
