@@ -98,45 +98,54 @@ void unregister_variant_methods() {
 
 void Variant::call_ptr(const StringName& p_method, const Variant** p_args, int p_argcount, Variant* r_ret,
                        CallError& r_error) {
-    Variant ret;
     if (type == OBJECT) {
         Object* obj = operator Object*();
         if (!obj) {
             r_error.error = CallError::CALL_ERROR_INSTANCE_IS_NULL;
             return;
         }
-        ret = obj->call(p_method, p_args, p_argcount, r_error);
-    } else {
-        r_error.error = CallError::CALL_OK;
-        const variant_call::FuncData* f = variant_call::find_method(type, p_method);
-        if (!f) {
-            r_error.error = CallError::CALL_ERROR_INVALID_METHOD;
+        Variant ret = obj->call(p_method, p_args, p_argcount, r_error);
+        if (r_error.error == CallError::CALL_OK && r_ret) *r_ret = ret;
+        return;
+    }
+    r_error.error = CallError::CALL_OK;
+    const variant_call::FuncData* f = variant_call::find_method(type, p_method);
+    if (!f) {
+        r_error.error = CallError::CALL_ERROR_INVALID_METHOD;
+        return;
+    }
+    const Variant** args = p_args;
+    const Variant* filled[8];
+    if (p_argcount < f->argument_count) {
+        const int default_count = f->default_values.size();
+        const int required = f->argument_count - default_count;
+        if (p_argcount < required) {
+            r_error.error = CallError::CALL_ERROR_TOO_FEW_ARGUMENTS;
+            r_error.argument = required;
             return;
         }
-        if (p_argcount >= f->argument_count) {
-            f->adapter(ret, *this, p_args);
-        } else {
-            const int default_count = f->default_values.size();
-            const int required = f->argument_count - default_count;
-            if (p_argcount < required) {
-                r_error.error = CallError::CALL_ERROR_TOO_FEW_ARGUMENTS;
-                r_error.argument = required;
-                return;
-            }
-            if (p_argcount > 8) {
-                // Cannot happen with at most five declared arguments; the
-                // filled argument list below holds eight.
-                _err_print_error(__FUNCTION__, __FILE__, __LINE__, "Condition \"p_argcount > 8\" is true.");
-            } else {
-                const Variant* argptrs[8];
-                for (int i = 0; i < p_argcount; i++) argptrs[i] = p_args[i];
-                const Variant* defaults = f->default_values.ptr();
-                for (int i = p_argcount; i < f->argument_count; i++) argptrs[i] = &defaults[i - required];
-                f->adapter(ret, *this, argptrs);
-            }
+        if (p_argcount > 8) {
+            // Cannot happen with at most five declared arguments; the filled
+            // argument list below holds eight.
+            _err_print_error(__FUNCTION__, __FILE__, __LINE__, "Condition \"p_argcount > 8\" is true.");
+            if (r_ret) *r_ret = Variant();
+            return;
         }
+        for (int i = 0; i < p_argcount; i++) filled[i] = p_args[i];
+        const Variant* defaults = f->default_values.ptr();
+        for (int i = p_argcount; i < f->argument_count; i++) filled[i] = &defaults[i - required];
+        args = filled;
     }
-    if (r_error.error == CallError::CALL_OK && r_ret) *r_ret = ret;
+    // Every check is behind us: the adapter may write the caller's result
+    // directly. It computes its whole result before storing it, so a result
+    // slot that is also the receiver or an argument is read first.
+    if (r_ret) {
+        f->adapter(*r_ret, *this, args);
+        if (!f->has_result) *r_ret = Variant();
+    } else {
+        Variant ignored;
+        f->adapter(ignored, *this, args);
+    }
 }
 
 Variant Variant::call(const StringName& p_method, const Variant** p_args, int p_argcount, CallError& r_error) {

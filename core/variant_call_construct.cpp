@@ -214,11 +214,13 @@ Variant Variant::construct(Variant::Type p_type, const Variant** p_args, int p_a
         for (const List<variant_call::ConstructData>::Element* e = list.front(); e; e = e->next()) {
             const variant_call::ConstructData& cd = e->get();
             if (cd.argument_count != p_argcount) continue;
+            const Variant::Type* types = cd.argument_types.ptr();
             for (int i = 0; i < cd.argument_count; i++) {
-                if (!can_convert(p_args[i]->get_type(), cd.argument_types[i])) {
+                const Variant::Type from = p_args[i]->get_type();
+                if (from != types[i] && !can_convert(from, types[i])) {
                     r_error.error = CallError::CALL_ERROR_INVALID_ARGUMENT;
                     r_error.argument = i;
-                    r_error.expected = cd.argument_types[i];
+                    r_error.expected = types[i];
                     return Variant();
                 }
             }
