@@ -32,7 +32,8 @@ namespace variant_call {
 // operation that changes it changes the caller's value) and the arguments.
 // It reads exactly the declared number of arguments.
 using MethodAdapter = void (*)(Variant& r_ret, Variant& p_self, const Variant** p_args);
-using ConstructAdapter = void (*)(Variant& r_ret, const Variant** p_args);
+// A constructor adapter builds its value straight into the returned Variant.
+using ConstructAdapter = Variant (*)(const Variant** p_args);
 
 struct FuncData {
     int argument_count = 0;

@@ -12,72 +12,72 @@ float fa(const Variant** p_args, int p_idx) { return p_args[p_idx]->operator flo
 Vector2 v2a(const Variant** p_args, int p_idx) { return p_args[p_idx]->operator Vector2(); }
 Vector3 v3a(const Variant** p_args, int p_idx) { return p_args[p_idx]->operator Vector3(); }
 
-void Vector2_init1(Variant& r_ret, const Variant** p_args) { r_ret = Vector2(fa(p_args, 0), fa(p_args, 1)); }
+Variant Vector2_init1(const Variant** p_args) { return Vector2(fa(p_args, 0), fa(p_args, 1)); }
 
-void Rect2_init1(Variant& r_ret, const Variant** p_args) { r_ret = Rect2(v2a(p_args, 0), v2a(p_args, 1)); }
+Variant Rect2_init1(const Variant** p_args) { return Rect2(v2a(p_args, 0), v2a(p_args, 1)); }
 
-void Rect2_init2(Variant& r_ret, const Variant** p_args) {
-    r_ret = Rect2(fa(p_args, 0), fa(p_args, 1), fa(p_args, 2), fa(p_args, 3));
+Variant Rect2_init2(const Variant** p_args) {
+    return Rect2(fa(p_args, 0), fa(p_args, 1), fa(p_args, 2), fa(p_args, 3));
 }
 
-void Transform2D_init2(Variant& r_ret, const Variant** p_args) { r_ret = Transform2D(fa(p_args, 0), v2a(p_args, 1)); }
+Variant Transform2D_init2(const Variant** p_args) { return Transform2D(fa(p_args, 0), v2a(p_args, 1)); }
 
-void Transform2D_init3(Variant& r_ret, const Variant** p_args) {
-    r_ret = Transform2D(v2a(p_args, 0), v2a(p_args, 1), v2a(p_args, 2));
+Variant Transform2D_init3(const Variant** p_args) {
+    return Transform2D(v2a(p_args, 0), v2a(p_args, 1), v2a(p_args, 2));
 }
 
-void Vector3_init1(Variant& r_ret, const Variant** p_args) {
-    r_ret = Vector3(fa(p_args, 0), fa(p_args, 1), fa(p_args, 2));
+Variant Vector3_init1(const Variant** p_args) {
+    return Vector3(fa(p_args, 0), fa(p_args, 1), fa(p_args, 2));
 }
 
-void Plane_init1(Variant& r_ret, const Variant** p_args) {
-    r_ret = Plane(fa(p_args, 0), fa(p_args, 1), fa(p_args, 2), fa(p_args, 3));
+Variant Plane_init1(const Variant** p_args) {
+    return Plane(fa(p_args, 0), fa(p_args, 1), fa(p_args, 2), fa(p_args, 3));
 }
 
 // The plane through three points; collinear or coincident points have no
 // normal and give the all-zero plane.
-void Plane_init2(Variant& r_ret, const Variant** p_args) {
+Variant Plane_init2(const Variant** p_args) {
     const Vector3 v1 = v3a(p_args, 0);
     const Vector3 v2 = v3a(p_args, 1);
     const Vector3 v3 = v3a(p_args, 2);
     Vector3 normal = (v1 - v3).cross(v1 - v2);
     const real_t l2 = normal.length_squared();
     normal = l2 == 0 ? Vector3() : normal / Math::sqrt(l2);
-    r_ret = Plane(normal, normal.dot(v1));
+    return Plane(normal, normal.dot(v1));
 }
 
-void Plane_init3(Variant& r_ret, const Variant** p_args) { r_ret = Plane(v3a(p_args, 0), fa(p_args, 1)); }
+Variant Plane_init3(const Variant** p_args) { return Plane(v3a(p_args, 0), fa(p_args, 1)); }
 
-void Quat_init1(Variant& r_ret, const Variant** p_args) {
-    r_ret = Quat(fa(p_args, 0), fa(p_args, 1), fa(p_args, 2), fa(p_args, 3));
+Variant Quat_init1(const Variant** p_args) {
+    return Quat(fa(p_args, 0), fa(p_args, 1), fa(p_args, 2), fa(p_args, 3));
 }
 
-void Quat_init2(Variant& r_ret, const Variant** p_args) { r_ret = Quat(v3a(p_args, 0), fa(p_args, 1)); }
+Variant Quat_init2(const Variant** p_args) { return Quat(v3a(p_args, 0), fa(p_args, 1)); }
 
-void Quat_init3(Variant& r_ret, const Variant** p_args) { r_ret = Quat(v3a(p_args, 0)); }
+Variant Quat_init3(const Variant** p_args) { return Quat(v3a(p_args, 0)); }
 
-void Color_init1(Variant& r_ret, const Variant** p_args) {
-    r_ret = Color(fa(p_args, 0), fa(p_args, 1), fa(p_args, 2), fa(p_args, 3));
+Variant Color_init1(const Variant** p_args) {
+    return Color(fa(p_args, 0), fa(p_args, 1), fa(p_args, 2), fa(p_args, 3));
 }
 
-void Color_init2(Variant& r_ret, const Variant** p_args) {
-    r_ret = Color(fa(p_args, 0), fa(p_args, 1), fa(p_args, 2), 1.0f);
+Variant Color_init2(const Variant** p_args) {
+    return Color(fa(p_args, 0), fa(p_args, 1), fa(p_args, 2), 1.0f);
 }
 
-void AABB_init1(Variant& r_ret, const Variant** p_args) { r_ret = ::AABB(v3a(p_args, 0), v3a(p_args, 1)); }
+Variant AABB_init1(const Variant** p_args) { return ::AABB(v3a(p_args, 0), v3a(p_args, 1)); }
 
-void Basis_init1(Variant& r_ret, const Variant** p_args) {
-    r_ret = Basis(v3a(p_args, 0), v3a(p_args, 1), v3a(p_args, 2));
+Variant Basis_init1(const Variant** p_args) {
+    return Basis(v3a(p_args, 0), v3a(p_args, 1), v3a(p_args, 2));
 }
 
-void Basis_init2(Variant& r_ret, const Variant** p_args) { r_ret = Basis(v3a(p_args, 0), fa(p_args, 1)); }
+Variant Basis_init2(const Variant** p_args) { return Basis(v3a(p_args, 0), fa(p_args, 1)); }
 
-void Transform_init1(Variant& r_ret, const Variant** p_args) {
-    r_ret = Transform(Basis(v3a(p_args, 0), v3a(p_args, 1), v3a(p_args, 2)), v3a(p_args, 3));
+Variant Transform_init1(const Variant** p_args) {
+    return Transform(Basis(v3a(p_args, 0), v3a(p_args, 1), v3a(p_args, 2)), v3a(p_args, 3));
 }
 
-void Transform_init2(Variant& r_ret, const Variant** p_args) {
-    r_ret = Transform(p_args[0]->operator Basis(), v3a(p_args, 1));
+Variant Transform_init2(const Variant** p_args) {
+    return Transform(p_args[0]->operator Basis(), v3a(p_args, 1));
 }
 
 Variant default_value(Variant::Type p_type) {
@@ -224,9 +224,7 @@ Variant Variant::construct(Variant::Type p_type, const Variant** p_args, int p_a
                     return Variant();
                 }
             }
-            Variant ret;
-            cd.adapter(ret, p_args);
-            return ret;
+            return cd.adapter(p_args);
         }
     }
     r_error.error = CallError::CALL_ERROR_INVALID_METHOD;
