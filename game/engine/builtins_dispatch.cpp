@@ -110,6 +110,7 @@ void registerDispatchBuiltins(builtinContext c) {
             return named_send(c, command, names, i, args, frame);
         });
     }
+    registerCursorBuiltins(c);
 }
 
 } // namespace engine

@@ -91,6 +91,8 @@ public:
 
     // --- script machinery
     script::Interpreter Interp;
+    // The built-ins' names (lower-cased) in the order they were registered.
+    std::vector<std::string> BuiltinOrder;
     ScriptDispatch Dispatch{Interp};
     Executor Exec;
 

@@ -56,6 +56,30 @@ std::vector<uint16_t> UTF16Units(std::string_view text) {
     return units;
 }
 
+size_t UTF16Length(std::string_view text) {
+    size_t n = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        if (b0 < 0x80) {
+            ++n, ++i;
+            continue;
+        }
+        if (b0 == 0xED && text.size() - i >= 3) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            const auto b2 = static_cast<unsigned char>(text[i + 2]);
+            if (b1 >= 0xA0 && b1 <= 0xBF && b2 >= 0x80 && b2 <= 0xBF) {
+                ++n, i += 3;
+                continue;
+            }
+        }
+        const vk::DecodedRune r = vk::DecodeRune(text, i);
+        i += r.width;
+        n += r.rune > 0xFFFF ? 2 : 1;
+    }
+    return n;
+}
+
 std::string StringFromUTF16(const std::vector<uint16_t>& units) {
     std::string out;
     out.reserve(units.size());

@@ -13,6 +13,9 @@ namespace script {
 // (ED A0..BF 80..BF) becomes that half; any other invalid byte U+FFFD.
 std::vector<uint16_t> UTF16Units(std::string_view text);
 
+// How many units UTF16Units gives for the text, without making them.
+size_t UTF16Length(std::string_view text);
+
 // UTF-16 units back to UTF-8. A lone surrogate half is written in its
 // three-byte form.
 std::string StringFromUTF16(const std::vector<uint16_t>& units);

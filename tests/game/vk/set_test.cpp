@@ -5,9 +5,13 @@
 #include "game/vk/container.h"
 #include "tests/game/vk/asset_blob.h"
 #include "tests/game/vk/seed_writer.h"
+#include "tests/support/set_writer.h"
 
 namespace vk::test {
 namespace {
+
+using orvik::test::PutStarRecord;
+using orvik::test::StarPathContainer;
 
 // One frame record of a frame register.
 void putFrame(Blob& b, int k, int64_t motion, int64_t viewID, int64_t picture = 0) {
@@ -35,21 +39,6 @@ Blob turnRing() {
     putFrame(b, 2, 1, 5, 42);
     putFrame(b, 6, 1, 7, 46);
     return b;
-}
-
-struct Star {
-    int rot, x, z, y;
-    std::string id;
-};
-
-void putStarRecord(Blob& b, int k, const Star& first, const Star& second, int route) {
-    const size_t rec = 8 + 54 * k;
-    b.i16(rec + 4, first.rot).i16(rec + 6, first.x).i16(rec + 8, first.z).i16(rec + 10, first.y);
-    b.pstr(rec + 12, first.id);
-    b.i16(rec + 28, route);
-    b.i16(rec + 30, second.rot).i16(rec + 32, second.x).i16(rec + 34, second.z).i16(rec + 36, second.y);
-    b.pstr(rec + 38, second.id);
-    b.resize(std::max(b.size(), rec + 54));
 }
 
 enum Slot { kHead, kScenes, kViews, kTurn0, kObjects, kTransitions, kInfo, kRun, kStars, kRoute, kSlots };
@@ -101,12 +90,11 @@ std::vector<Blob> setSlots() {
 
     Blob& stars = s[kStars];
     stars.i32(0, 3);
-    putStarRecord(stars, 0, {4, 1, 2, 3, "Start"}, {0, 0, 0, 0, "ghost-1"}, kRoute);
-    putStarRecord(stars, 1, {8, 5, 6, 7, "gate.a"}, {16, 0, 0, 5, "Gate_B"}, kRoute);
-    putStarRecord(stars, 2, {1, 1, 1, 1, "well"}, {2, 2, 2, 2, "no way"}, kRoute);
+    PutStarRecord(stars, 0, {4, 1, 2, 3, "Start"}, {0, 0, 0, 0, "ghost-1"}, kRoute);
+    PutStarRecord(stars, 1, {8, 5, 6, 7, "gate.a"}, {16, 0, 0, 5, "Gate_B"}, kRoute);
+    PutStarRecord(stars, 2, {1, 1, 1, 1, "well"}, {2, 2, 2, 2, "no way"}, kRoute);
 
-    Blob& route = s[kRoute];
-    route.i32(8, 2).i16(20, 1).i16(22, 2).i16(24, 3).i16(26, 0).i16(28, 4).i16(30, 5).i16(32, 6).i16(34, 9);
+    s[kRoute] = Blob().bytes(0, StarPathContainer(4, {{1, 2, 3, 0}, {4, 5, 6, 9}}));
     return s;
 }
 
@@ -250,7 +238,7 @@ TEST(VkSet, RouteSlotZeroMakesNoPath) {
     std::vector<Blob> slots = setSlots();
     Blob stars;
     stars.i32(0, 1);
-    putStarRecord(stars, 0, {0, 1, 1, 1, "a"}, {0, 1, 1, 1, "b"}, 0);
+    PutStarRecord(stars, 0, {0, 1, 1, 1, "a"}, {0, 1, 1, 1, "b"}, 0);
     slots[kStars] = stars;
     auto [set, err] = ReadSet(FileBytes(buildFile(slots, ByteOrder::Little)));
     ASSERT_TRUE(err.ok()) << err.message();
@@ -337,7 +325,7 @@ TEST(VkSet, StarPathLayoutsAndMissingSlots) {
     w.add(Blob(6).version(4).str());
     w.gap();
     const int v4 = w.add(setSlots()[kRoute].str());
-    const int v1 = w.add(Blob().i32(0, 1).i16(16, -7).i16(18, 8).i16(20, 9).i16(22, 10).str());
+    const int v1 = w.add(StarPathContainer(1, {{-7, 8, 9, 10}}));
     const int short4 = w.add(std::string(4, '\0'));
     const int overfull = w.add(Blob().i32(8, 3).resize(20 + 16).str());
     auto [file, err] = ReadFile(FileBytes(w.build()));
