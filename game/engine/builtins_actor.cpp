@@ -39,7 +39,7 @@ void releaseAttention(Session* s, const std::string& name) {
     if (!name.empty() && vk::ToLower(name) == vk::ToLower(current.String())) s->Interp.SetGlobal("curattention", Str(""));
 }
 
-void placeOnStar(const builtinContext& c, ActorInstance& a, const Value& v) {
+void placeActorOnStar(const builtinContext& c, ActorInstance& a, const Value& v) {
     const std::string name = v.String();
     const std::optional<vk::Actor> star = c.star(name);
     if (star) {
@@ -205,7 +205,7 @@ Value walkDest(Session* s, const BuiltinArgs& args) {
     return Str(w->ArriveStar ? *w->ArriveStar : std::string("custom"));
 }
 
-ActorAccessor::SetterFn plain(std::function<void(ActorInstance&, const Value&)> fn) {
+ActorAccessor::SetterFn actorSetter(std::function<void(ActorInstance&, const Value&)> fn) {
     return [fn = std::move(fn)](const ActorRef& a, const Value& v, const std::string&, script::Frame*) {
         fn(*a, v);
         return vk::Error();
@@ -254,7 +254,7 @@ void registerActorAccessors(builtinContext c) {
     };
     auto number = [&make](double ActorInstance::*field) {
         return make(Num(0), [field](const ActorRef& a) { return Num((*a).*field); },
-                    plain([field](ActorInstance& a, const Value& v) { a.*field = v.Num(); }));
+                    actorSetter([field](ActorInstance& a, const Value& v) { a.*field = v.Num(); }));
     };
     c.r("actorvisible", make(Num(0), [](const ActorRef& a) { return Num(a->Visible ? 1 : 0); },
                              [s](const ActorRef& a, const Value& v, const std::string& name, script::Frame*) {
@@ -271,17 +271,17 @@ void registerActorAccessors(builtinContext c) {
         return vk::Error();
     }));
     c.r("actorset", make(Str(""), [](const ActorRef& a) { return Str(a->SetName); },
-                         plain([](ActorInstance& a, const Value& v) { a.SetName = vk::ToLower(v.String()); })));
+                         actorSetter([](ActorInstance& a, const Value& v) { a.SetName = vk::ToLower(v.String()); })));
     c.r("actorxyz", c.v([s](const BuiltinArgs& args, script::Frame*) { return actorXYZ(s, args, true); }));
     c.r("actorxy", c.v([s](const BuiltinArgs& args, script::Frame*) { return actorXYZ(s, args, false); }));
     c.r("actoris3d", make(Num(0), [](const ActorRef& a) { return Num(a->WorldSpace ? 1 : 0); },
-                          plain([](ActorInstance& a, const Value& v) { a.WorldSpace = v.Truthy(); })));
+                          actorSetter([](ActorInstance& a, const Value& v) { a.WorldSpace = v.Truthy(); })));
     c.r("actorstar", make(Str(""), [](const ActorRef& a) { return Str(a->StarName); },
-                          plain([c](ActorInstance& a, const Value& v) { placeOnStar(c, a, v); })));
+                          actorSetter([c](ActorInstance& a, const Value& v) { placeActorOnStar(c, a, v); })));
     c.r("actordeg", make(Num(0), [](const ActorRef& a) { return Num(a->Deg); },
-                         plain([](ActorInstance& a, const Value& v) { a.Deg = heading8(v.Num()); })));
+                         actorSetter([](ActorInstance& a, const Value& v) { a.Deg = heading8(v.Num()); })));
     c.r("actorpose", make(Str(""), [](const ActorRef& a) { return Str(a->PoseName); },
-                          plain([](ActorInstance& a, const Value& v) {
+                          actorSetter([](ActorInstance& a, const Value& v) {
                               a.PoseName = vk::ToLower(v.String());
                               a.Step = 0;
                           })));
@@ -290,9 +290,9 @@ void registerActorAccessors(builtinContext c) {
     c.r("actorspeed", number(&ActorInstance::Speed));
     c.r("actorturn", number(&ActorInstance::Turn));
     c.r("actorvalue", make(Num(0), [](const ActorRef& a) { return a->Value; },
-                           plain([](ActorInstance& a, const Value& v) { a.Value = v; })));
+                           actorSetter([](ActorInstance& a, const Value& v) { a.Value = v; })));
     c.r("actorowner", make(Str(""), [](const ActorRef& a) { return a->Owner; },
-                           plain([](ActorInstance& a, const Value& v) { a.Owner = v; })));
+                           actorSetter([](ActorInstance& a, const Value& v) { a.Owner = v; })));
 }
 
 void registerWalkBuiltins(builtinContext c) {

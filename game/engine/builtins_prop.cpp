@@ -107,7 +107,7 @@ void setHeading(Session* s, PropInstance& p, const Value& v) {
     if (state && !state->Frames.empty()) lockOnHeading(p, *state, heading);
 }
 
-void placeOnStar(const builtinContext& c, PropInstance& p, const Value& v) {
+void placePropOnStar(const builtinContext& c, PropInstance& p, const Value& v) {
     const std::string name = v.String();
     const std::optional<vk::Actor> star = c.star(name);
     if (star) {
@@ -174,7 +174,7 @@ Value indexToProp(Session* s, const BuiltinArgs& args) {
     return Str(keys[*i]);
 }
 
-PropAccessor::SetterFn plain(std::function<void(PropInstance&, const Value&)> fn) {
+PropAccessor::SetterFn propSetter(std::function<void(PropInstance&, const Value&)> fn) {
     return [fn = std::move(fn)](const PropRef& p, const Value& v, const std::string&, script::Frame*) {
         fn(*p, v);
         return vk::Error();
@@ -193,7 +193,7 @@ void registerPropBuiltins(builtinContext c) {
     };
     auto number = [&make](double PropInstance::*field) {
         return make(Num(0), [field](const PropRef& p) { return Num((*p).*field); },
-                    plain([field](PropInstance& p, const Value& v) { p.*field = propNumber(v); }));
+                    propSetter([field](PropInstance& p, const Value& v) { p.*field = propNumber(v); }));
     };
 
     c.r("propexists", c.v([props](const BuiltinArgs& args, script::Frame*) {
@@ -213,11 +213,11 @@ void registerPropBuiltins(builtinContext c) {
                                 return setVisible(s, *p, v);
                             }));
     c.r("propview", make(Str(""), [](const PropRef& p) { return viewOf(*p); },
-                         plain([s](PropInstance& p, const Value& v) { setView(s, p, v); })));
+                         propSetter([s](PropInstance& p, const Value& v) { setView(s, p, v); })));
     c.r("propxy", c.v([s](const BuiltinArgs& args, script::Frame*) { return propXY(s, args); }));
     c.r("propxyz", c.v([s](const BuiltinArgs& args, script::Frame*) { return propXYZ(s, args); }));
     c.r("propset", make(Str(""), [](const PropRef& p) { return Str(p->SetName); },
-                        plain([](PropInstance& p, const Value& v) {
+                        propSetter([](PropInstance& p, const Value& v) {
                             p.SetName = vk::ToLower(v.String());
                             if (!p.SetName.empty()) makeWorldSpace(p);
                         })));
@@ -226,13 +226,13 @@ void registerPropBuiltins(builtinContext c) {
     c.r("propdist", number(&PropInstance::Dist));
     c.r("propspeed", number(&PropInstance::Speed));
     c.r("propowner", make(Str(""), [](const PropRef& p) { return p->Owner; },
-                          plain([](PropInstance& p, const Value& v) { p.Owner = v; })));
+                          propSetter([](PropInstance& p, const Value& v) { p.Owner = v; })));
     c.r("propinstance", c.action([props](const BuiltinArgs& args, script::Frame*) {
         props->Instance(strArg(args, 1), strArg(args, 2));
         return vk::Error();
     }));
     c.r("propdeg", make(Num(0), [](const PropRef& p) { return p->Deg; },
-                        plain([s](PropInstance& p, const Value& v) { setHeading(s, p, v); })));
+                        propSetter([s](PropInstance& p, const Value& v) { setHeading(s, p, v); })));
     c.r("countprops", c.v([props](const BuiltinArgs&, script::Frame*) {
         return Num(static_cast<double>(props->Props.Len()));
     }));
@@ -244,10 +244,10 @@ void registerPropBuiltins(builtinContext c) {
         return vk::Error();
     }));
     c.r("propvalue", make(Num(0), [](const PropRef& p) { return p->Value; },
-                          plain([](PropInstance& p, const Value& v) { p.Value = v; })));
+                          propSetter([](PropInstance& p, const Value& v) { p.Value = v; })));
     c.r("starxyz", c.v([c](const BuiltinArgs& args, script::Frame*) { return starXYZ(c, args); }));
     c.r("propstar", make(Str(""), [](const PropRef& p) { return Str(p->StarName); },
-                         plain([c](PropInstance& p, const Value& v) { placeOnStar(c, p, v); })));
+                         propSetter([c](PropInstance& p, const Value& v) { placePropOnStar(c, p, v); })));
 }
 
 } // namespace engine

@@ -19,7 +19,7 @@ using script::Value;
 
 namespace {
 
-constexpr double kTickMS = 50.0 / 3.0;
+constexpr double kFadeTickMS = 50.0 / 3.0;
 // A fade whose length the script does not give usefully takes this many steps.
 constexpr double kDefaultFadeSteps = 10;
 // A wipe runs at most this many steps, and its task waits at most
@@ -95,7 +95,7 @@ vk::Error fade(const builtinContext& c, const BuiltinArgs& args, double target) 
     if (!s->HasRealFrames && !s->ModalMovies) return {};
     auto [t, err] = c.task();
     if (err) return err;
-    t->Sleep(steps * kTickMS);
+    t->Sleep(steps * kFadeTickMS);
     return {};
 }
 

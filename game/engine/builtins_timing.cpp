@@ -15,7 +15,7 @@ using script::Value;
 
 namespace {
 
-constexpr double kTickMS = 50.0 / 3.0;
+constexpr double kTimingTickMS = 50.0 / 3.0;
 // The game clock's frame rate when the script's value has none to give.
 constexpr double kDefaultFrameTicks = 3;
 
@@ -30,7 +30,7 @@ std::string cricketArg(const BuiltinArgs& args) {
 
 vk::Error forceUpdate(Session* s, Task& t, script::Frame* frame) {
     if (!s->HasRealFrames) {
-        if (vk::Error err = s->TickTime(s->Exec.Now() + 3 * kTickMS)) return err;
+        if (vk::Error err = s->TickTime(s->Exec.Now() + 3 * kTimingTickMS)) return err;
         s->NextFrame(t);
         return {};
     }
@@ -74,7 +74,7 @@ void registerTimingBuiltins(builtinContext c) {
         if (err) return err;
         // NaN would make a wait that no clock time ever satisfies.
         const double n = numArg(args, 1, 0);
-        t->Sleep(n == n ? n * kTickMS : 0);
+        t->Sleep(n == n ? n * kTimingTickMS : 0);
         return vk::Error();
     }));
     c.r("makeloop", c.action([s](const BuiltinArgs& args, script::Frame*) {

@@ -36,6 +36,11 @@ inline std::string PropShop() {
     return w.build();
 }
 
+// A value as the test tables write it: text in quotes, numbers bare.
+inline std::string Shown(const script::Value& v) {
+    return v.IsString ? "\"" + v.Text + "\"" : v.String();
+}
+
 struct Runner {
     std::map<std::string, std::string> files; // by lower-cased name
     std::shared_ptr<HostAudio> audio = std::make_shared<HostAudio>();

@@ -16,11 +16,8 @@ namespace {
 using orvik::test::StarPathContainer;
 using test::Runner;
 
-std::string shown(const script::Value& v) {
-    return v.IsString ? "\"" + v.Text + "\"" : v.String();
-}
 
-vk::Actor star(const std::string& id, int64_t x, int64_t z, int64_t y, int64_t rot = 0) {
+vk::Actor starAt(const std::string& id, int64_t x, int64_t z, int64_t y, int64_t rot = 0) {
     vk::Actor a;
     a.Identifier = id;
     a.PositionX = x, a.PositionZ = z, a.PositionY = y;
@@ -30,15 +27,15 @@ vk::Actor star(const std::string& id, int64_t x, int64_t z, int64_t y, int64_t r
 
 // A cast of two members, "Marina" and "Olaf", both visible; stars "Gate"
 // (1, 2, 3), "Door" (100, 0, 0) and "10,20" in the registry.
-struct Crew : Runner {
-    Crew() {
+struct CrewHub : Runner {
+    CrewHub() {
         orvik::test::CastWriter cast;
         const int body = cast.add(test::Solid(2, 2, 4));
         cast.member("Marina", {{"stand", {{body, 0, 0, 0, 0}}, {}, {}}});
         cast.member("Olaf", {{"stand", {{body, 0, 0, 0, 0}}, {}, {}}});
         files["crew.cst"] = cast.build();
-        EXPECT_EQ(eval("opencastfile(\"Crew.CST\")").Number, 1);
-        for (const vk::Actor& a : {star("Gate", 1, 2, 3, 300), star("Door", 100, 0, 0), star("10,20", 7, 8, 9)}) {
+        EXPECT_EQ(eval("opencastfile(\"CrewHub.CST\")").Number, 1);
+        for (const vk::Actor& a : {starAt("Gate", 1, 2, 3, 300), starAt("Door", 100, 0, 0), starAt("10,20", 7, 8, 9)}) {
             s->StarRegistry.Set(vk::ToLower(a.Identifier), a);
         }
         exec("actorvisible(\"marina\", 1)\n actorvisible(\"olaf\", 1)");
@@ -54,7 +51,7 @@ struct Crew : Runner {
 };
 
 TEST(ActorBuiltins, AccessorsAndPlacement) {
-    Crew c;
+    CrewHub c;
     struct Case {
         std::string write, read, want;
     } cases[] = {
@@ -78,11 +75,11 @@ TEST(ActorBuiltins, AccessorsAndPlacement) {
         {"actordist(\"olaf\", 9)", "actorxyz(\"olaf\")", "0"},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(shown(c.eval(k.write)), k.write.starts_with("actorvalue(\"ghost") ? "0"
+        EXPECT_EQ(test::Shown(c.eval(k.write)), k.write.starts_with("actorvalue(\"ghost") ? "0"
                                           : k.write.starts_with("actorowner(\"ghost") ? "\"\""
                                                                                      : "0")
             << k.write;
-        EXPECT_EQ(shown(c.eval(k.read)), k.want) << k.write;
+        EXPECT_EQ(test::Shown(c.eval(k.read)), k.want) << k.write;
     }
     EXPECT_EQ(c.actor("marina").Step, 0);
     EXPECT_FALSE(c.actor("olaf").WorldSpace); // the screen form came last
@@ -100,7 +97,7 @@ TEST(ActorBuiltins, AccessorsAndPlacement) {
 }
 
 TEST(ActorBuiltins, HidingReleasesAttention) {
-    Crew c;
+    CrewHub c;
     c.s->Interp.Globals.Set("curattention", script::Str("MARINA"));
     c.exec("actorvisible(\"olaf\", 0)");
     EXPECT_EQ(c.s->Interp.Globals.Get("curattention").Text, "MARINA");
@@ -117,7 +114,7 @@ TEST(ActorBuiltins, HidingReleasesAttention) {
 }
 
 TEST(ActorBuiltins, ListenerDistance) {
-    Crew c;
+    CrewHub c;
     EXPECT_EQ(c.eval("actordist(\"marina\")").Number, 32000); // no listener
     c.s->Listener = [] { return std::optional<Listener>(Listener{10, 10, 0}); };
     struct Case {
@@ -141,7 +138,7 @@ TEST(ActorBuiltins, ListenerDistance) {
 }
 
 TEST(ActorBuiltins, CountsCopiesAndIndexes) {
-    Crew c;
+    CrewHub c;
     c.exec("actorinstance(\"Marina\", \"Marina2\")\n actorinstance(\"marina\", \"OLAF\")\n actorinstance(\"marina\", \"\")");
     EXPECT_EQ(c.eval("countactors()").Number, 3);
     struct Case {
@@ -150,7 +147,7 @@ TEST(ActorBuiltins, CountsCopiesAndIndexes) {
                  {"indextoactor(1.5)", "\"\""},     {"indextoactor(4)", "\"\""},        {"indextoactor()", "\"\""},
                  {"countcasts()", "1"},             {"indextocast(1)", "\"crew.cst\""}, {"indextocast(2)", "\"\""},
                  {"actorexists(\"MARINA2\")", "1"}};
-    for (const Case& k : cases) EXPECT_EQ(shown(c.eval(k.call)), k.want) << k.call;
+    for (const Case& k : cases) EXPECT_EQ(test::Shown(c.eval(k.call)), k.want) << k.call;
     c.exec("actordelete(\"marina2\")");
     EXPECT_EQ(c.eval("actorexists(\"marina2\")").Number, 0);
     c.exec("closecastfile(\"crew.cst\")");
@@ -159,7 +156,7 @@ TEST(ActorBuiltins, CountsCopiesAndIndexes) {
 }
 
 TEST(ActorBuiltins, StraightWalks) {
-    Crew c;
+    CrewHub c;
     struct Case {
         std::string target;
         std::vector<double> dest; // empty: not found
@@ -195,13 +192,13 @@ TEST(ActorBuiltins, StraightWalks) {
 }
 
 TEST(ActorBuiltins, WalkTable) {
-    Crew c;
+    CrewHub c;
     c.exec("walktoxyz(\"olaf\", 50)\n walktoxyz(\"marina\", 9)\n pausewalk(\"olaf\")\n turntodeg(\"ghost\", 4)");
     struct Case {
         std::string call, want;
     } cases[] = {{"countwalks()", "2"},          {"indextowalk(1)", "\"olaf\""}, {"indextowalk(3)", "\"\""},
                  {"iswalk(\"OLAF\")", "1"},      {"iswalk()", "0"},              {"walkdest(\"ghost\")", "\"None\""}};
-    for (const Case& k : cases) EXPECT_EQ(shown(c.eval(k.call)), k.want) << k.call;
+    for (const Case& k : cases) EXPECT_EQ(test::Shown(c.eval(k.call)), k.want) << k.call;
     EXPECT_TRUE(c.s->Scheduler->Walks.Find("olaf")->Paused);
     c.exec("pausewalk(\"olaf\", 0)\n actorpose(\"olaf\", \"walk\")\n stopwalk(\"olaf\")\n stopwalk()");
     EXPECT_FALSE(c.s->Scheduler->IsWalk("olaf"));
@@ -213,8 +210,8 @@ TEST(ActorBuiltins, WalkTable) {
 }
 
 // The route "door" to "gate", stored from the door: three points.
-struct Paths : Crew {
-    explicit Paths(const std::string& route, std::vector<vk::StarPath> paths = {}) {
+struct PathHub : CrewHub {
+    explicit PathHub(const std::string& route, std::vector<vk::StarPath> paths = {}) {
         orvik::test::ContainerWriter w;
         w.add("head");
         const int slot = w.add(route);
@@ -239,7 +236,7 @@ struct Paths : Crew {
 TEST(ActorBuiltins, PathWalks) {
     // Stored X, Z, Y, FromPrev; walked with the file's height as Z.
     const std::string route = StarPathContainer(4, {{100, 0, 1, 0}, {50, 5, 2, 7}, {1, 2, 3, 9}});
-    Paths p(route);
+    PathHub p(route);
     p.exec("walkonpath(\"marina\", \"Gate\", \"door\")");
     EXPECT_EQ(p.actor("marina").StarName, "walkonpath");
     // Reversed, each distance moved to the point that follows it.
@@ -259,7 +256,7 @@ TEST(ActorBuiltins, PathWalks) {
 }
 
 TEST(ActorBuiltins, PathWalkFallsBackToAStraightWalk) {
-    Paths p(StarPathContainer(4, {{5, 5, 5, 0}}));
+    PathHub p(StarPathContainer(4, {{5, 5, 5, 0}}));
     ActorInstance& m = p.actor("marina");
     m.WorldX = 70;
     p.exec("walkonpath(\"marina\", \"gate\", \"door\")");
@@ -271,7 +268,7 @@ TEST(ActorBuiltins, PathWalkFallsBackToAStraightWalk) {
 }
 
 TEST(ActorBuiltins, DamagedPathFails) {
-    Paths p(std::string(4, '\0'));
+    PathHub p(std::string(4, '\0'));
     p.actor("marina").StarName = "before";
     EXPECT_EQ(p.failure("walkonpath(\"marina\", \"gate\", \"door\")"),
               "truncated VelkoFactory data at 8: need 4 bytes, have 4");

@@ -33,8 +33,8 @@ std::string bankFile(const std::string& track, bool theme, const std::vector<std
     return w.build();
 }
 
-struct Banks : Runner {
-    Banks() {
+struct BankHub : Runner {
+    BankHub() {
         files["room.sfx"] = bankFile("", false, {"Door", "Bell", "broken"});
         files["sea.trk"] = bankFile("Sea", true, {"Wave"});
         files["wind.trk"] = bankFile("Wind", true, {});
@@ -49,7 +49,7 @@ struct Banks : Runner {
 };
 
 TEST(AudioBuiltins, Voice) {
-    Banks b;
+    BankHub b;
     EXPECT_EQ(b.eval("currentvoice()").Text, "");
     b.exec("voicesound(\"nope\")");
     EXPECT_EQ(b.log.lines.back(), "sound not found: nope (banks: none)");
@@ -74,7 +74,7 @@ TEST(AudioBuiltins, Voice) {
 }
 
 TEST(AudioBuiltins, EffectsSlotsVolumeAndPan) {
-    Banks b;
+    BankHub b;
     b.exec("opentrackfile(\"room.sfx\")");
     struct Case {
         std::string call, want;
@@ -106,7 +106,7 @@ TEST(AudioBuiltins, EffectsSlotsVolumeAndPan) {
 }
 
 TEST(AudioBuiltins, Themes) {
-    Banks b;
+    BankHub b;
     b.exec("playtheme()\n playtheme(\"Sea\")");
     EXPECT_EQ(b.log.lines, (std::vector<std::string>{"playtheme: no theme available",
                                                      "playtheme: no theme available (Sea)"}));

@@ -21,7 +21,7 @@ namespace {
 using test::Runner;
 
 // The output of a command, or the empty text when it fails.
-std::string capture(const std::string& command) {
+std::string commandOutput(const std::string& command) {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return out;
@@ -30,10 +30,6 @@ std::string capture(const std::string& command) {
     return pclose(p) == 0 ? out : std::string();
 }
 
-// A value as the table below writes it: text in quotes, numbers bare.
-std::string shown(const script::Value& v) {
-    return v.IsString ? "\"" + v.Text + "\"" : v.String();
-}
 
 TEST(HelperBuiltins, FindWordAndPutWord) {
     Runner r;
@@ -65,7 +61,7 @@ TEST(HelperBuiltins, FindWordAndPutWord) {
         {"stringlength(emoji)", "3"}, // outside the basic plane: two units
         {"stringlength()", "0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(shown(r.eval(c.call)), c.want) << c.call;
+    for (const Case& c : cases) EXPECT_EQ(test::Shown(r.eval(c.call)), c.want) << c.call;
 
     // Half of a surrogate pair comes back in its three-byte form.
     EXPECT_EQ(r.eval("findword(emoji, \"\", 2)").Text, "\xED\xA0\xBD");
@@ -130,7 +126,7 @@ TEST(HelperBuiltins, ArithmeticAgreesWithPythonAndNode) {
        << "   v = int(L * c / 16384)\n"
        << "   print(((v & 0xFFFF) ^ 0x8000) - 0x8000)\n";
     orvik::test::TempDir dir;
-    const std::string want = capture("python3 " + dir.write("calc.py", py.str()).string());
+    const std::string want = commandOutput("python3 " + dir.write("calc.py", py.str()).string());
     ASSERT_FALSE(want.empty());
     Runner r;
     std::string got;
@@ -159,7 +155,7 @@ TEST(HelperBuiltins, ArithmeticAgreesWithPythonAndNode) {
     std::string js = "for (const x of [";
     for (const auto& n : numbers) js += n + ",";
     js += "]) console.log(String(x));\n";
-    const std::string node = capture("node " + dir.write("num.js", js).string());
+    const std::string node = commandOutput("node " + dir.write("num.js", js).string());
     ASSERT_FALSE(node.empty());
     std::string mine;
     for (const auto& n : numbers) {
@@ -195,7 +191,7 @@ TEST(HelperBuiltins, ParameterTablesKeyByNumber) {
         {"setparam(\"1\")", "10"},
         {"stageparam(1)", "0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(shown(r.eval(c.call)), c.want) << c.call;
+    for (const Case& c : cases) EXPECT_EQ(test::Shown(r.eval(c.call)), c.want) << c.call;
 }
 
 TEST(HelperBuiltins, ListenerAndClock) {
@@ -237,7 +233,7 @@ TEST(HelperBuiltins, PathSlotsAndDiscSwitch) {
     orvik::test::TempDir dir;
     std::string cmd = "python3 " + dir.write("disc.py", py).string();
     for (const auto& t : texts) cmd += " '" + t + "'";
-    const std::string want = capture(cmd);
+    const std::string want = commandOutput(cmd);
     ASSERT_FALSE(want.empty());
 
     Runner r;

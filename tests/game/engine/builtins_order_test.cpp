@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-std::vector<std::string> words(const std::string& text) {
+std::vector<std::string> nameList(const std::string& text) {
     std::istringstream in(text);
     std::vector<std::string> out;
     for (std::string w; in >> w;) out.push_back(w);
@@ -63,9 +63,9 @@ const char* const kGroups[] = {
 TEST(BuiltinOrder, NamesAndGroupsInRegistrationOrder) {
     std::vector<std::string> want;
     for (const char* group : kGroups) {
-        for (std::string& w : words(group)) want.push_back(std::move(w));
+        for (std::string& w : nameList(group)) want.push_back(std::move(w));
     }
-    EXPECT_EQ(words(kGroups[7]).size(), 88u);
+    EXPECT_EQ(nameList(kGroups[7]).size(), 88u);
     auto s = NewSession(nullptr, nullptr);
     EXPECT_EQ(s->BuiltinOrder, want);
 }

@@ -10,7 +10,7 @@ namespace {
 
 using test::Runner;
 
-std::shared_ptr<RGBAFrame> shot() {
+std::shared_ptr<RGBAFrame> photoShot() {
     auto f = std::make_shared<RGBAFrame>();
     f->Width = f->Height = 1;
     f->RGBA = {9, 9, 9, 255};
@@ -34,7 +34,7 @@ TEST(PluginBuiltins, Camera) {
     std::vector<std::pair<double, double>> grabs;
     r.s->GrabPhoto = [&](double x, double y) {
         grabs.push_back({x, y});
-        return x < 0 ? nullptr : shot();
+        return x < 0 ? nullptr : photoShot();
     };
     EXPECT_EQ(r.eval("plugin(\"Camera\")").Number, 0);
     EXPECT_EQ(r.eval("plugin(\"camera\", 1)").Number, 0);
@@ -45,7 +45,7 @@ TEST(PluginBuiltins, Camera) {
     EXPECT_EQ(r.eval("plugin(\"camera\", 1, 4, makepoint(1, 1))").Number, 1); // taken already
     EXPECT_EQ(grabs.size(), 1u);
     EXPECT_EQ(r.eval("plugin(\"camera\", 1, 5, makepoint(-1, 1))").Number, 0);
-    EXPECT_EQ(r.log.lines.back(), "plugin(\"camera\"): nothing to photograph; the shot is empty");
+    EXPECT_EQ(r.log.lines.back(), "plugin(\"camera\"): nothing to photograph; the photoShot is empty");
 
     r.s->Fade.Level = 1;
     r.s->Fade.Queue.push_back({0, 5});

@@ -10,8 +10,8 @@ namespace {
 
 using test::Runner;
 
-struct Toys : Runner {
-    Toys() {
+struct ToyHub : Runner {
+    ToyHub() {
         files["toys.shp"] = test::PropShop();
         exec("openshopfile(\"toys.shp\")");
         vk::Actor gate;
@@ -23,27 +23,24 @@ struct Toys : Runner {
     PropInstance& lamp() { return *s->Dispatch.Props->Get("lamp"); }
 };
 
-std::string shown(const script::Value& v) {
-    return v.IsString ? "\"" + v.Text + "\"" : v.String();
-}
 
 TEST(PropBuiltins, MissingPropsGiveTheDefaults) {
-    Toys t;
+    ToyHub t;
     for (const char* call : {"propview(\"ghost\")", "propowner(\"ghost\")", "propset(\"ghost\", \"x\")",
                              "propstar(\"ghost\", \"gate\")"}) {
-        EXPECT_EQ(shown(t.eval(call)), "\"\"") << call;
+        EXPECT_EQ(test::Shown(t.eval(call)), "\"\"") << call;
     }
     for (const char* call : {"propvisible(\"ghost\")", "propdeg(\"ghost\", 5)", "propvalue(\"ghost\")",
                              "propxy(\"ghost\", 2)", "propxyz(\"lamp\")", "propexists(\"ghost\")",
                              "propis3d(\"lamp\")"}) {
-        EXPECT_EQ(shown(t.eval(call)), "0") << call;
+        EXPECT_EQ(test::Shown(t.eval(call)), "0") << call;
     }
     t.exec("propdelete(\"ghost\")\n prophide(\"ghost\")\n propinstance(\"ghost\", \"g2\")");
     EXPECT_EQ(t.eval("countprops()").Number, 2);
 }
 
 TEST(PropBuiltins, AccessorsReadAndWrite) {
-    Toys t;
+    ToyHub t;
     struct Case {
         std::string write, read, want;
     } cases[] = {
@@ -59,14 +56,14 @@ TEST(PropBuiltins, AccessorsReadAndWrite) {
         {"propvisible(\"lamp\", \"\")", "propvisible(\"lamp\")", "0"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(shown(t.eval(c.write)), "0") << c.write;
-        EXPECT_EQ(shown(t.eval(c.read)), c.want) << c.write;
+        EXPECT_EQ(test::Shown(t.eval(c.write)), "0") << c.write;
+        EXPECT_EQ(test::Shown(t.eval(c.read)), c.want) << c.write;
     }
     EXPECT_TRUE(t.lamp().WorldSpace); // a set name makes a world prop
 }
 
 TEST(PropBuiltins, Placing) {
-    Toys t;
+    ToyHub t;
     struct Case {
         std::string call;
         double want;
@@ -98,7 +95,7 @@ TEST(PropBuiltins, Placing) {
 }
 
 TEST(PropBuiltins, HidingAll) {
-    Toys t;
+    ToyHub t;
     t.exec("propvisible(\"lamp\", 1)\n prophide(\"all\", 1)");
     EXPECT_TRUE(t.lamp().Hidden);
     EXPECT_FALSE(t.s->Dispatch.Props->Get("door")->Hidden); // invisible: skipped
@@ -111,7 +108,7 @@ TEST(PropBuiltins, HidingAll) {
 }
 
 TEST(PropBuiltins, ViewsAndHeadings) {
-    Toys t;
+    ToyHub t;
     EXPECT_EQ(t.eval("propview(\"lamp\")").Text, "idle"); // the first state, lower-cased
     t.exec("propdeg(\"lamp\", 128)\n propview(\"lamp\", \"SPIN\")");
     PropInstance& p = t.lamp();
@@ -130,14 +127,14 @@ TEST(PropBuiltins, ViewsAndHeadings) {
 }
 
 TEST(PropBuiltins, CountingIndexingAndCopies) {
-    Toys t;
+    ToyHub t;
     t.exec("propinstance(\"Lamp\", \"Lamp2\")\n propinstance(\"lamp\", \"door\")");
     EXPECT_EQ(t.eval("countprops()").Number, 3);
     EXPECT_EQ(t.eval("indextoprop(3)").Text, "lamp2");
     EXPECT_EQ(t.s->LastResult, "toys.shp");
     for (const char* n : {"0", "1.5", "4", ""}) {
         t.s->LastResult = "stale";
-        EXPECT_EQ(shown(t.eval("indextoprop(" + std::string(n) + ")")), "\"\"") << n;
+        EXPECT_EQ(test::Shown(t.eval("indextoprop(" + std::string(n) + ")")), "\"\"") << n;
         EXPECT_EQ(t.s->LastResult, "") << n;
     }
     t.exec("propdelete(\"LAMP2\")");
@@ -145,14 +142,14 @@ TEST(PropBuiltins, CountingIndexingAndCopies) {
 }
 
 TEST(PropBuiltins, ErrorLines) {
-    Toys t;
+    ToyHub t;
     t.log.lines.clear();
     t.exec("error()\n error(1, \"a\", 2.5)");
     EXPECT_EQ(t.log.lines, (std::vector<std::string>{"script error(): ", "script error(): 1, a, 2.5"}));
 }
 
 TEST(PropBuiltins, ShowingAPropErasesTextUnderIt) {
-    Toys t;
+    ToyHub t;
     t.exec("propxy(\"lamp\", 100, 50)\n drawstring(\"under\", makepoint(98, 52))\n"
            "drawstring(\"aside\", makepoint(300, 52))\n propvisible(\"lamp\", 1)");
     ASSERT_EQ(t.s->TextOverlay.size(), 1u);

@@ -12,9 +12,6 @@ namespace {
 
 using test::Runner;
 
-std::string shown(const script::Value& v) {
-    return v.IsString ? "\"" + v.Text + "\"" : v.String();
-}
 
 // Binds a set of two scenes: "Dock" (axes 3, 5, 7) with the views "North"
 // (id 10, two paintings) and "South" (id 11), and "Pier" with the view
@@ -49,10 +46,10 @@ TEST(SceneBuiltins, NothingBound) {
     Runner r;
     for (const char* call : {"countscenes()", "roadahead(\"dock\", \"north\")", "countviews(\"dock\")",
                              "scenexyz(\"dock\")", "stagevisible()", "countflats()", "countshops()"}) {
-        EXPECT_EQ(shown(r.eval(call)), "0") << call;
+        EXPECT_EQ(test::Shown(r.eval(call)), "0") << call;
     }
     for (const char* call : {"indextoscene(1)", "indextoview(\"dock\", 1)", "indextoshop(1)"}) {
-        EXPECT_EQ(shown(r.eval(call)), "\"\"") << call;
+        EXPECT_EQ(test::Shown(r.eval(call)), "\"\"") << call;
     }
     EXPECT_EQ(r.eval("currentset()").Text, "none");
     EXPECT_EQ(r.eval("currentstage()").Text, "none");
@@ -87,7 +84,7 @@ TEST(SceneBuiltins, ScenesViewsAndPaintings) {
         {"roadahead(\"pier\", \"east\")", "1"},
         {"roadahead(\"dock\", \"south\")", "0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(shown(r.eval(c.call)), c.want) << c.call;
+    for (const Case& c : cases) EXPECT_EQ(test::Shown(r.eval(c.call)), c.want) << c.call;
 }
 
 TEST(SceneBuiltins, MovingThePlayer) {
@@ -98,7 +95,7 @@ TEST(SceneBuiltins, MovingThePlayer) {
     r.s->OnViewJump = [&](const std::string& n) { calls.push_back("view " + n); };
     r.s->CurrentSceneName = [] { return std::string("dock"); };
     for (const char* name : {"Scene12", "SCENE", "Left", "scen"}) {
-        EXPECT_EQ(shown(r.eval("currentscene(\"" + std::string(name) + "\")")), "0");
+        EXPECT_EQ(test::Shown(r.eval("currentscene(\"" + std::string(name) + "\")")), "0");
     }
     EXPECT_EQ(r.eval("currentview(\"North\")").Number, 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"scene scene12", "scene scene", "nav left", "nav scen", "view north"}));
@@ -167,7 +164,7 @@ TEST(SceneBuiltins, StagesShopsAndFiles) {
         {"fileexists(\"nothing\")", "0"},
         {"fileexists(\"\")", "0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(shown(r.eval(c.call)), c.want) << c.call;
+    for (const Case& c : cases) EXPECT_EQ(test::Shown(r.eval(c.call)), c.want) << c.call;
     r.exec("gotoflat(2)");
     EXPECT_EQ(r.eval("currentflat()").Text, "none");
     r.exec("gotoflat(\"yard\")");

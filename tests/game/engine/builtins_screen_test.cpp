@@ -11,7 +11,7 @@ namespace {
 
 using test::Runner;
 
-std::shared_ptr<RGBAFrame> picture() {
+std::shared_ptr<RGBAFrame> screenPicture() {
     auto f = std::make_shared<RGBAFrame>();
     f->Width = f->Height = 1;
     f->RGBA = {1, 2, 3, 255};
@@ -41,7 +41,7 @@ TEST(ScreenBuiltins, FadeStepCounts) {
 TEST(ScreenBuiltins, FadesWaitWithRealFrames) {
     Runner r;
     r.s->HasRealFrames = true;
-    r.s->CaptureFrame = picture;
+    r.s->CaptureFrame = screenPicture;
     EXPECT_EQ(r.failure("screentoblack()"), "waiting builtin called outside a game task");
     EXPECT_EQ(r.s->Fade.Queue.size(), 1u); // queued all the same
     EXPECT_TRUE(r.s->Fade.Snapshot);
@@ -96,7 +96,7 @@ TEST(ScreenBuiltins, VisualEffects) {
     r.exec("visualeffect(\"wipeleft\", 5)"); // no capture wired: nothing to wipe from
     EXPECT_TRUE(r.s->Wipe.Dir.empty());
 
-    r.s->CaptureFrame = picture;
+    r.s->CaptureFrame = screenPicture;
     EXPECT_EQ(r.failure("visualeffect(\"wipeleft\", 5000)"), "waiting builtin called outside a game task");
     EXPECT_EQ(r.s->Wipe.Steps, 1000);
     EXPECT_EQ(r.s->Wipe.Dir, "left");
