@@ -19,16 +19,9 @@ std::string_view FileBaseName(std::string_view name) {
     return name.substr(at);
 }
 
-bool SafeFileName(std::string_view name) {
-    if (name.find('\0') != std::string_view::npos) return false;
-    if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return false;
-    size_t start = 0;
-    for (size_t i = 0; i <= name.size(); ++i) {
-        if (i < name.size() && !IsSeparator(name[i])) continue;
-        if (name.substr(start, i - start) == "..") return false;
-        start = i + 1;
-    }
-    return true;
+bool NamesAFile(std::string_view name) {
+    const std::string_view base = FileBaseName(name);
+    return !base.empty() && base != "." && base != "..";
 }
 
 std::string FileKey(int disc, std::string_view name) {
@@ -40,11 +33,11 @@ void Files::SetDisc(int n) {
 }
 
 bool Files::Has(std::string_view name) const {
-    return SafeFileName(name) && cache.count(FileKey(disc, name)) != 0;
+    return NamesAFile(name) && cache.count(FileKey(disc, name)) != 0;
 }
 
 size_t Files::Evict(std::string_view name) {
-    if (!SafeFileName(name)) return 0;
+    if (!NamesAFile(name)) return 0;
     auto it = cache.find(FileKey(disc, name));
     if (it == cache.end()) return 0;
     const size_t n = it->second.size();
@@ -53,9 +46,9 @@ size_t Files::Evict(std::string_view name) {
 }
 
 vk::Result<vk::Bytes> Files::Provide(std::string_view name) {
-    if (!SafeFileName(name)) {
-        return {{}, vk::Errorf("file name %q reaches outside the game's files", std::string(name))};
-    }
+    // Only the base name is looked up in the disc index, never joined into
+    // a path, so a directory part ("\\MOVIES\\INTRO.MOV") is simply ignored.
+    if (!NamesAFile(name)) return {};
     const std::string key = FileKey(disc, name);
     if (auto hit = cache.find(key); hit != cache.end()) return {hit->second, {}};
 

@@ -58,9 +58,8 @@ private:
 // The file's base name: what follows its last '\\', '/' or ':'.
 std::string_view FileBaseName(std::string_view name);
 
-// Whether a name may reach the game's files: no NUL, not absolute and no
-// ".." component.
-bool SafeFileName(std::string_view name);
+// Whether the name's base name can name a file: not empty, "." or "..".
+bool NamesAFile(std::string_view name);
 
 // The key of a name for a disc: "2/" for disc 2, "1/" otherwise, then the
 // lower-cased base name.

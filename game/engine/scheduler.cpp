@@ -351,6 +351,9 @@ void Scheduler::SetSoundPan(const std::string& name, double value) {
 // --- time
 
 vk::Error Scheduler::TickTime(double time_ms) {
+    // A time that is not finite would stick in timeLastTick and stop every
+    // later step.
+    if (!std::isfinite(time_ms)) return {};
     Host->AdvanceClock(time_ms);
     if (timeLastTick == 0) timeLastTick = time_ms;
     const double due = std::floor((time_ms - timeLastTick) / kStepMS);

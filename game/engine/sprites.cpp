@@ -202,10 +202,11 @@ void compositeFractionalSprite(const SpriteRect& rect, RGBATarget dst, std::span
     if (rect.screen) {
         for (int64_t r = 0; r < s.Height; ++r) {
             double y = std::floor(static_cast<double>(r) + rect.Y + 0.5);
-            if (y < 0 || y >= static_cast<double>(limitH)) continue;
+            // Written so that NaN is outside: it must never reach the cast.
+            if (!(y >= 0 && y < static_cast<double>(limitH))) continue;
             for (int64_t c = 0; c < s.Width; ++c) {
                 double x = std::floor(static_cast<double>(c) + rect.X + 0.5);
-                if (x < 0 || x >= static_cast<double>(limitW)) continue;
+                if (!(x >= 0 && x < static_cast<double>(limitW))) continue;
                 draw(static_cast<int64_t>(x), static_cast<int64_t>(y), static_cast<size_t>(c + r * s.Width));
             }
         }

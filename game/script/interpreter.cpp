@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "game/script/text.h"
 #include "game/vk/text.h"
@@ -276,12 +277,15 @@ vk::Error Interpreter::forLoop(const Stmt& s, Frame& frame, FlowResult& flow) {
         if (vk::Error err = eval(*s.Step, frame, stepv)) return err;
     const double step_by = s.Step ? stepv.Num() : 1;
     if (step_by == 0) return vk::Error::New("for loop with step 0");
-    // A loop with an infinite or undefined step or bound would never end
-    // (or never start for reasons no script intends); it fails like step 0.
-    if (!std::isfinite(step_by)) return vk::Error::New("for loop with non-finite step");
+    // A NaN step or bound compares false with everything: no pass runs.
+    if (step_by != step_by) return {};
     double counter = from.Num();
     const double limit = to.Num();
-    if (!std::isfinite(counter) || !std::isfinite(limit))
+    // Only an infinity in the step's direction (a bound never reached, or a
+    // start the step cannot move) would make a loop that never ends.
+    const double inf = std::numeric_limits<double>::infinity();
+    const bool runs = (step_by > 0 && counter <= limit) || (step_by < 0 && counter >= limit);
+    if (runs && (limit == inf || limit == -inf || counter == inf || counter == -inf))
         return vk::Error::New("for loop with non-finite bound");
     while ((step_by > 0 && counter <= limit) || (step_by < 0 && counter >= limit)) {
         if (vk::Error err = step()) return err;

@@ -62,6 +62,24 @@ private:
         Parser& p_;
     };
 
+    // A run of left-associative operators builds its tree by a loop, one
+    // level deeper per operator; each level counts as nesting, so the walks
+    // over the tree (evaluating, visiting, freeing) stay within the limit.
+    class ChainNest {
+    public:
+        explicit ChainNest(Parser& p) : p_(p) {}
+        ~ChainNest() { p_.nesting_ -= added_; }
+        void Add(const char* reason) {
+            Nest check(p_, reason);
+            ++p_.nesting_; // kept until the chain ends; the check's own level goes
+            ++added_;
+        }
+
+    private:
+        Parser& p_;
+        int added_ = 0;
+    };
+
     [[noreturn]] void Fail(std::string_view reason) const {
         throw ParseFailure{vk::Errorf("script token %d: %s", pos_, reason)};
     }
@@ -301,11 +319,13 @@ std::unique_ptr<Expr> Parser::ParseExpr(int min_level) {
     Nest nest(*this, "expression nesting exceeds limit");
     auto left = Unary();
     const auto& table = Precedence();
+    ChainNest chain(*this);
     for (;;) {
         const Token& t = Cur();
         if (t.Kind != TokenKind::Word) break;
         auto it = table.find(t.Text);
         if (it == table.end() || it->second.level < min_level) break;
+        chain.Add("expression nesting exceeds limit");
         ++pos_;
         auto bin = std::make_unique<Expr>();
         bin->Kind = ExprKind::Binary;

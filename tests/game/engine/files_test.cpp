@@ -85,28 +85,40 @@ TEST(Files, MissingEmptyAndFailedReadsAreNotCached) {
     EXPECT_FALSE(f.Has("bad.trk"));
 }
 
-// Names come from scripts and saves: they must never climb out of the
-// game's files, whatever the index or the host would do with them.
-TEST(Files, NamesThatReachOutsideTheGameAreRefused) {
+// Names come from scripts and saves with any directory part: only their
+// base name is looked up in the disc index, so whatever the directory
+// part says, nothing but the index's own files is ever read.
+TEST(Files, NamesResolveByTheirBaseName) {
     HostDisk disk;
-    disk.content = {{"/cd1/x", "X"}, {"/cd1/passwd", "P"}};
-    Files f({{"1/x", "/cd1/x"}, {"1/passwd", "/cd1/passwd"}, {"1/..", "/"}}, disk.hook());
+    disk.content = {{"/cd1/intro.mov", "I"}, {"/cd1/Room.SET", "R"}, {"/cd1/x", "X"}};
+    Files f({{"1/intro.mov", "/cd1/intro.mov"}, {"1/room.set", "/cd1/Room.SET"}, {"1/x", "/cd1/x"}, {"1/..", "/"}},
+            disk.hook());
+    struct Case {
+        std::string name, want;
+    } cases[] = {
+        {"\\MOVIES\\INTRO.MOV", "I"}, {"C:\\DISC\\Room.SET", "R"}, {"../../x", "X"},
+        {"/etc/x", "X"},              {"disk:..:x", "X"},           {"Disc1:X", "X"},
+    };
+    for (const Case& c : cases) {
+        auto got = f.Provide(c.name);
+        EXPECT_FALSE(got.err) << c.name;
+        EXPECT_EQ(text(got.value), c.want) << c.name;
+        EXPECT_TRUE(f.Has(c.name)) << c.name;
+    }
+    EXPECT_EQ(FileKey(1, "\\MOVIES\\INTRO.MOV"), "1/intro.mov");
+    EXPECT_EQ(FileKey(1, "C:\\DISC\\Room.SET"), "1/room.set");
+
+    // A base name that names no file is not found, without an error.
     const std::string with_nul("x\0.set", 6);
-    for (std::string name :
-         {std::string("../../x"), std::string("/etc/passwd"), std::string("\\windows\\x"),
-          std::string("a\\..\\x"), std::string("disk:..:x"), std::string(".."), with_nul}) {
+    for (std::string name : {std::string(".."), std::string("a\\.."), std::string("dir/"), std::string(""),
+                             std::string("."), with_nul}) {
         auto got = f.Provide(name);
-        EXPECT_TRUE(got.err) << name;
+        EXPECT_FALSE(got.err) << name;
         EXPECT_TRUE(got.value.empty()) << name;
         EXPECT_FALSE(f.Has(name)) << name;
         EXPECT_EQ(f.Evict(name), 0u) << name;
     }
-    EXPECT_TRUE(disk.reads.empty());
-
-    // Ordinary names, dotted ones included, are untouched.
-    for (const char* name : {"x.set", "y.mov", "..x", "a..b.stg", "Disc1:x"})
-        EXPECT_TRUE(SafeFileName(name)) << name;
-    EXPECT_EQ(text(f.Provide("Disc1:X").value), "X");
+    for (const std::string& path : disk.reads) EXPECT_TRUE(path.starts_with("/cd1/")) << path;
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "tests/game/engine/scheduler_fixture.h"
 
 namespace engine::test {
@@ -36,6 +39,16 @@ TEST_F(Sched, TimeAdvancesInWholeStepsAndDropsALongStall) {
     EXPECT_EQ(s.TimeLastTick(), 11100);
     ASSERT_FALSE(s.TickTime(11150));
     EXPECT_EQ(actors->animation_steps, 67);
+}
+
+TEST_F(Sched, TimesThatAreNotFiniteAreIgnored) {
+    for (double t : {std::nan(""), std::numeric_limits<double>::infinity()}) ASSERT_FALSE(s.TickTime(t));
+    ASSERT_FALSE(s.TickTime(1000));
+    ASSERT_FALSE(s.TickTime(1100));
+    EXPECT_EQ(s.TimeLastTick(), 1100);
+    EXPECT_EQ(actors->animation_steps, 2);
+    ASSERT_FALSE(s.TickTime(-std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(s.TimeLastTick(), 1100);
 }
 
 TEST_F(Sched, StepLoopsFireOnceInATaskAndFrameLoopsAtTheFrameService) {

@@ -1,6 +1,7 @@
 #include "game/engine/sprites.h"
 
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,6 +183,27 @@ TEST(Sprites, PropertyNumber) {
         double got = engine::propertyNumber(c.v);
         if (std::isnan(c.want)) EXPECT_TRUE(std::isnan(got)) << c.v.Text;
         else EXPECT_EQ(got, c.want) << c.v.Text;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A position that is not a number lies nowhere: nothing is drawn and no
+// NaN reaches an integer conversion (the sanitizer checks casts here).
+TEST(Sprites, PositionsThatAreNotNumbersDrawNothing) {
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double x, y;
+        bool screen;
+    } cases[] = {{nan, 1, true}, {1.5, nan, true}, {nan, nan, false}, {inf, 1.5, true}, {-inf, 0.5, false}};
+    for (const Case& c : cases) {
+        Frame f(4, 4);
+        engine::SpriteRect r{sprite(2, 2), 1, c.x, c.y, 2, 2, c.screen};
+        engine::compositeSprite(&r, f.target(), palette(256), 0, 4, 4, nullptr);
+        EXPECT_EQ(f.px, std::vector<uint8_t>(64, 9)) << c.x << "," << c.y;
     }
 }
 

@@ -106,11 +106,17 @@ TEST_F(Interp, ForLoops) {
         {"for i = 0 to 7 step 3", "0 3 6"},
         {"for i = \"2x\" to \"3\"", "2 3"},
         {"for i = 1 to 2 step 0", "error: for loop with step 0"},
+        // Only a loop that could never end fails; NaN and passed bounds run no pass.
         {"for i = 1 to 1 / 0", "error: for loop with non-finite bound"},
+        {"for i = 3 to 0 - 1 / 0 step 0 - 1", "error: for loop with non-finite bound"},
         {"for i = 0 - 1 / 0 to 1", "error: for loop with non-finite bound"},
-        {"for i = 0 / 0 to 1", "error: for loop with non-finite bound"},
-        {"for i = 1 to 2 step 1 / 0", "error: for loop with non-finite step"},
-        {"for i = 1 to 2 step 0 / 0", "error: for loop with non-finite step"},
+        {"for i = 1 / 0 to 1", ""},
+        {"for i = 1 to 0 - 1 / 0", ""},
+        {"for i = 0 / 0 to 1", ""},
+        {"for i = 1 to 0 / 0", ""},
+        {"for i = 1 to 2 step 0 / 0", ""},
+        {"for i = 1 to 2 step 1 / 0", "1"},
+        {"for i = 2 to 1 step 0 - 1 / 0", "2"},
     };
     for (const auto& c : cases) {
         std::string got = RunBody(std::string(c.header) + "\n s = s @ \" \" @ i\nendfor\nreturn s");

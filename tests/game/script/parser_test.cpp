@@ -231,4 +231,25 @@ TEST(ScriptParser, NestingLimitCountsBlocksExpressionsAndUnaryTogether) {
     EXPECT_EQ(ParseText(ifs(512)).err.message(), "script token 1539: expression nesting exceeds limit");
 }
 
+TEST(ScriptParser, LeftChainsCountTowardTheNestingLimit) {
+    // a + 1 + 1 ... is built by a loop but is as deep as its operators:
+    // every walk over it (evaluation, the boot file's call visitor, freeing
+    // it) recurses once per operator.
+    auto chain = [](int operators) {
+        std::string s = "code h()\n x = 1";
+        for (int i = 0; i < operators; ++i) s += i % 2 ? " - 1" : " + 1";
+        return s + "\nendcode";
+    };
+    EXPECT_FALSE(ParseText(chain(510)).err);
+    for (int n : {511, 100000}) {
+        auto r = ParseText(chain(n));
+        EXPECT_TRUE(r.err.message().ends_with("expression nesting exceeds limit")) << n << r.err.message();
+        EXPECT_EQ(r.script, nullptr);
+    }
+    // A chain's operands nest inside it.
+    EXPECT_TRUE(ParseText("code h()\n x = 1 + " + std::string(510, '(') + "1" + std::string(510, ')') + "\nendcode")
+                    .err.message()
+                    .ends_with("expression nesting exceeds limit"));
+}
+
 } // namespace
