@@ -83,6 +83,8 @@ std::vector<RoutePoint> resumeRoute(const std::vector<RoutePoint>& route, double
 
 // Whether a conversation is open and shown.
 bool ConversationShowing(const Session& s);
+// The choices the open conversation offers; 0 when none is open.
+double CountBevels(const Session& s);
 
 // The generic property accessor of props and actors. One argument reads
 // the named object's property; two or more write the second argument

@@ -249,7 +249,7 @@ void registerHelperBuiltins(builtinContext c) {
     c.r("frame", c.v([s](const BuiltinArgs&, script::Frame*) { return Num(s->Clock.FrameCounter); }));
     c.r("menuvisible", c.v([st](const BuiltinArgs& args, script::Frame*) { return storedFlag(st->menuVisible, args); }));
     c.r("keyaborts", c.v([st](const BuiltinArgs& args, script::Frame*) { return storedFlag(st->keyAborts, args); }));
-    c.r("countbevels", c.v([](const BuiltinArgs&, script::Frame*) { return Num(0); }));
+    c.r("countbevels", c.v([s](const BuiltinArgs&, script::Frame*) { return Num(CountBevels(*s)); }));
     c.r("path", c.v([s, st](const BuiltinArgs& args, script::Frame*) { return pathBuiltin(s, *st, args); }));
 }
 

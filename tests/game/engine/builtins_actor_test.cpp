@@ -34,7 +34,7 @@ struct CrewHub : Runner {
         cast.member("Marina", {{"stand", {{body, 0, 0, 0, 0}}, {}, {}}});
         cast.member("Olaf", {{"stand", {{body, 0, 0, 0, 0}}, {}, {}}});
         files["crew.cst"] = cast.build();
-        EXPECT_EQ(eval("opencastfile(\"CrewHub.CST\")").Number, 1);
+        EXPECT_EQ(eval("opencastfile(\"Crew.CST\")").Number, 1);
         for (const vk::Actor& a : {starAt("Gate", 1, 2, 3, 300), starAt("Door", 100, 0, 0), starAt("10,20", 7, 8, 9)}) {
             s->StarRegistry.Set(vk::ToLower(a.Identifier), a);
         }

@@ -24,6 +24,9 @@ const char* const kGroups[] = {
     // timing
     "delay makeloop stoploop pauseloop isloop countloops indextoloop makecricket stopcricket pausecricket "
     "iscricket countcrickets indextocricket soundloop forceupdate",
+    // puppet
+    "openpuppetfile closepuppetfile currentpuppet puppetspeak puppetclear puppetbevel puppetevent countpuppets "
+    "indextopuppet puppetbase puppetvisible puppetparam puppetscramble puppetsubtitle puppetgrab",
     // audio
     "currentvoice voicesound singlesound multiplesound bothsound dualsound haltsound haltvoice halttheme "
     "sounddone voicedone currentsound soundvol soundpan playtheme countsounds indextosound counttracks "
@@ -65,7 +68,7 @@ TEST(BuiltinOrder, NamesAndGroupsInRegistrationOrder) {
     for (const char* group : kGroups) {
         for (std::string& w : nameList(group)) want.push_back(std::move(w));
     }
-    EXPECT_EQ(nameList(kGroups[7]).size(), 88u);
+    EXPECT_EQ(nameList(kGroups[8]).size(), 88u);
     auto s = NewSession(nullptr, nullptr);
     EXPECT_EQ(s->BuiltinOrder, want);
 }

@@ -45,7 +45,7 @@ TEST(PluginBuiltins, Camera) {
     EXPECT_EQ(r.eval("plugin(\"camera\", 1, 4, makepoint(1, 1))").Number, 1); // taken already
     EXPECT_EQ(grabs.size(), 1u);
     EXPECT_EQ(r.eval("plugin(\"camera\", 1, 5, makepoint(-1, 1))").Number, 0);
-    EXPECT_EQ(r.log.lines.back(), "plugin(\"camera\"): nothing to photograph; the photoShot is empty");
+    EXPECT_EQ(r.log.lines.back(), "plugin(\"camera\"): nothing to photograph; the shot is empty");
 
     r.s->Fade.Level = 1;
     r.s->Fade.Queue.push_back({0, 5});

@@ -240,8 +240,9 @@ TEST(ScriptParser, LeftChainsCountTowardTheNestingLimit) {
         for (int i = 0; i < operators; ++i) s += i % 2 ? " - 1" : " + 1";
         return s + "\nendcode";
     };
-    EXPECT_FALSE(ParseText(chain(510)).err);
-    for (int n : {511, 100000}) {
+    // The block, the value and the last operand take three levels.
+    EXPECT_FALSE(ParseText(chain(509)).err);
+    for (int n : {510, 100000}) {
         auto r = ParseText(chain(n));
         EXPECT_TRUE(r.err.message().ends_with("expression nesting exceeds limit")) << n << r.err.message();
         EXPECT_EQ(r.script, nullptr);
