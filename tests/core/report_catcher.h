@@ -39,6 +39,12 @@ public:
             if (r.error == p_error) return true;
         return false;
     }
+    // In the message or, for reports made of a text alone, in the error.
+    bool mentions(const std::string& p_part) const {
+        for (const Report& r : list)
+            if (r.message.find(p_part) != std::string::npos || r.error.find(p_part) != std::string::npos) return true;
+        return false;
+    }
     bool has_message_containing(const std::string& p_part) const {
         for (const Report& r : list)
             if (r.message.find(p_part) != std::string::npos) return true;
