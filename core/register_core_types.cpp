@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/func_ref.h"
 #include "core/global_constants.h"
+#include "core/io/pck_packer.h"
 #include "core/io/resource_loader.h"
 #include "core/math/random_number_generator.h"
 #include "core/os/input_event.h"
@@ -36,6 +37,7 @@ void register_core_types() {
     ClassDB::register_class<MainLoop>();
     ClassDB::register_class<Time>();
     ClassDB::register_class<TranslationServer>();
+    ClassDB::register_class<PCKPacker>();
 
     ClassDB::register_class<Resource>();
     ClassDB::register_class<ResourceFormatLoader>();

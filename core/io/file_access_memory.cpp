@@ -6,6 +6,10 @@
 
 FileAccessMemory::FileTable* FileAccessMemory::files = nullptr;
 
+// An empty buffer has no storage; open files point here instead, so that
+// an empty file is still an open one. Nothing is ever read or written here.
+static uint8_t file_access_memory_empty[1];
+
 // Names are kept as the file layer resolves them, so "res://a" and the
 // absolute path it stands for name the same entry.
 String FileAccessMemory::_registry_key(const String& p_name) {
@@ -39,8 +43,8 @@ bool FileAccessMemory::file_exists(const String& p_name) {
 
 Error FileAccessMemory::open_custom(const uint8_t* p_data, uint64_t p_len) {
     // The buffer stays the caller's; writes go straight into it.
-    data = const_cast<uint8_t*>(p_data);
-    length = p_len;
+    data = p_data ? const_cast<uint8_t*>(p_data) : file_access_memory_empty;
+    length = p_data ? p_len : 0;
     pos = 0;
     return OK;
 }
@@ -52,7 +56,7 @@ Error FileAccessMemory::_open(const String& p_path, int p_mode_flags) {
     ERR_FAIL_COND_V_MSG(!E, ERR_FILE_NOT_FOUND, "Can't find file '" + p_path + "'.");
     // Writes through this file land in the table's own copy of the bytes.
     Vector<uint8_t>& bytes = E->get();
-    data = bytes.ptrw();
+    data = bytes.size() > 0 ? bytes.ptrw() : file_access_memory_empty;
     length = uint64_t(bytes.size());
     pos = 0;
     return OK;

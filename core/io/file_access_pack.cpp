@@ -18,6 +18,8 @@ PackedData::PathMD5::PathMD5(const String& p_path) {
 PackedData::PackedData() {
     singleton = this;
     root_dir = memnew(PackedDir);
+    // The own format is always tried first.
+    add_pack_source(memnew(PackedSourcePCK));
 }
 
 PackedData::~PackedData() {
@@ -172,8 +174,12 @@ uint64_t FileAccessPack::get_buffer(uint8_t* p_dst, uint64_t p_length) const {
     }
     pos += p_length;
     if (to_read <= 0 || !f) return 0;
-    f->get_buffer(p_dst, uint64_t(to_read));
-    return uint64_t(to_read);
+    // The pack may deliver less than its table promised (a cut pack file):
+    // only what arrived counts, and the end is reached.
+    uint64_t got = f->get_buffer(p_dst, uint64_t(to_read));
+    if (got == uint64_t(-1)) got = 0;
+    if (got < uint64_t(to_read)) eof = true;
+    return got;
 }
 
 void FileAccessPack::set_endian_swap(bool p_swap) {

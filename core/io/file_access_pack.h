@@ -104,6 +104,19 @@ public:
     virtual ~PackSource() = default;
 };
 
+// The engine's own pack format ("OVPC"): an 88-byte header, a table of
+// entries (path, offset, size, MD5 field) and the files' data. A pack may
+// stand alone, sit at an offset inside a larger file, follow an executable
+// with a 12-byte trailer (length, "OVPC") or fill its ELF section "pck".
+class PackedSourcePCK : public PackSource {
+public:
+    static constexpr uint32_t PACK_HEADER_MAGIC = 0x4350564f; // "OVPC"
+    static constexpr uint32_t PACK_FORMAT_VERSION = 1;
+
+    bool try_open_pack(const String& p_path, bool p_replace_files, uint64_t p_offset) override;
+    FileAccess* get_file(const String& p_path, PackedData::PackedFile* p_file) override;
+};
+
 // One packed file read as a byte range of its pack file. Read-only: every
 // write fails.
 class FileAccessPack : public FileAccess {

@@ -24,6 +24,7 @@ void register_use_and_unregister() {
     ok = ok && ClassDB::class_exists("MainLoop") && ClassDB::class_exists("Time");
     ok = ok && ClassDB::class_exists("TranslationServer") && ClassDB::can_instance("Translation");
     ok = ok && ClassDB::can_instance("WeakRef") && ClassDB::can_instance("FuncRef") && ClassDB::can_instance("RandomNumberGenerator");
+    ok = ok && ClassDB::can_instance("PCKPacker");
     ok = ok && ClassDB::get_parent_class("MainLoop") == StringName("Object");
     {
         Engine engine;

@@ -150,7 +150,7 @@ TEST(Compression, ReadsAndWritesWhatTheStandardToolsDo) {
     ASSERT_EQ(run_command("gzip -9 -c " + plain + " > " + plain + ".gz"), 0);
     ASSERT_EQ(run_command("zstd -q -19 -c " + plain + " > " + plain + ".zst"), 0);
     ASSERT_EQ(run_command("python3 -c \"import sys,zlib; d=open(sys.argv[1],'rb').read(); "
-                          "open(sys.argv[1]+'.zz','wb').write(zlib.comp_pack(d,9))\" " + plain),
+                          "open(sys.argv[1]+'.zz','wb').write(zlib.compress(d,9))\" " + plain),
               0);
     struct Case {
         const char* ext;

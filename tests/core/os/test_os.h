@@ -24,6 +24,8 @@ public:
     String user_data_dir;
     // The main loop get_main_loop answers; not owned.
     MainLoop* main_loop = nullptr;
+    // Where the running executable's pack section lies, as the platform would answer.
+    uint64_t embedded_pck_offset = 0;
     // When set, the date, time and zone answer these instead of the system's.
     bool fake_calendar = false;
     DateRecord fake_date;
@@ -36,6 +38,7 @@ public:
     void delete_main_loop() override {}
     void finalize() override {}
     MainLoop* get_main_loop() const override { return main_loop; }
+    uint64_t get_embedded_pck_offset() const override { return embedded_pck_offset; }
     bool _check_internal_feature_support(const String& p_feature) override { return p_feature == "pc"; }
     Point2 get_mouse_position() const override { return Point2(); }
     int get_mouse_button_state() const override { return 0; }
