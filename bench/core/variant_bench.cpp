@@ -15,7 +15,7 @@ namespace {
 
 void ensure_setup() {
     static bool done = [] {
-        MemoryPool::setup(65536);
+        if (!MemoryPool::allocs) MemoryPool::setup(65536);
         return true;
     }();
     (void)done;

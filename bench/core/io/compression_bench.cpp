@@ -115,7 +115,7 @@ void BM_Direct_decompress(benchmark::State& state) {
 
 void BM_Compression_decompress_dynamic(benchmark::State& state) {
     static bool pool_ready = [] {
-        MemoryPool::setup(4096);
+        if (!MemoryPool::allocs) MemoryPool::setup(65536);
         return true;
     }();
     (void)pool_ready;
