@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/func_ref.h"
 #include "core/global_constants.h"
+#include "core/io/marshalls.h"
 #include "core/io/pck_packer.h"
 #include "core/io/resource_loader.h"
 #include "core/math/random_number_generator.h"
@@ -48,6 +49,7 @@ void register_core_types() {
     ClassDB::register_class<InputEventMouseButton>();
     ClassDB::register_class<InputEventJoypadMotion>();
     ClassDB::register_class<InputEventJoypadButton>();
+    ClassDB::register_class<EncodedObjectAsID>();
 }
 
 void register_core_singletons() {
