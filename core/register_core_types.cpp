@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/func_ref.h"
 #include "core/global_constants.h"
+#include "core/io/config_file.h"
 #include "core/io/marshalls.h"
 #include "core/io/pck_packer.h"
 #include "core/io/resource_loader.h"
@@ -50,6 +51,7 @@ void register_core_types() {
     ClassDB::register_class<InputEventJoypadMotion>();
     ClassDB::register_class<InputEventJoypadButton>();
     ClassDB::register_class<EncodedObjectAsID>();
+    ClassDB::register_class<ConfigFile>();
 }
 
 void register_core_singletons() {

@@ -23,6 +23,10 @@ public:
         WRITE = 2,
         READ_WRITE = 3,
         WRITE_READ = 7,
+        // Write under a sibling temporary file that replaces the target only
+        // when every write and the close succeeded; get_error after close
+        // tells whether it did. With backup_save set, WRITE behaves so too.
+        WRITE_SAFE = WRITE | 16,
     };
 
     typedef void (*FileCloseFailNotify)(const String&);

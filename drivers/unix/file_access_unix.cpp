@@ -23,6 +23,10 @@ Error FileAccessUnix::_open(const String& p_path, int p_mode_flags) {
 
     path_src = p_path;
     path = fix_path(p_path);
+    write_failed = false;
+
+    bool safe_save = p_mode_flags == WRITE_SAFE || (backup_save && p_mode_flags == WRITE);
+    if (p_mode_flags == WRITE_SAFE) p_mode_flags = WRITE;
 
     const char* mode_string;
     if (p_mode_flags == READ) {
@@ -43,7 +47,7 @@ Error FileAccessUnix::_open(const String& p_path, int p_mode_flags) {
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return ERR_FILE_CANT_OPEN;
     }
 
-    if (backup_save && p_mode_flags == WRITE) {
+    if (safe_save) {
         save_path = path;
         path = path + ".tmp";
     }
@@ -69,17 +73,29 @@ Error FileAccessUnix::_open(const String& p_path, int p_mode_flags) {
 
 void FileAccessUnix::close() {
     if (!f) return;
-    fclose(f);
+    // Buffered data reaches the file here at the latest: its failure is a
+    // failed write like any other.
+    bool written = !write_failed;
+    if (fclose(f) != 0 && (flags & WRITE)) written = false;
     f = nullptr;
+    if (!written) last_error = ERR_FILE_CANT_WRITE;
 
     if (close_notification_func) close_notification_func(path, flags);
 
-    if (!save_path.empty()) {
-        int rename_error = rename((save_path + ".tmp").utf8().get_data(), save_path.utf8().get_data());
-        if (rename_error && close_fail_notify) close_fail_notify(save_path);
-        save_path = String();
-        ERR_FAIL_COND(rename_error != 0);
-    }
+    if (!save_path.empty()) finish_safe_save(written);
+}
+
+void FileAccessUnix::finish_safe_save(bool p_written) {
+    String target = save_path;
+    save_path = String();
+    if (p_written && rename(path.utf8().get_data(), target.utf8().get_data()) == 0) return;
+
+    // The old file stays as it was; the partial new one goes.
+    unlink(path.utf8().get_data());
+    if (last_error == OK) last_error = ERR_CANT_CREATE;
+    if (close_fail_notify) close_fail_notify(target);
+    String why = p_written ? "the new file could not replace it." : "writing failed.";
+    ERR_FAIL_MSG("Could not save '" + target + "': " + why + " The old file is kept.");
 }
 
 bool FileAccessUnix::is_open() const {
@@ -156,13 +172,17 @@ Error FileAccessUnix::get_error() const {
 void FileAccessUnix::flush() {
     ERR_FAIL_COND_MSG(!f, "File must be opened before use.");
     // A failed flush lost data: callers that check get_error learn of it.
-    if (fflush(f) != 0) last_error = ERR_FILE_CANT_WRITE;
+    if (fflush(f) != 0) {
+        last_error = ERR_FILE_CANT_WRITE;
+        write_failed = true;
+    }
 }
 
 void FileAccessUnix::store_8(uint8_t p_dest) {
     ERR_FAIL_COND_MSG(!f, "File must be opened before use.");
     if (fwrite(&p_dest, 1, 1, f) != 1) {
         last_error = ERR_FILE_CANT_WRITE;
+        write_failed = true;
         ERR_PRINT("Condition \"fwrite(&p_dest, 1, 1, f) != 1\" is true.");
     }
 }
@@ -173,6 +193,7 @@ void FileAccessUnix::store_buffer(const uint8_t* p_src, uint64_t p_length) {
     if (p_length == 0) return;
     if (fwrite(p_src, 1, p_length, f) != p_length) {
         last_error = ERR_FILE_CANT_WRITE;
+        write_failed = true;
         ERR_PRINT("Condition \"fwrite(p_src, 1, p_length, f) != p_length\" is true.");
     }
 }

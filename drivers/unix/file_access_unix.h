@@ -1,8 +1,10 @@
 #pragma once
 
-// Files over the C library's buffered streams with 64-bit offsets. With the
-// safe-save switch on, a file opened for writing only is written under a
-// ".tmp" sibling and renamed over the target when closed.
+// Files over the C library's buffered streams with 64-bit offsets. A safe
+// save (WRITE_SAFE, or WRITE with the safe-save switch on) is written under a
+// ".tmp" sibling that is renamed over the target at close only when every
+// write, the flush and the close succeeded; otherwise the sibling is removed,
+// the target keeps its old content and get_error reports the failure.
 
 #include <cstdio>
 
@@ -12,11 +14,14 @@ class FileAccessUnix : public FileAccess {
     FILE* f = nullptr;
     int flags = 0;
     mutable Error last_error = OK;
+    // Sticky: a failed write is remembered even when a later seek clears last_error.
+    bool write_failed = false;
     String save_path;
     String path;
     String path_src;
 
     void check_errors() const;
+    void finish_safe_save(bool p_written);
 
 public:
     typedef void (*CloseNotificationFunc)(const String& p_file, int p_flags);
