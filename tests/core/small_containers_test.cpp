@@ -93,31 +93,31 @@ TEST(TrackedPooledList, ActiveIdsStayDense) {
     EXPECT_EQ(pool.used_count(), 2u);
 }
 
-struct Counted {
+struct LiveCounted {
     static inline int live = 0;
     int value = 7;
-    Counted() { live++; }
-    ~Counted() { live--; }
+    LiveCounted() { live++; }
+    ~LiveCounted() { live--; }
 };
 
 TEST(PagedAllocator, ReusesFreedObjectsAndChecksLeaks) {
     orvik::test::ReportCatcher reports;
     {
-        PagedAllocator<Counted> alloc(4);
-        Counted* first = alloc.alloc();
-        Counted* second = alloc.alloc();
+        PagedAllocator<LiveCounted> alloc(4);
+        LiveCounted* first = alloc.alloc();
+        LiveCounted* second = alloc.alloc();
         EXPECT_EQ(second + 1, first); // the first alloc hands out the page's last object
         EXPECT_EQ(alloc.get_pages_allocated(), 1u);
-        EXPECT_EQ(Counted::live, 2);
+        EXPECT_EQ(LiveCounted::live, 2);
         alloc.free(second);
         EXPECT_EQ(alloc.alloc(), second);
-        std::vector<Counted*> more;
+        std::vector<LiveCounted*> more;
         for (int i = 0; i < 3; i++) more.push_back(alloc.alloc());
         EXPECT_EQ(alloc.get_pages_allocated(), 2u);
-        for (Counted* c : more) alloc.free(c);
+        for (LiveCounted* c : more) alloc.free(c);
         alloc.free(first);
         alloc.free(second);
-        EXPECT_EQ(Counted::live, 0);
+        EXPECT_EQ(LiveCounted::live, 0);
         // One free too many would write past the free stack: refused.
         alloc.free(second);
         EXPECT_EQ(reports.count(), 1u);
