@@ -125,21 +125,21 @@ TEST(PagedAllocator, ReusesFreedObjectsAndChecksLeaks) {
     EXPECT_EQ(reports.count(), 1u);
 }
 
-struct Node {
-    SelfList<Node> link{this};
+struct ListNode {
+    SelfList<ListNode> link{this};
     int id;
-    explicit Node(int p_id) : id(p_id) {}
+    explicit ListNode(int p_id) : id(p_id) {}
 };
 
-std::vector<int> ids(SelfList<Node>::List& p_list) {
+std::vector<int> ids(SelfList<ListNode>::List& p_list) {
     std::vector<int> out;
-    for (SelfList<Node>* l = p_list.first(); l; l = l->next()) out.push_back(l->object()->id);
+    for (SelfList<ListNode>* l = p_list.first(); l; l = l->next()) out.push_back(l->object()->id);
     return out;
 }
 
 TEST(SelfList, AddRemoveAndDestruction) {
-    SelfList<Node>::List list;
-    Node a(1), b(2), c(3);
+    SelfList<ListNode>::List list;
+    ListNode a(1), b(2), c(3);
     list.add(&a.link);
     list.add(&b.link);
     list.add_last(&c.link);
@@ -147,13 +147,13 @@ TEST(SelfList, AddRemoveAndDestruction) {
 
     orvik::test::ReportCatcher reports;
     list.add(&a.link); // already listed
-    SelfList<Node>::List other;
+    SelfList<ListNode>::List other;
     other.remove(&a.link); // not in that list
     EXPECT_EQ(reports.count(), 2u);
     EXPECT_EQ(ids(list), (std::vector<int>{2, 1, 3}));
 
     {
-        Node d(4);
+        ListNode d(4);
         list.add_last(&d.link);
         EXPECT_EQ(ids(list), (std::vector<int>{2, 1, 3, 4}));
     }
