@@ -352,7 +352,7 @@ void emit_without_room_for_binds() {
         if (!reports.has_message_containing("Out of memory for call arguments.")) orvik::test::exit_uncapped(3);
     }
     if (err != ERR_OUT_OF_MEMORY) orvik::test::exit_uncapped(4);
-    if (journal() != std::vector<std::string>{"b()"}) orvik::test::exit_uncapped(5);
+    if (signal_journal() != std::vector<std::string>{"b()"}) orvik::test::exit_uncapped(5);
     if (src->is_connected("pinged", a, "record")) orvik::test::exit_uncapped(6);
     orvik::test::exit_uncapped(0);
 }
