@@ -4,18 +4,35 @@ if(NOT CMAKE_BUILD_TYPE)
     set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
 endif()
 
-# The "Test" configuration: light optimisation with full debug info; the
-# sanitizers come from ORVIK_SANITIZE.
-set(CMAKE_CXX_FLAGS_TEST "-O1 -g" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_TEST "-O1 -g" CACHE STRING "" FORCE)
+# The "Test" configuration: light optimisation with the sanitizers from
+# ORVIK_SANITIZE. -g1 keeps the line tables and inlined frames that sanitizer
+# reports need (file:line of every frame) but leaves out types and locals,
+# which makes objects and links several times smaller; configure with
+# -DORVIK_TEST_DEBUG=-g to step through the code in a debugger.
+set(ORVIK_TEST_DEBUG "-g1" CACHE STRING "Debug information of the test configuration")
+set(CMAKE_CXX_FLAGS_TEST "-O1 ${ORVIK_TEST_DEBUG}" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_TEST "-O1 ${ORVIK_TEST_DEBUG}" CACHE STRING "" FORCE)
 set(CMAKE_EXE_LINKER_FLAGS_TEST "" CACHE STRING "" FORCE)
 set(CMAKE_STATIC_LINKER_FLAGS_TEST "" CACHE STRING "" FORCE)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-    set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+    # Precompiled headers are cacheable once ccache may ignore their time
+    # stamps; the header's contents are still hashed.
+    set(launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
+
+# The fastest linker at hand: mold, then lld, then the system's.
+foreach(ld mold lld)
+    find_program(ORVIK_LD_${ld} ld.${ld})
+    if(ORVIK_LD_${ld})
+        add_link_options(-fuse-ld=${ld})
+        break()
+    endif()
+endforeach()
 
 # Many results are fixed to the bit: no contraction of a*b+c into FMA, no
 # fast-math, and the baseline x86-64 instruction set.

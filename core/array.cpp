@@ -76,7 +76,7 @@ namespace {
 
 // Takes one more count on a shared list. Refused, without touching the
 // count, when the list is being destroyed (0) or the count is at its end.
-bool take_share(ArrayShared* p_shared) {
+bool take_array_share(ArrayShared* p_shared) {
     uint32_t seen = p_shared->refcount.load();
     while (seen != 0 && seen != UINT32_MAX) {
         if (p_shared->refcount.compare_exchange_weak(seen, seen + 1)) return true;
@@ -89,7 +89,7 @@ bool take_share(ArrayShared* p_shared) {
 void Array::_ref(const Array& p_from) const {
     ArrayShared* fp = p_from._p;
     if (fp && fp == _p) return;
-    if (!fp || !take_share(fp)) {
+    if (!fp || !take_array_share(fp)) {
         // A handle that could not share keeps the list it had; a new one
         // gets an empty list of its own, so that it stays usable.
         if (!_p) _p = memnew(ArrayShared);

@@ -16,7 +16,7 @@ namespace {
 
 // Takes one more count on a shared map. Refused, without touching the
 // count, when the map is being destroyed (0) or the count is at its end.
-bool take_share(DictionaryShared* p_shared) {
+bool take_dictionary_share(DictionaryShared* p_shared) {
     uint32_t seen = p_shared->refcount.load();
     while (seen != 0 && seen != UINT32_MAX) {
         if (p_shared->refcount.compare_exchange_weak(seen, seen + 1)) return true;
@@ -29,7 +29,7 @@ bool take_share(DictionaryShared* p_shared) {
 void Dictionary::_ref(const Dictionary& p_from) const {
     DictionaryShared* fp = p_from._p;
     if (fp && fp == _p) return;
-    if (!fp || !take_share(fp)) {
+    if (!fp || !take_dictionary_share(fp)) {
         // A handle that could not share keeps the map it had; a new one
         // gets an empty map of its own, so that it stays usable.
         if (!_p) _p = memnew(DictionaryShared);

@@ -26,7 +26,7 @@ Instances& db() {
     return *instances;
 }
 
-bool stdout_verbose() {
+bool stdout_is_verbose() {
     const PrintOutput* out = _get_print_output();
     return out && out->is_stdout_verbose && out->is_stdout_verbose();
 }
@@ -107,7 +107,7 @@ void ObjectDB::cleanup() {
     }
     if (!leaked.empty()) {
         WARN_PRINT("ObjectDB instances leaked at exit (run with --verbose for details).");
-        if (stdout_verbose()) {
+        if (stdout_is_verbose()) {
             MethodBind* node_get_name = ClassDB::get_method("Node", "get_name");
             MethodBind* resource_get_path = ClassDB::get_method("Resource", "get_path");
             for (uint32_t i = 0; i < leaked.size(); i++) {

@@ -15,9 +15,9 @@
 // Lower-cases an ASCII letter; the hexadecimal prefix check quotes it in its report.
 #define LOWERCASE(m_c) (((m_c) >= 'A' && (m_c) <= 'Z') ? ((m_c) + ('a' - 'A')) : (m_c))
 
-static _FORCE_INLINE_ bool is_digit(CharType c) { return c >= '0' && c <= '9'; }
+static _FORCE_INLINE_ bool is_decimal_digit(CharType c) { return c >= '0' && c <= '9'; }
 static _FORCE_INLINE_ bool is_hex_digit(CharType c) {
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return is_decimal_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // The signed value of a magnitude and sign that are known to fit.
@@ -47,7 +47,7 @@ int String::to_int() const {
     int sign = 1;
     for (int i = 0; i < to; i++) {
         CharType c = s[i];
-        if (is_digit(c)) {
+        if (is_decimal_digit(c)) {
             bool overflow = decimal_overflows<uint32_t>(integer, c, sign, INT32_MAX);
             ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? INT32_MAX : INT32_MIN,
                                 "Cannot represent " + *this + " as a 32-bit signed integer, since the value is " +
@@ -69,7 +69,7 @@ int64_t String::to_int64() const {
     int sign = 1;
     for (int i = 0; i < to; i++) {
         CharType c = s[i];
-        if (is_digit(c)) {
+        if (is_decimal_digit(c)) {
             bool overflow = decimal_overflows<uint64_t>(integer, c, sign, INT64_MAX);
             ERR_FAIL_COND_V_MSG(overflow, sign == 1 ? INT64_MAX : INT64_MIN,
                                 "Cannot represent " + *this + " as a 64-bit signed integer, since the value is " +
@@ -92,7 +92,7 @@ int String::to_int(const char* p_str, int p_len) {
     int sign = 1;
     for (int i = 0; i < p_len; i++) {
         CharType c = static_cast<signed char>(p_str[i]);
-        if (is_digit(c)) {
+        if (is_decimal_digit(c)) {
             bool overflow = decimal_overflows<uint32_t>(integer, c, sign, INT32_MAX);
             if (unlikely(overflow)) {
                 String text;
@@ -125,10 +125,10 @@ int64_t String::to_int(const CharType* p_str, int p_len) {
                 reading_sign = false;
                 continue;
             }
-            if (!is_digit(c)) continue;
+            if (!is_decimal_digit(c)) continue;
             reading_sign = false;
         }
-        if (!is_digit(c)) break;
+        if (!is_decimal_digit(c)) break;
         if (decimal_overflows<uint64_t>(integer, c, sign, INT64_MAX)) {
             ERR_FAIL_V_MSG(sign == 1 ? INT64_MAX : INT64_MIN,
                            "Cannot represent " + String(p_str, p_len) +
@@ -192,7 +192,7 @@ static S parse_radix(const String& p_text, bool p_with_prefix, int p_shift, cons
                                  "\" in string \"" + p_text + "\".");
             return 0;
         }
-        U digit = U(is_digit(c) ? c - '0' : c - 'a' + 10);
+        U digit = U(is_decimal_digit(c) ? c - '0' : c - 'a' + 10);
         bool overflow = value > m && (sign == 1 || value != m + 1 || digit != 0);
         if (overflow) {
             const bool narrow = sizeof(S) == 4;
@@ -310,7 +310,7 @@ double built_in_strtod(const C* p_string, const C** r_end) {
     bool after_point = false;
     for (;; p++) {
         const C c = *p;
-        if (is_digit(CharType(c))) {
+        if (is_decimal_digit(CharType(c))) {
             dec.add(char(c), after_point);
         } else if (c == '.' && !after_point) {
             after_point = true;
@@ -333,8 +333,8 @@ double built_in_strtod(const C* p_string, const C** r_end) {
         } else if (*q == '+') {
             q++;
         }
-        if (is_digit(CharType(*q))) {
-            for (; is_digit(CharType(*q)); q++) {
+        if (is_decimal_digit(CharType(*q))) {
+            for (; is_decimal_digit(CharType(*q)); q++) {
                 if (exp < EXPONENT_SATURATION) exp = exp * 10 + (*q - '0');
             }
             if (exp_negative) exp = -exp;
@@ -377,7 +377,7 @@ bool String::is_numeric() const {
     const CharType* s = c_str();
     int i = s[0] == '-' ? 1 : 0;
     for (; s[i]; i++) {
-        if (!is_digit(s[i])) return false;
+        if (!is_decimal_digit(s[i])) return false;
     }
     return true;
 }
@@ -389,7 +389,7 @@ bool String::is_valid_integer() const {
     int from = 0;
     if (len != 1 && (s[0] == '+' || s[0] == '-')) from++;
     for (int i = from; i < len; i++) {
-        if (!is_digit(s[i])) return false;
+        if (!is_decimal_digit(s[i])) return false;
     }
     return true;
 }
@@ -425,7 +425,7 @@ bool String::is_valid_float() const {
     bool numbers_found = false;
     for (int i = from; i < len; i++) {
         CharType c = s[i];
-        if (is_digit(c)) {
+        if (is_decimal_digit(c)) {
             if (exponent_found) {
                 exponent_values_found = true;
             } else {

@@ -22,7 +22,7 @@ struct Directive {
     bool show_sign = false;
 };
 
-bool is_number(const Variant& p_value) { return p_value.get_type() == Variant::INT || p_value.get_type() == Variant::REAL; }
+bool is_number_argument(const Variant& p_value) { return p_value.get_type() == Variant::INT || p_value.get_type() == Variant::REAL; }
 
 String pad_spaces(const String& p_str, const Directive& p_d) {
     return p_d.left_justified ? p_str.rpad(p_d.width) : p_str.lpad(p_d.width);
@@ -78,7 +78,7 @@ String String::sprintf(const Array& p_values, bool* r_error) const {
             case 'x':
             case 'X': {
                 if (value_index >= p_values.size()) return "not enough arguments for format string";
-                if (!is_number(p_values[value_index])) return "a number is required";
+                if (!is_number_argument(p_values[value_index])) return "a number is required";
                 const int64_t value = p_values[value_index];
                 const int base = c == 'd' ? 10 : (c == 'o' ? 8 : 16);
                 // The magnitude is taken unsigned: the most negative value has no positive twin.
@@ -90,7 +90,7 @@ String String::sprintf(const Array& p_values, bool* r_error) const {
             } break;
             case 'f': {
                 if (value_index >= p_values.size()) return "not enough arguments for format string";
-                if (!is_number(p_values[value_index])) return "a number is required";
+                if (!is_number_argument(p_values[value_index])) return "a number is required";
                 const double value = p_values[value_index];
                 const bool negative = value < 0;
                 const bool finite = std::isfinite(value);
@@ -110,7 +110,7 @@ String String::sprintf(const Array& p_values, bool* r_error) const {
                 if (value_index >= p_values.size()) return "not enough arguments for format string";
                 const Variant& value = p_values[value_index];
                 String str;
-                if (is_number(value)) {
+                if (is_number_argument(value)) {
                     const int code = value;
                     if (code < 0) return "unsigned byte integer is lower than maximum";
                     if (code > 255) return "unsigned byte integer is greater than maximum";
@@ -156,7 +156,7 @@ String String::sprintf(const Array& p_values, bool* r_error) const {
             case '+': d.show_sign = true; break;
             case '*': {
                 if (value_index >= p_values.size()) return "not enough arguments for format string";
-                if (!is_number(p_values[value_index])) return "* wants number";
+                if (!is_number_argument(p_values[value_index])) return "* wants number";
                 const int size = CLAMP(int(p_values[value_index]), -FIELD_LIMIT, FIELD_LIMIT);
                 if (d.after_point) {
                     d.precision = size;

@@ -10,11 +10,11 @@ namespace {
 
 typedef Variant V;
 
-bool is_number(const V& p_v) {
+bool is_numeric(const V& p_v) {
     return p_v.get_type() == V::INT || p_v.get_type() == V::REAL;
 }
 
-template <class T> const T& P(const V& p_v) {
+template <class T> const T& payload(const V& p_v) {
     return VariantPayload::get<T>(p_v);
 }
 
@@ -61,8 +61,8 @@ String morph(const String& a, const String& b, float c) {
 }
 
 template <class T, class F> void interpolate_pool(const V& p_a, const V& p_b, V& r_dst, F p_elem) {
-    const PoolVector<T>& a = P<PoolVector<T>>(p_a);
-    const PoolVector<T>& b = P<PoolVector<T>>(p_b);
+    const PoolVector<T>& a = payload<PoolVector<T>>(p_a);
+    const PoolVector<T>& b = payload<PoolVector<T>>(p_b);
     const int n = a.size();
     if (n == 0 || b.size() != n) {
         r_dst = p_a;
@@ -87,7 +87,7 @@ template <class T, class F> void interpolate_pool(const V& p_a, const V& p_b, V&
 
 void Variant::interpolate(const Variant& a, const Variant& b, float c, Variant& r_dst) {
     if (a.type != b.type) {
-        if (is_number(a) && is_number(b)) {
+        if (is_numeric(a) && is_numeric(b)) {
             r_dst = interpolate_float(float(a), float(b), c);
         } else {
             r_dst = a;
@@ -108,13 +108,13 @@ void Variant::interpolate(const Variant& a, const Variant& b, float c, Variant& 
         r_dst = morph(*a._get<String>(), *b._get<String>(), c);
         return;
     case VECTOR2:
-        r_dst = lerp(P<Vector2>(a), P<Vector2>(b), c);
+        r_dst = lerp(payload<Vector2>(a), payload<Vector2>(b), c);
         return;
     case VECTOR3:
-        r_dst = lerp(P<Vector3>(a), P<Vector3>(b), c);
+        r_dst = lerp(payload<Vector3>(a), payload<Vector3>(b), c);
         return;
     case RECT2: {
-        const Rect2 &ra = P<Rect2>(a), &rb = P<Rect2>(b);
+        const Rect2 &ra = payload<Rect2>(a), &rb = payload<Rect2>(b);
         r_dst = Rect2(lerp(ra.position, rb.position, c), lerp(ra.size, rb.size, c));
         return;
     }
@@ -122,7 +122,7 @@ void Variant::interpolate(const Variant& a, const Variant& b, float c, Variant& 
         r_dst = a._data._transform2d->interpolate_with(*b._data._transform2d, c);
         return;
     case QUAT:
-        r_dst = P<Quat>(a).slerp(P<Quat>(b), c);
+        r_dst = payload<Quat>(a).slerp(payload<Quat>(b), c);
         return;
     case AABB: {
         const ::AABB &ba = *a._data._aabb, &bb = *b._data._aabb;
@@ -139,7 +139,7 @@ void Variant::interpolate(const Variant& a, const Variant& b, float c, Variant& 
         r_dst = a._data._transform->interpolate_with(*b._data._transform, c);
         return;
     case COLOR: {
-        const Color &ca = P<Color>(a), &cb = P<Color>(b);
+        const Color &ca = payload<Color>(a), &cb = payload<Color>(b);
         r_dst = Color(ca.r + (cb.r - ca.r) * c, ca.g + (cb.g - ca.g) * c, ca.b + (cb.b - ca.b) * c,
                       ca.a + (cb.a - ca.a) * c);
         return;
@@ -175,7 +175,7 @@ void Variant::interpolate(const Variant& a, const Variant& b, float c, Variant& 
 
 void Variant::blend(const Variant& a, const Variant& b, float c, Variant& r_dst) {
     if (a.type != b.type) {
-        if (is_number(a) && is_number(b)) {
+        if (is_numeric(a) && is_numeric(b)) {
             r_dst = float(a) + float(b) * c;
         } else {
             r_dst = a;
@@ -195,18 +195,18 @@ void Variant::blend(const Variant& a, const Variant& b, float c, Variant& r_dst)
         r_dst = a._data._real + b._data._real * double(c);
         return;
     case VECTOR2:
-        r_dst = P<Vector2>(a) + P<Vector2>(b) * c;
+        r_dst = payload<Vector2>(a) + payload<Vector2>(b) * c;
         return;
     case VECTOR3:
-        r_dst = P<Vector3>(a) + P<Vector3>(b) * c;
+        r_dst = payload<Vector3>(a) + payload<Vector3>(b) * c;
         return;
     case RECT2: {
-        const Rect2 &ra = P<Rect2>(a), &rb = P<Rect2>(b);
+        const Rect2 &ra = payload<Rect2>(a), &rb = payload<Rect2>(b);
         r_dst = Rect2(ra.position + rb.position * c, ra.size + rb.size * c);
         return;
     }
     case QUAT:
-        r_dst = P<Quat>(a) * Quat(0, 0, 0, 1).slerp(P<Quat>(b), c);
+        r_dst = payload<Quat>(a) * Quat(0, 0, 0, 1).slerp(payload<Quat>(b), c);
         return;
     case AABB: {
         const ::AABB &ba = *a._data._aabb, &bb = *b._data._aabb;
@@ -214,7 +214,7 @@ void Variant::blend(const Variant& a, const Variant& b, float c, Variant& r_dst)
         return;
     }
     case COLOR: {
-        const Color &ca = P<Color>(a), &cb = P<Color>(b);
+        const Color &ca = payload<Color>(a), &cb = payload<Color>(b);
         r_dst = Color(MIN(1.0f, ca.r + cb.r * c), MIN(1.0f, ca.g + cb.g * c), MIN(1.0f, ca.b + cb.b * c),
                       MIN(1.0f, ca.a + cb.a * c));
         return;

@@ -10,7 +10,7 @@ namespace {
 
 typedef Variant V;
 
-bool is_number(const V& p_v) {
+bool is_numeric_type(const V& p_v) {
     return p_v.get_type() == V::INT || p_v.get_type() == V::REAL;
 }
 
@@ -259,7 +259,7 @@ bool binary(V::Operator p_op, const V& a, const V& b, V& r_ret) {
         }
         [[fallthrough]];
     case V::REAL:
-        if (is_number(b)) {
+        if (is_numeric_type(b)) {
             double r;
             if (!real_op(p_op, as_double(a), as_double(b), r)) return false;
             r_ret = r;
@@ -276,11 +276,11 @@ bool binary(V::Operator p_op, const V& a, const V& b, V& r_ret) {
         return false;
     case V::VECTOR2:
         if (tb == V::VECTOR2) return same_op(p_op, P<Vector2>(a), P<Vector2>(b), r_ret);
-        if (is_number(b)) return scale_op(p_op, P<Vector2>(a), scalar32(b), r_ret);
+        if (is_numeric_type(b)) return scale_op(p_op, P<Vector2>(a), scalar32(b), r_ret);
         return false;
     case V::VECTOR3:
         if (tb == V::VECTOR3) return same_op(p_op, P<Vector3>(a), P<Vector3>(b), r_ret);
-        if (is_number(b)) return scale_op(p_op, P<Vector3>(a), scalar32(b), r_ret);
+        if (is_numeric_type(b)) return scale_op(p_op, P<Vector3>(a), scalar32(b), r_ret);
         return false;
     case V::QUAT: {
         const Quat& q = P<Quat>(a);
@@ -300,7 +300,7 @@ bool binary(V::Operator p_op, const V& a, const V& b, V& r_ret) {
     }
     case V::COLOR:
         if (tb == V::COLOR) return same_op(p_op, P<Color>(a), P<Color>(b), r_ret);
-        if (is_number(b)) return scale_op(p_op, P<Color>(a), scalar32(b), r_ret);
+        if (is_numeric_type(b)) return scale_op(p_op, P<Color>(a), scalar32(b), r_ret);
         return false;
     case V::TRANSFORM2D:
         if (p_op != V::OP_MULTIPLY) return false;
@@ -336,7 +336,7 @@ void variant_evaluate_arith(Variant::Operator p_op, const Variant& p_a, const Va
                             bool& r_valid) {
     // Numbers under + - * / are most of what scripts evaluate: computed and
     // stored straight into the result, with the same rules as below.
-    if (p_op <= V::OP_DIVIDE && is_number(p_a) && is_number(p_b)) {
+    if (p_op <= V::OP_DIVIDE && is_numeric_type(p_a) && is_numeric_type(p_b)) {
         if (p_a.get_type() == V::INT && p_b.get_type() == V::INT) {
             int64_t r;
             r_valid = int_op(p_op, VariantPayload::int_value(p_a), VariantPayload::int_value(p_b), r);

@@ -43,7 +43,7 @@ int hex_value(CharType c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return c - 'A' + 10;
 }
-bool is_digit(CharType c) {
+bool is_token_digit(CharType c) {
     return c >= '0' && c <= '9';
 }
 bool is_ident_start(CharType c) {
@@ -171,7 +171,7 @@ Error read_number(VP::Stream* p_stream, VP::Token& r_token, CharType c) {
         num.append('-');
         c = p_stream->get_char();
     }
-    while (is_digit(c)) {
+    while (is_token_digit(c)) {
         num.append(c);
         c = p_stream->get_char();
     }
@@ -180,7 +180,7 @@ Error read_number(VP::Stream* p_stream, VP::Token& r_token, CharType c) {
         is_float = true;
         num.append('.');
         c = p_stream->get_char();
-        while (is_digit(c)) {
+        while (is_token_digit(c)) {
             num.append(c);
             c = p_stream->get_char();
         }
@@ -194,7 +194,7 @@ Error read_number(VP::Stream* p_stream, VP::Token& r_token, CharType c) {
         c = p_stream->get_char();
         bool sign_or_digit = false;
         while (true) {
-            if (is_digit(c)) {
+            if (is_token_digit(c)) {
                 sign_or_digit = true;
             } else if ((c == '+' || c == '-') && !sign_or_digit) {
                 sign_or_digit = true;
@@ -287,11 +287,11 @@ Error VariantParser::get_token(Stream* p_stream, Token& r_token, int& line, Stri
             break;
         }
         if (cchar <= 32) continue;
-        if (cchar == '-' || is_digit(cchar)) return read_number(p_stream, r_token, cchar);
+        if (cchar == '-' || is_token_digit(cchar)) return read_number(p_stream, r_token, cchar);
         if (is_ident_start(cchar)) {
             StringBuffer<64> id;
             CharType c = cchar;
-            while (is_ident_start(c) || is_digit(c)) {
+            while (is_ident_start(c) || is_token_digit(c)) {
                 id.append(c);
                 c = p_stream->get_char();
             }

@@ -7,9 +7,7 @@
 
 #include "core/io/ip_address.h"
 #include "core/print_output.h"
-
-static void silent(const char*) {}
-static void silent_error(const char*, const char*, int, const char*, const char*, ErrorHandlerType) {}
+#include "silent_output.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PrintOutput quiet{silent, silent, silent_error, nullptr};

@@ -9,9 +9,7 @@
 #include "core/print_output.h"
 #include "core/print_string.h"
 #include "core/variant.h"
-
-static void silent(const char*) {}
-static void silent_error(const char*, const char*, int, const char*, const char*, ErrorHandlerType) {}
+#include "silent_output.h"
 
 static Variant value_from(uint8_t p_byte) {
     const int content = p_byte >> 3;

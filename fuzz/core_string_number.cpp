@@ -8,9 +8,7 @@
 #include "core/print_output.h"
 #include "core/print_string.h"
 #include "core/ustring.h"
-
-static void silent(const char*) {}
-static void silent_error(const char*, const char*, int, const char*, const char*, ErrorHandlerType) {}
+#include "silent_output.h"
 
 static void exercise(const String& s) {
     // Summed in unsigned arithmetic: the parts may be any 64-bit values.

@@ -13,10 +13,10 @@
 #include "core/print_output.h"
 #include "core/print_string.h"
 #include "core/ustring.h"
+#include "silent_output.h"
 
 static std::string last_line;
 static void keep_line(const char* p_text) { last_line = p_text; }
-static void silent_error(const char*, const char*, int, const char*, const char*, ErrorHandlerType) {}
 
 // The decoding rules, one byte at a time. Gives the reason of a failure ("" on
 // success) and the characters (on a failure in the second pass, the counted

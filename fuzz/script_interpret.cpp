@@ -12,7 +12,7 @@
 namespace {
 
 // Enough for every guard to trip at least once within a run.
-constexpr uint64_t kStepLimit = 200000;
+constexpr uint64_t kInterpretStepLimit = 200000;
 // Scripts run where the game runs them, on a stack sized for the deepest
 // script the parser accepts (script tasks reserve as much; only the pages
 // touched are committed).
@@ -20,7 +20,7 @@ constexpr size_t kStackBytes = size_t{256} << 20;
 
 void RunAll(const script::ParseResult& parsed) {
     script::Interpreter in;
-    in.StepLimit = kStepLimit;
+    in.StepLimit = kInterpretStepLimit;
     in.WatchGlobals["watched"] = true;
     in.OnGlobalChange = [](const std::string&, const script::Value&, const script::Value&) {};
     in.OnUnknown = [](const std::string&, const std::vector<script::Value>&) {};

@@ -24,7 +24,7 @@ namespace {
 #endif
 
 // Text of mostly ASCII words with Latin, Greek, CJK and emoji characters mixed in.
-std::string make_text(bool p_ascii_only, size_t p_bytes) {
+std::string make_string_text(bool p_ascii_only, size_t p_bytes) {
     static const char* const pieces[] = {"the ", "quick ", "brown ", "fox ", "jumps\n", "caf\xC3\xA9 ",
                                          "\xCE\xB1\xCE\xB2\xCE\xB3 ", "\xE6\x97\xA5\xE6\x9C\xAC ",
                                          "\xF0\x9F\x98\x80 "};
@@ -35,7 +35,7 @@ std::string make_text(bool p_ascii_only, size_t p_bytes) {
 }
 
 void decode_with_string(benchmark::State& state, bool p_ascii) {
-    const std::string text = make_text(p_ascii, size_t(state.range(0)));
+    const std::string text = make_string_text(p_ascii, size_t(state.range(0)));
     for (auto _ : state) {
         String s;
         s.parse_utf8(text.data(), int(text.size()));
@@ -47,7 +47,7 @@ void decode_with_string(benchmark::State& state, bool p_ascii) {
 // The peers write into a fresh buffer each time, as a conversion that hands
 // out a new text must.
 void decode_with_iconv(benchmark::State& state, bool p_ascii) {
-    const std::string text = make_text(p_ascii, size_t(state.range(0)));
+    const std::string text = make_string_text(p_ascii, size_t(state.range(0)));
     iconv_t cd = iconv_open("WCHAR_T", "UTF-8");
     for (auto _ : state) {
         size_t out_left = (text.size() + 1) * sizeof(wchar_t);
@@ -64,7 +64,7 @@ void decode_with_iconv(benchmark::State& state, bool p_ascii) {
 }
 
 void encode_with_string(benchmark::State& state, bool p_ascii) {
-    const std::string text = make_text(p_ascii, size_t(state.range(0)));
+    const std::string text = make_string_text(p_ascii, size_t(state.range(0)));
     const String s = String::utf8(text.data(), int(text.size()));
     for (auto _ : state) {
         CharString c = s.utf8();
@@ -74,7 +74,7 @@ void encode_with_string(benchmark::State& state, bool p_ascii) {
 }
 
 void encode_with_iconv(benchmark::State& state, bool p_ascii) {
-    const std::string text = make_text(p_ascii, size_t(state.range(0)));
+    const std::string text = make_string_text(p_ascii, size_t(state.range(0)));
     const String s = String::utf8(text.data(), int(text.size()));
     iconv_t cd = iconv_open("UTF-8", "WCHAR_T");
     for (auto _ : state) {

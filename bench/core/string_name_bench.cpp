@@ -12,7 +12,7 @@
 
 namespace {
 
-void ensure_setup() {
+void ensure_names_setup() {
     static bool done = [] {
         StringName::setup();
         return true;
@@ -28,7 +28,7 @@ std::vector<String> name_texts(int p_n) {
 
 // Interning a text that already has an entry: hash, walk one bucket, compare.
 void BM_StringName_from_existing_text(benchmark::State& state) {
-    ensure_setup();
+    ensure_names_setup();
     std::vector<String> texts = name_texts(1024);
     std::vector<StringName> keep(texts.begin(), texts.end());
     size_t i = 0;
@@ -40,7 +40,7 @@ void BM_StringName_from_existing_text(benchmark::State& state) {
 }
 
 void BM_StringName_copy_compare_hash(benchmark::State& state) {
-    ensure_setup();
+    ensure_names_setup();
     StringName a("some_name"), b("other_name");
     for (auto _ : state) {
         StringName c = a;
@@ -51,7 +51,7 @@ void BM_StringName_copy_compare_hash(benchmark::State& state) {
 }
 
 void BM_HashMap_StringName_lookup(benchmark::State& state) {
-    ensure_setup();
+    ensure_names_setup();
     const int n = int(state.range(0));
     std::vector<StringName> names;
     for (const String& t : name_texts(n)) names.push_back(StringName(t));
@@ -85,7 +85,7 @@ struct StringNameStdHash {
 };
 
 void BM_std_unordered_map_StringName_lookup(benchmark::State& state) {
-    ensure_setup();
+    ensure_names_setup();
     const int n = int(state.range(0));
     std::vector<StringName> names;
     for (const String& t : name_texts(n)) names.push_back(StringName(t));

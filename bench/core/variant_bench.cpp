@@ -13,7 +13,7 @@
 
 namespace {
 
-void ensure_setup() {
+void ensure_pool_setup() {
     static bool done = [] {
         if (!MemoryPool::allocs) MemoryPool::setup(65536);
         return true;
@@ -57,7 +57,7 @@ std::vector<int64_t> random_ints(int p_n) {
 }
 
 void BM_Array_sort_int(benchmark::State& state) {
-    ensure_setup();
+    ensure_pool_setup();
     const std::vector<int64_t> source = random_ints(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
@@ -72,7 +72,7 @@ void BM_Array_sort_int(benchmark::State& state) {
 }
 
 void BM_std_sort_Variant_int(benchmark::State& state) {
-    ensure_setup();
+    ensure_pool_setup();
     const std::vector<int64_t> source = random_ints(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
@@ -94,7 +94,7 @@ struct StdVariantEqual {
 
 // Lookups of keys that are present (even) and absent (odd), alternating.
 void BM_Dictionary_get_has(benchmark::State& state) {
-    ensure_setup();
+    ensure_pool_setup();
     const int n = int(state.range(0));
     Dictionary d;
     for (int i = 0; i < n; i++) d[i * 2] = i;
@@ -108,7 +108,7 @@ void BM_Dictionary_get_has(benchmark::State& state) {
 }
 
 void BM_std_unordered_map_Variant_get_has(benchmark::State& state) {
-    ensure_setup();
+    ensure_pool_setup();
     const int n = int(state.range(0));
     std::unordered_map<Variant, Variant, StdVariantHash, StdVariantEqual> map;
     for (int i = 0; i < n; i++) map[int64_t(i) * 2] = i;
@@ -126,9 +126,9 @@ void BM_std_unordered_map_Variant_get_has(benchmark::State& state) {
 
 // Release runs use the full sizes; the sanitizer smoke run only checks that they work.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int SORT_COUNT = 10000;
+constexpr int VARIANT_SORT_COUNT = 10000;
 #else
-constexpr int SORT_COUNT = 1000000;
+constexpr int VARIANT_SORT_COUNT = 1000000;
 #endif
 constexpr int MAP_COUNT = 10000;
 
@@ -141,7 +141,7 @@ BENCHMARK(BM_Variant_evaluate_equal_int);
 BENCHMARK(BM_Variant_evaluate_add_int);
 BENCHMARK(BM_Variant_evaluate_multiply_float);
 BENCHMARK(BM_Variant_evaluate_divide_int_float);
-BENCHMARK(BM_Array_sort_int)->Arg(SORT_COUNT)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_std_sort_Variant_int)->Arg(SORT_COUNT)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Array_sort_int)->Arg(VARIANT_SORT_COUNT)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_std_sort_Variant_int)->Arg(VARIANT_SORT_COUNT)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dictionary_get_has)->Arg(MAP_COUNT);
 BENCHMARK(BM_std_unordered_map_Variant_get_has)->Arg(MAP_COUNT);

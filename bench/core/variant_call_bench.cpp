@@ -149,7 +149,7 @@ void BM_direct_Vector2(benchmark::State& state) {
     report_allocations(state, before);
 }
 
-std::vector<int64_t> random_ints(int p_n) {
+std::vector<int64_t> random_sort_ints(int p_n) {
     std::mt19937_64 rng(42);
     std::vector<int64_t> data(p_n);
     for (int64_t& v : data) v = int64_t(rng() % 1000000000);
@@ -165,7 +165,7 @@ bool variant_less(const Variant& p_a, const Variant& p_b) {
 
 void BM_call_Array_sort(benchmark::State& state) {
     ensure_methods();
-    const std::vector<int64_t> source = random_ints(int(state.range(0)));
+    const std::vector<int64_t> source = random_sort_ints(int(state.range(0)));
     const StringName name = "sort";
     Variant::CallError err;
     for (auto _ : state) {
@@ -183,7 +183,7 @@ void BM_call_Array_sort(benchmark::State& state) {
 
 void BM_std_sort_Variant_less(benchmark::State& state) {
     ensure_methods();
-    const std::vector<int64_t> source = random_ints(int(state.range(0)));
+    const std::vector<int64_t> source = random_sort_ints(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<Variant> work(source.begin(), source.end());
@@ -194,11 +194,11 @@ void BM_std_sort_Variant_less(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-struct StdVariantHash {
+struct StdValueHash {
     size_t operator()(const Variant& p_v) const { return p_v.hash(); }
 };
 
-struct StdVariantEqual {
+struct StdValueEqual {
     bool operator()(const Variant& p_a, const Variant& p_b) const { return p_a.hash_compare(p_b); }
 };
 
@@ -227,7 +227,7 @@ void BM_call_Dictionary_get_has(benchmark::State& state) {
 void BM_std_unordered_map_get_has(benchmark::State& state) {
     ensure_methods();
     const int n = int(state.range(0));
-    std::unordered_map<Variant, Variant, StdVariantHash, StdVariantEqual> map;
+    std::unordered_map<Variant, Variant, StdValueHash, StdValueEqual> map;
     for (int i = 0; i < n; i++) map[int64_t(i) * 2] = i;
     Variant result;
     int64_t k = 0;

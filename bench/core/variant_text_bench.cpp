@@ -13,7 +13,7 @@
 
 namespace {
 
-void ensure_setup() {
+void ensure_text_setup() {
     // Other value benchmarks of this program may have built the pool table already.
     static bool done = [] {
         if (!MemoryPool::allocs) MemoryPool::setup(65536);
@@ -39,7 +39,7 @@ Variant make_record(std::mt19937& p_rng, int p_index) {
 
 // About p_bytes of text.
 String make_text(size_t p_bytes) {
-    ensure_setup();
+    ensure_text_setup();
     std::mt19937 rng(7);
     Array records;
     String text;

@@ -69,13 +69,13 @@ void BM_std_sort_int64(benchmark::State& state) {
 // Release runs use the full sizes; the sanitizer smoke run only checks that they work.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int PUSH_COUNT = 100000;
-constexpr int SORT_COUNT = 10000;
+constexpr int VECTOR_SORT_COUNT = 10000;
 #else
 constexpr int PUSH_COUNT = 10000000;
-constexpr int SORT_COUNT = 1000000;
+constexpr int VECTOR_SORT_COUNT = 1000000;
 #endif
 
 BENCHMARK(BM_Vector_push_back)->Arg(PUSH_COUNT)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_std_vector_push_back)->Arg(PUSH_COUNT)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortArray_int64)->Arg(SORT_COUNT)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_std_sort_int64)->Arg(SORT_COUNT)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortArray_int64)->Arg(VECTOR_SORT_COUNT)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_std_sort_int64)->Arg(VECTOR_SORT_COUNT)->Unit(benchmark::kMillisecond);

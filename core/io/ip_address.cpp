@@ -12,7 +12,7 @@ constexpr int IPV6_GROUPS = 8;
 constexpr int IPV4_PART_DIGITS = 3;
 constexpr int IPV6_GROUP_DIGITS = 4;
 
-int hex_value(char32_t p_char) {
+int hex_nibble_value(char32_t p_char) {
     if (p_char >= '0' && p_char <= '9') return int(p_char - '0');
     if (p_char >= 'a' && p_char <= 'f') return int(p_char - 'a') + 10;
     if (p_char >= 'A' && p_char <= 'F') return int(p_char - 'A') + 10;
@@ -133,7 +133,7 @@ bool IP_Address::_parse_ipv6(const String& p_text) {
         if (digits < 1 || digits > IPV6_GROUP_DIGITS) return false;
         int value = 0;
         for (int k = i; k < end; k++) {
-            const int h = hex_value(char32_t(p_text[k]));
+            const int h = hex_nibble_value(char32_t(p_text[k]));
             if (h < 0) return false;
             value = value * 16 + h;
         }

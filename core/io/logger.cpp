@@ -99,7 +99,7 @@ void RotatedFileLogger::close_file() {
     }
 }
 
-static bool is_digit(CharType c) {
+static bool is_name_digit(CharType c) {
     return c >= '0' && c <= '9';
 }
 
@@ -117,7 +117,7 @@ bool RotatedFileLogger::is_backup_name(const String& p_file) const {
     const String stamp = p_file.substr(prefix.length(), BACKUP_STAMP_LENGTH);
     for (int i = 0; i < BACKUP_STAMP_LENGTH; i++) {
         const CharType c = stamp[i];
-        if (pattern[i] == '0' ? !is_digit(c) : c != CharType(pattern[i])) return false;
+        if (pattern[i] == '0' ? !is_name_digit(c) : c != CharType(pattern[i])) return false;
     }
     return true;
 }

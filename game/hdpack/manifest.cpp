@@ -20,8 +20,8 @@ constexpr size_t kMaxImages = 100000;
 // Deeper nesting than a manifest ever has; bounds the decoder on hostile input.
 constexpr int kMaxJsonDepth = 10000;
 
-constexpr int64_t kMaxWidth = 1024;
-constexpr int64_t kMaxHeight = 768;
+constexpr int64_t kManifestMaxWidth = 1024;
+constexpr int64_t kManifestMaxHeight = 768;
 
 const char* kind_name(const Json& v) {
     switch (v.type()) {
@@ -171,7 +171,7 @@ vk::Error check_entry(const Manifest& m, const std::string& key, const Entry& e)
     const bool known_format =
         e.Format.empty() || e.Format == "png" || e.Format == "webp" || e.Format == "svg";
     if (!known_format || !is_digest_text(key) || !is_digest_text(e.SHA256) || e.Width < 1 ||
-        e.Width > kMaxWidth || e.Height < 1 || e.Height > kMaxHeight)
+        e.Width > kManifestMaxWidth || e.Height < 1 || e.Height > kManifestMaxHeight)
         return vk::Errorf("invalid HD image entry %q", key);
     return {};
 }

@@ -11,8 +11,8 @@ namespace {
 
 // No entry of a manifest is larger; a header claiming more is refused
 // before any pixel memory is taken.
-constexpr int64_t kMaxWidth = 1024;
-constexpr int64_t kMaxHeight = 768;
+constexpr int64_t kPngMaxWidth = 1024;
+constexpr int64_t kPngMaxHeight = 768;
 
 struct PngInput {
     std::span<const uint8_t> bytes;
@@ -73,7 +73,7 @@ bool decode(PngInput& in, ImageSize& size, Image* image) {
     png_read_info(png, info);
     size = ImageSize{png_get_image_width(png, info), png_get_image_height(png, info)};
     if (image) {
-        if (size.Width > kMaxWidth || size.Height > kMaxHeight) png_error(png, "image too large");
+        if (size.Width > kPngMaxWidth || size.Height > kPngMaxHeight) png_error(png, "image too large");
         image->RGBA.resize(size_t(size.Width) * size_t(size.Height) * 4);
         image->Width = size.Width;
         image->Height = size.Height;

@@ -8,8 +8,8 @@ namespace {
 
 // No entry of a manifest is larger; a header claiming more is refused
 // before any pixel memory is taken.
-constexpr int64_t kMaxWidth = 1024;
-constexpr int64_t kMaxHeight = 768;
+constexpr int64_t kWebpMaxWidth = 1024;
+constexpr int64_t kWebpMaxHeight = 768;
 
 } // namespace
 
@@ -23,7 +23,7 @@ vk::Result<ImageSize> webp_size(std::span<const uint8_t> bytes) {
 vk::Result<Image> webp_decode(std::span<const uint8_t> bytes) {
     auto [size, err] = webp_size(bytes);
     if (err) return {{}, err};
-    if (size.Width > kMaxWidth || size.Height > kMaxHeight)
+    if (size.Width > kWebpMaxWidth || size.Height > kWebpMaxHeight)
         return {{}, vk::Error::New("webp: image too large")};
     Image image{size.Width, size.Height, {}};
     image.RGBA.resize(size_t(size.Width) * size_t(size.Height) * 4);

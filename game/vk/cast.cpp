@@ -8,21 +8,21 @@
 namespace vk {
 namespace {
 
-constexpr int64_t kPaletteBytes = 2048;
+constexpr int64_t kCastPaletteBytes = 2048;
 // Record sizes and start offsets. Every record loop is bounded by `table`,
 // which admits only as many records as the data holds, and by the file's
 // record budget, since many entries may name one container.
 constexpr int64_t kMembersStart = 2364, kMemberEntry = 16;
 constexpr int64_t kPosesStart = 94, kPoseEntry = 32;
-constexpr int64_t kFramesStart = 118, kFrameRecord = 44;
+constexpr int64_t kCastFramesStart = 118, kCastFrameRecord = 44;
 // The play list has room for 33 entries (offsets 46..110) before the play count.
-constexpr int64_t kPlayStart = 46, kMaxPlayEntries = 33;
+constexpr int64_t kCastPlayStart = 46, kCastMaxPlayEntries = 33;
 
 void readPlay(Reader& r, CastPose& pose) {
     const int64_t steps = static_cast<int64_t>(pose.Steps.size());
-    const int64_t n = std::clamp<int64_t>(I16At(r, 112), 0, kMaxPlayEntries);
+    const int64_t n = std::clamp<int64_t>(I16At(r, 112), 0, kCastMaxPlayEntries);
     bool valid = n > 0;
-    r.Seek(kPlayStart);
+    r.Seek(kCastPlayStart);
     for (int64_t m = 0; m < n; ++m) {
         const int64_t step = r.I16() - 1;
         if (step < 0 || step >= steps) valid = false;
@@ -37,10 +37,10 @@ CastPose readPose(AssetReading& dec, int64_t slot) {
     CastPose pose;
     pose.Location = slot;
     Reader& r = dec.containerReader(slot);
-    pose.FrameCount = dec.table(r, I32At(r, 114), kFramesStart, kFrameRecord);
+    pose.FrameCount = dec.table(r, I32At(r, 114), kCastFramesStart, kCastFrameRecord);
     for (int64_t k = 0; k < pose.FrameCount; ++k) {
         CastFrame f;
-        f.Record = kFramesStart + kFrameRecord * k;
+        f.Record = kCastFramesStart + kCastFrameRecord * k;
         f.Location = I32At(r, f.Record);
         f.Direction = I16At(r, f.Record + 10);
         f.Angle = I16At(r, f.Record + 40);
@@ -88,7 +88,7 @@ Result<std::shared_ptr<const Cast>> ReadCast(Bytes data) {
 
     auto cast = std::make_shared<Cast>();
     cast->File = dec.dec.file;
-    cast->PaletteRaw = TakeAt(r, 36, kPaletteBytes);
+    cast->PaletteRaw = TakeAt(r, 36, kCastPaletteBytes);
     cast->MainScriptLocation = I32At(r, 2340);
     const int64_t count = dec.table(r, I32At(r, 2360), kMembersStart, kMemberEntry);
     cast->Members.reserve(count);

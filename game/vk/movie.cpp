@@ -25,7 +25,7 @@ constexpr int64_t kSizeAt = 2160;
 constexpr int64_t kFrameCountAt = 2168;
 constexpr int64_t kFramesAt = 2172;
 constexpr int64_t kFrameRecordSize = 42;
-constexpr int64_t kNameField = 15;
+constexpr int64_t kMovieNameField = 15;
 
 // Click-region container layout.
 constexpr int64_t kClickMinSize = 66;
@@ -45,7 +45,7 @@ std::string readName(const Bytes& data, int64_t at) {
     const auto size = static_cast<int64_t>(data.size());
     if (at < 0 || at >= size) return {};
     const int64_t length = data[at];
-    if (length < 1 || length > kNameField || length > size - at - 1) return {};
+    if (length < 1 || length > kMovieNameField || length > size - at - 1) return {};
     std::string out;
     for (int64_t i = 1; i <= length; ++i) {
         const uint8_t c = data[at + i];
@@ -116,7 +116,7 @@ struct SegmentReader {
             const int64_t click = r.I32();
             if (click != 0) f.LocationClickRegion = bias + click;
             r.Seek(f.Record + 26);
-            f.Name = r.PString(kNameField);
+            f.Name = r.PString(kMovieNameField);
             if (f.LocationClickRegion != 0) readClickRegion(f);
             seg.Frames.push_back(std::move(f));
         }
@@ -135,7 +135,7 @@ struct SegmentReader {
     Error readSounds(int64_t rel) {
         const int64_t slot = table(rel);
         if (slot < 0) return {};
-        auto [chunks, err] = ReadOneShotChunks(file.Containers[slot].Data, kNameField, kNameField, file.Order);
+        auto [chunks, err] = ReadOneShotChunks(file.Containers[slot].Data, kMovieNameField, kMovieNameField, file.Order);
         if (err) return err;
         for (BankChunk& c : chunks) {
             if (c.Identifier.empty()) continue;
@@ -178,9 +178,9 @@ struct SegmentReader {
         r.Seek(kNextAt);
         const int64_t next = r.I32();
         r.Seek(kAction1At);
-        seg.ActionFrame1 = r.PString(kNameField);
+        seg.ActionFrame1 = r.PString(kMovieNameField);
         r.Seek(kAction2At);
-        seg.ActionFrame2 = r.PString(kNameField);
+        seg.ActionFrame2 = r.PString(kMovieNameField);
         r.Seek(kTablesAt);
         const int64_t sounds = r.I32();
         const int64_t bed = r.I32();

@@ -9,7 +9,7 @@
 namespace vk {
 namespace {
 
-constexpr int64_t kPaletteBytes = 2048;
+constexpr int64_t kPuppetPaletteBytes = 2048;
 constexpr int64_t kLinesStart = 2160, kLineRecord = 312;
 constexpr int64_t kScriptsStart = 24, kScriptRecord = 40;
 // The stance list has room for 64 slots.
@@ -107,7 +107,7 @@ Result<std::shared_ptr<const Puppet>> ReadPuppet(Bytes data) {
 
     auto pup = std::make_shared<Puppet>();
     pup->File = dec.file;
-    pup->PaletteRaw = TakeAt(r, 58, kPaletteBytes);
+    pup->PaletteRaw = TakeAt(r, 58, kPuppetPaletteBytes);
     readLines(r, *pup);
     readScripts(dec, order, *pup);
     readStances(dec, order, VersionWord(*dec.file), *pup);

@@ -6,8 +6,8 @@ namespace vk {
 namespace {
 
 constexpr int64_t kSetVersion = 4;
-constexpr int64_t kPaletteBytes = 2048;
-constexpr int64_t kNameField = 15; // names stored in a field of 1 + 15 bytes
+constexpr int64_t kSetPaletteBytes = 2048;
+constexpr int64_t kSetNameField = 15; // names stored in a field of 1 + 15 bytes
 
 // Record sizes and start offsets of the set's tables. Every record loop is
 // bounded by `table`, which admits only as many records as the data holds,
@@ -15,7 +15,7 @@ constexpr int64_t kNameField = 15; // names stored in a field of 1 + 15 bytes
 constexpr int64_t kSceneRecord = 42;
 constexpr int64_t kViewsStart = 52, kViewRecord = 46;
 constexpr int64_t kObjectsStart = 8, kObjectRecord = 36;
-constexpr int64_t kFramesStart = 12, kFrameRecord = 60;
+constexpr int64_t kSetFramesStart = 12, kSetFrameRecord = 60;
 constexpr int64_t kTransitionsStart = 8, kTransitionRecord = 16;
 constexpr int64_t kWaypointsStart = 82, kWaypointRecord = 24;
 constexpr int64_t kStarsStart = 8, kStarRecord = 54;
@@ -30,12 +30,12 @@ std::array<double, 3> readTriple(Reader& r) {
 FrameRegister readFrameRegister(AssetReading& dec, int64_t slot) {
     Reader& r = dec.containerReader(slot);
     FrameRegister reg;
-    const int64_t count = dec.table(r, I32At(r, 4), kFramesStart, kFrameRecord);
+    const int64_t count = dec.table(r, I32At(r, 4), kSetFramesStart, kSetFrameRecord);
     reg.Destination = I32At(r, 8);
     reg.Frames.resize(count);
     for (int64_t k = 0; k < count; ++k) {
         FrameInfo& f = reg.Frames[k];
-        r.Seek(kFramesStart + kFrameRecord * k);
+        r.Seek(kSetFramesStart + kSetFrameRecord * k);
         f.PosX = r.F64();
         f.PosZ = r.F64();
         f.PosY = r.F64();
@@ -69,7 +69,7 @@ std::vector<ObjectEntry> readObjects(AssetReading& dec, int64_t slot) {
         o.EndRegionY = I16At(r, rec + 12);
         o.EndRegionX = I16At(r, rec + 14);
         o.LocationScript = I32At(r, rec + 16);
-        o.Identifier = PStringAt(r, rec + 20, kNameField);
+        o.Identifier = PStringAt(r, rec + 20, kSetNameField);
     }
     return objects;
 }
@@ -90,7 +90,7 @@ void readViews(AssetReading& dec, Scene& scene) {
         v.CameraHeight = r.F64();
         v.ViewID = r.I32();
         v.LocationObjects = r.I32();
-        v.ViewName = r.PString(kNameField);
+        v.ViewName = r.PString(kSetNameField);
         v.Objects = readObjects(dec, v.LocationObjects);
     }
 }
@@ -126,7 +126,7 @@ Transition readTransition(AssetReading& dec, Reader& table, int64_t rec) {
     r.Seek(14);
     t.Start = readTriple(r);
     t.End = readTriple(r);
-    t.TransitionName = PStringAt(r, 62, kNameField);
+    t.TransitionName = PStringAt(r, 62, kSetNameField);
     const int64_t count = dec.table(r, I32At(r, 78), kWaypointsStart, kWaypointRecord);
     t.Waypoints.resize(count);
     r.Seek(kWaypointsStart);
@@ -195,8 +195,8 @@ int64_t readHead(AssetReading& dec, Reader& r, Set& set) {
     set.ViewPortHeight = I16At(r, 134);
     set.ZLevelCount = I16At(r, 2554);
     set.ZFarMax = I16At(r, 2568);
-    set.PaletteRaw = TakeAt(r, 242, kPaletteBytes);
-    set.DefaultSceneName = PStringAt(r, 2574, kNameField);
+    set.PaletteRaw = TakeAt(r, 242, kSetPaletteBytes);
+    set.DefaultSceneName = PStringAt(r, 2574, kSetNameField);
     set.DefaultViewName = r.PString();
     return sceneCount;
 }

@@ -12,15 +12,15 @@
 namespace vk {
 namespace {
 
-constexpr int64_t kPaletteBytes = 2048;
+constexpr int64_t kShopPaletteBytes = 2048;
 // Record sizes and start offsets. Every record loop is bounded by `table`,
 // which admits only as many records as the data holds, and by the file's
 // record budget, since many entries may name one container.
 constexpr int64_t kGroupsStart = 2364, kGroupEntry = 16;
 constexpr int64_t kStatesStart = 94, kStateEntry = 32;
-constexpr int64_t kFramesStart = 118, kFrameRecord = 44;
+constexpr int64_t kShopFramesStart = 118, kShopFrameRecord = 44;
 // The play list has room for 33 entries (offsets 46..110) before the play count.
-constexpr int64_t kPlayStart = 46, kMaxPlayEntries = 33;
+constexpr int64_t kShopPlayStart = 46, kShopMaxPlayEntries = 33;
 // A reference scale stored as 0 stands for this one.
 constexpr int64_t kDefaultRefScale = 96;
 
@@ -39,11 +39,11 @@ PropState readState(AssetReading& dec, int64_t slot) {
     PropState st;
     st.Location = slot;
     Reader& r = dec.containerReader(slot);
-    const int64_t count = dec.table(r, I32At(r, 114), kFramesStart, kFrameRecord);
+    const int64_t count = dec.table(r, I32At(r, 114), kShopFramesStart, kShopFrameRecord);
     bool repeated = false;
     std::unordered_set<int64_t> headings;
     for (int64_t k = 0; k < count; ++k) {
-        const int64_t rec = kFramesStart + kFrameRecord * k;
+        const int64_t rec = kShopFramesStart + kShopFrameRecord * k;
         const int64_t degrees = I16At(r, rec + 40);
         const int64_t scale = I16At(r, rec + 42);
         st.Records.push_back(rec);
@@ -53,10 +53,10 @@ PropState readState(AssetReading& dec, int64_t slot) {
         if (!headings.insert(degrees).second) repeated = true;
     }
 
-    const int64_t n = std::clamp<int64_t>(I16At(r, 112), 0, kMaxPlayEntries);
+    const int64_t n = std::clamp<int64_t>(I16At(r, 112), 0, kShopMaxPlayEntries);
     std::vector<int64_t> order;
     bool valid = n > 1;
-    r.Seek(kPlayStart);
+    r.Seek(kShopPlayStart);
     for (int64_t m = 0; m < n; ++m) {
         const int64_t entry = r.I16();
         if (entry < 1 || entry > count) valid = false;
@@ -139,7 +139,7 @@ Result<std::shared_ptr<const Shop>> ReadShop(Bytes data) {
     shop->File = dec.dec.file;
     shop->RefName = PStringAt(r, 2344);
     shop->MainScriptLocation = I32At(r, 2340);
-    shop->PaletteRaw = TakeAt(r, 36, kPaletteBytes);
+    shop->PaletteRaw = TakeAt(r, 36, kShopPaletteBytes);
     const int64_t count = dec.table(r, I32At(r, 2360), kGroupsStart, kGroupEntry);
     shop->Groups.reserve(count);
     for (int64_t k = 0; k < count; ++k)

@@ -7,7 +7,7 @@
 namespace vk {
 namespace {
 
-enum RunKind : uint8_t { kCopyAbove = 0, kSkip = 1, kFill = 2, kLiteral = 3 };
+enum RunKind : uint8_t { kRunCopyAbove = 0, kRunSkip = 1, kRunFill = 2, kRunLiteral = 3 };
 
 // Decodes the run codes of one row into the image from pixel `p` on. The
 // cursor runs through the whole image, so a run may cross the end of a row.
@@ -24,21 +24,21 @@ Error decodeRow(std::span<const uint8_t> row, int64_t rowIndex, Sprite& s, int64
         const int64_t n = code >> 2;
         if (n > total - p) return Errorf("sprite run exceeds image at row %d", rowIndex);
         switch (code & 3) {
-        case kCopyAbove:
+        case kRunCopyAbove:
             if (p < width) return Error::New("sprite copies before first row");
             // The source is taken as one block as it was before the run, even
             // where the run overlaps it.
             std::memmove(index + p, index + p - width, n);
             std::memmove(opaque + p, opaque + p - width, n);
             break;
-        case kSkip:
+        case kRunSkip:
             break;
-        case kFill:
+        case kRunFill:
             std::memset(opaque + p, 1, n);
             if (q >= len) return TruncatedError(q, 1, len); // the pixels keep index 0
             std::memset(index + p, row[q++], n);
             break;
-        case kLiteral:
+        case kRunLiteral:
             std::memset(opaque + p, 1, n);
             if (n > len - q) return TruncatedError(q, n, len); // the pixels keep index 0
             std::memcpy(index + p, row.data() + q, n);

@@ -9,7 +9,7 @@
 namespace vk {
 namespace {
 
-constexpr int64_t kPaletteBytes = 2048;
+constexpr int64_t kStagePaletteBytes = 2048;
 // Names of stages, flats and regions are cut to this many characters.
 constexpr int64_t kClippedNameMax = 15;
 constexpr int64_t kRegionRecord = 32;
@@ -65,7 +65,7 @@ Result<std::shared_ptr<const Stage>> ReadStage(Bytes data) {
     stage->Version = VersionWord(*dec.file) == 1 ? 1 : 4;
     const StageLayout& at = stage->Version == 1 ? kLayoutV1 : kLayoutV4;
 
-    stage->PaletteRaw = TakeAt(r, at.palette, kPaletteBytes);
+    stage->PaletteRaw = TakeAt(r, at.palette, kStagePaletteBytes);
     stage->Screen.Width = I16At(r, at.screenWidth);
     stage->Screen.Height = I16At(r, at.screenHeight);
     stage->MainScriptLocation = I32At(r, at.mainScript);

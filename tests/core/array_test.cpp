@@ -20,13 +20,13 @@ using orvik::test::u8;
 
 class ArrayTest : public orvik::test::VariantTestBase {};
 
-Array ints(std::initializer_list<int> p_values) {
+Array int_array(std::initializer_list<int> p_values) {
     Array a;
     for (int x : p_values) a.push_back(x);
     return a;
 }
 
-std::string text(const Array& p_array) { return u8(Variant(p_array)); }
+std::string array_text(const Array& p_array) { return u8(Variant(p_array)); }
 
 bool reported(const ReportCatcher& p_reports, const std::string& p_text) {
     return p_reports.has_message_containing(p_text) || p_reports.has_error(p_text);
@@ -46,7 +46,7 @@ public:
 };
 
 TEST_F(ArrayTest, HandlesShareOneList) {
-    Array a = ints({1});
+    Array a = int_array({1});
     Array b = a;
     b.push_back(2);
     EXPECT_EQ(a.size(), 2);
@@ -65,7 +65,7 @@ TEST_F(ArrayTest, HandlesShareOneList) {
 }
 
 TEST_F(ArrayTest, Slice) {
-    const Array a = ints({0, 1, 2, 3, 4});
+    const Array a = int_array({0, 1, 2, 3, 4});
     struct Case {
         int begin, end, step;
         const char* expected;
@@ -79,7 +79,7 @@ TEST_F(ArrayTest, Slice) {
         {4, INT_MIN, INT_MIN, "[4]"}, {-1, 0, -INT_MAX, "[4]"},   {INT_MAX - 1, 0, -2, "[4, 2, 0]"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(text(a.slice(c.begin, c.end, c.step)), c.expected) << c.begin << " " << c.end << " " << c.step;
+        EXPECT_EQ(array_text(a.slice(c.begin, c.end, c.step)), c.expected) << c.begin << " " << c.end << " " << c.step;
     }
     ReportCatcher reports;
     EXPECT_EQ(a.slice(0, 4, 0).size(), 0);
@@ -92,7 +92,7 @@ TEST_F(ArrayTest, Slice) {
 }
 
 TEST_F(ArrayTest, SearchAndRemoval) {
-    Array a = ints({5, 6, 7, 6, 8});
+    Array a = int_array({5, 6, 7, 6, 8});
     EXPECT_EQ(a.find(8, -1), -1);
     EXPECT_EQ(a.rfind(8, -1), 4);
     EXPECT_EQ(a.rfind(6, -100), 3);
@@ -112,7 +112,7 @@ TEST_F(ArrayTest, SearchAndRemoval) {
 
     EXPECT_EQ(int(a.pop_at(-1)), 9);
     reports.clear();
-    Array three = ints({1, 2, 3});
+    Array three = int_array({1, 2, 3});
     EXPECT_EQ(three.pop_at(-7).get_type(), Variant::NIL);
     EXPECT_TRUE(reports.has_message_containing("The calculated index -4 is out of bounds (the array has 3 elements)."));
     EXPECT_EQ(three.size(), 3);
@@ -125,20 +125,20 @@ TEST_F(ArrayTest, SearchAndRemoval) {
     EXPECT_TRUE(reports.has_message_containing("Can't take value from empty array."));
 
     a.erase(6);
-    EXPECT_EQ(text(a), "[5, 7, 6, 8]");
+    EXPECT_EQ(array_text(a), "[5, 7, 6, 8]");
 }
 
 TEST_F(ArrayTest, OwnElementsAreCopiedFirst) {
-    Array a = ints({1, 2});
+    Array a = int_array({1, 2});
     a.append_array(a);
-    EXPECT_EQ(text(a), "[1, 2, 1, 2]");
+    EXPECT_EQ(array_text(a), "[1, 2, 1, 2]");
     a.push_back(a[0]);
     a.fill(a[1]);
-    EXPECT_EQ(text(a), "[2, 2, 2, 2, 2]");
+    EXPECT_EQ(array_text(a), "[2, 2, 2, 2, 2]");
 }
 
 TEST_F(ArrayTest, UncheckedAccessOutsideIsReported) {
-    Array a = ints({1});
+    Array a = int_array({1});
     ReportCatcher reports;
     EXPECT_EQ(a[5].get_type(), Variant::NIL);
     EXPECT_EQ(a.get(-1).get_type(), Variant::NIL);
@@ -146,11 +146,11 @@ TEST_F(ArrayTest, UncheckedAccessOutsideIsReported) {
     a.set(7, 10);
     EXPECT_EQ(reports.count(), 4u);
     EXPECT_EQ(a[5].get_type(), Variant::NIL); // the ignored write did not stick
-    EXPECT_EQ(text(a), "[1]");
+    EXPECT_EQ(array_text(a), "[1]");
 }
 
 TEST_F(ArrayTest, BinarySearchMinMax) {
-    Array a = ints({1, 2, 2, 2, 3});
+    Array a = int_array({1, 2, 2, 2, 3});
     EXPECT_EQ(a.bsearch(2, true), 1);
     EXPECT_EQ(a.bsearch(2, false), 4);
     EXPECT_EQ(Array().bsearch(2, true), 0);
@@ -160,10 +160,10 @@ TEST_F(ArrayTest, BinarySearchMinMax) {
     m.push_back(1.5);
     m.push_back(2);
     EXPECT_EQ(double(m.min()), 1.5);
-    Array mixed = ints({1});
+    Array mixed = int_array({1});
     mixed.push_back("s");
     EXPECT_EQ(mixed.min().get_type(), Variant::NIL);
-    Array tie = ints({2, 5});
+    Array tie = int_array({2, 5});
     tie.push_back(5.0);
     EXPECT_EQ(tie.max().get_type(), Variant::INT);
 }
@@ -183,7 +183,7 @@ TEST_F(ArrayTest, SortKeepsInsideTheArrayWithoutAConsistentOrder) {
     a.sort();
     EXPECT_EQ(a.size(), 500);
 
-    Array plain = ints({5, 3, 9, 1, 7, 2, 8, 4, 6, 0, 19, 11, 15, 13, 17, 12, 18, 14, 16, 10});
+    Array plain = int_array({5, 3, 9, 1, 7, 2, 8, 4, 6, 0, 19, 11, 15, 13, 17, 12, 18, 14, 16, 10});
     plain.sort();
     for (int i = 0; i < plain.size(); i++) EXPECT_EQ(int(plain[i]), i);
 
@@ -193,16 +193,16 @@ TEST_F(ArrayTest, SortKeepsInsideTheArrayWithoutAConsistentOrder) {
     short_mixed.push_back(2);
     short_mixed.push_back(Color());
     short_mixed.sort();
-    EXPECT_EQ(text(short_mixed), "[b, 2, 0,0,0,1]");
+    EXPECT_EQ(array_text(short_mixed), "[b, 2, 0,0,0,1]");
 }
 
 TEST_F(ArrayTest, SortCustom) {
     Sorter* sorter = memnew(Sorter);
-    Array a = ints({3, 1, 2});
+    Array a = int_array({3, 1, 2});
     a.sort_custom(sorter, "greater");
-    EXPECT_EQ(text(a), "[3, 2, 1]");
+    EXPECT_EQ(array_text(a), "[3, 2, 1]");
     a.sort_custom(sorter, "missing"); // every comparison false: nothing moves
-    EXPECT_EQ(text(a), "[3, 2, 1]");
+    EXPECT_EQ(array_text(a), "[3, 2, 1]");
     ReportCatcher reports;
     a.sort_custom(nullptr, "greater");
     EXPECT_EQ(reports.count(), 1u);
@@ -214,12 +214,12 @@ TEST_F(ArrayTest, ShuffleDrawsOneNumberPerSwap) {
     Math::seed(7);
     uint32_t before = Math::rand();
     Math::seed(7);
-    Array one = ints({1});
+    Array one = int_array({1});
     one.shuffle();
     EXPECT_EQ(Math::rand(), before);
 
     Math::seed(7);
-    Array a = ints({1, 2, 3, 4});
+    Array a = int_array({1, 2, 3, 4});
     a.shuffle();
     uint32_t after_shuffle = Math::rand();
     Math::seed(7);
@@ -230,11 +230,11 @@ TEST_F(ArrayTest, ShuffleDrawsOneNumberPerSwap) {
 
 TEST_F(ArrayTest, HashAndDeepEqual) {
     EXPECT_EQ(Array().hash(), 177573u);
-    EXPECT_EQ(ints({1, 2}).hash(), ints({1, 2}).hash());
-    EXPECT_NE(ints({1, 2}).hash(), ints({2, 1}).hash());
-    EXPECT_FALSE(ints({1}).deep_equal(ints({1, 2})));
+    EXPECT_EQ(int_array({1, 2}).hash(), int_array({1, 2}).hash());
+    EXPECT_NE(int_array({1, 2}).hash(), int_array({2, 1}).hash());
+    EXPECT_FALSE(int_array({1}).deep_equal(int_array({1, 2})));
     ReportCatcher reports;
-    EXPECT_TRUE(ints({1}).deep_equal(ints({2}), 101));
+    EXPECT_TRUE(int_array({1}).deep_equal(int_array({2}), 101));
     EXPECT_TRUE(reports.has_message_containing("Max recursion reached"));
     EXPECT_TRUE(reports.has_error("Condition \"p_recursion_count > 100\" is true. Returned: true"));
 }
@@ -267,7 +267,7 @@ TEST_F(ArrayTest, DeepEqualOfSelfContainingArraysEnds) {
 
 TEST_F(ArrayTest, SelfContainingArraysStopAtTheDepthLimit) {
     // Twice: a walk that went on past the limit would double at every level.
-    Array a = ints({1});
+    Array a = int_array({1});
     a.push_back(a);
     a.push_back(a);
     ReportCatcher reports;
@@ -278,7 +278,7 @@ TEST_F(ArrayTest, SelfContainingArraysStopAtTheDepthLimit) {
     Array copy = a.duplicate(true);
     EXPECT_TRUE(reported(reports, "Max recursion reached"));
     EXPECT_EQ(copy.size(), 3);
-    EXPECT_EQ(text(a), "[1, [...], [...]]");
+    EXPECT_EQ(array_text(a), "[1, [...], [...]]");
     EXPECT_TRUE(Variant(a).hash_compare(Variant(a)));
     a.clear(); // break the cycle so the list can be released
 

@@ -31,18 +31,18 @@ uint64_t capacity_of(const Vector<T>& p_v) {
 }
 
 // An 8-byte element with a constructor and a destructor that are counted.
-struct Counted {
+struct CowCounted {
     static int constructed;
     static int destroyed;
     int64_t value = 0;
-    Counted() { constructed++; }
-    Counted(const Counted& p_o) : value(p_o.value) { constructed++; }
-    Counted& operator=(const Counted&) = default;
-    ~Counted() { destroyed++; }
-    bool operator==(const Counted& p_o) const { return value == p_o.value; }
+    CowCounted() { constructed++; }
+    CowCounted(const CowCounted& p_o) : value(p_o.value) { constructed++; }
+    CowCounted& operator=(const CowCounted&) = default;
+    ~CowCounted() { destroyed++; }
+    bool operator==(const CowCounted& p_o) const { return value == p_o.value; }
 };
-int Counted::constructed = 0;
-int Counted::destroyed = 0;
+int CowCounted::constructed = 0;
+int CowCounted::destroyed = 0;
 
 TEST(CowData, ResizeKeepsSharingOnlyForTheSameSize) {
     Vector<int> a = {1, 2, 3};
@@ -74,13 +74,13 @@ TEST(CowData, WriteThroughWriterUnsharesOnlyTheWriter) {
 }
 
 TEST(CowData, AShareAtAFullCountTakesAPrivateCopy) {
-    Vector<Counted> a;
+    Vector<CowCounted> a;
     a.resize(2);
     a.writer[1].value = 7;
     uint32_t* count = const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(a.ptr())) - 2;
     *count = UINT32_MAX; // as if four billion holders shared it
     {
-        Vector<Counted> b = a;
+        Vector<CowCounted> b = a;
         EXPECT_NE(b.ptr(), a.ptr());
         EXPECT_EQ(refcount_of(b), 1u);
         EXPECT_EQ(b[1].value, 7);
@@ -90,24 +90,24 @@ TEST(CowData, AShareAtAFullCountTakesAPrivateCopy) {
 }
 
 TEST(CowData, CapacityIsThePowerOfTwoOfTheByteSize) {
-    Counted::constructed = Counted::destroyed = 0;
+    CowCounted::constructed = CowCounted::destroyed = 0;
     {
-        Vector<Counted> v;
-        v.push_back(Counted());
+        Vector<CowCounted> v;
+        v.push_back(CowCounted());
         EXPECT_EQ(capacity_of(v), 8u);
         ASSERT_EQ(v.resize(5), OK);
         EXPECT_EQ(capacity_of(v), 64u);
-        const Counted* block = v.ptr();
-        int before = Counted::constructed;
+        const CowCounted* block = v.ptr();
+        int before = CowCounted::constructed;
         ASSERT_EQ(v.resize(8), OK);
         EXPECT_EQ(v.ptr(), block); // same capacity: no reallocation
-        EXPECT_EQ(Counted::constructed - before, 3);
+        EXPECT_EQ(CowCounted::constructed - before, 3);
         ASSERT_EQ(v.resize(9), OK);
         EXPECT_EQ(capacity_of(v), 128u);
         ASSERT_EQ(v.resize(3), OK);
         EXPECT_EQ(capacity_of(v), 32u);
     }
-    EXPECT_EQ(Counted::constructed, Counted::destroyed);
+    EXPECT_EQ(CowCounted::constructed, CowCounted::destroyed);
 
     Vector<uint8_t> bytes;
     bytes.push_back(1);
@@ -118,20 +118,20 @@ TEST(CowData, CapacityIsThePowerOfTwoOfTheByteSize) {
 }
 
 TEST(CowData, SharedNonTrivialElementsAreCopiedOnceAndDestroyedOnce) {
-    Counted::constructed = Counted::destroyed = 0;
+    CowCounted::constructed = CowCounted::destroyed = 0;
     {
-        Vector<Counted> a;
+        Vector<CowCounted> a;
         a.resize(4);
-        Vector<Counted> b = a;
-        EXPECT_EQ(Counted::constructed, 4);
+        Vector<CowCounted> b = a;
+        EXPECT_EQ(CowCounted::constructed, 4);
         b.writer[1].value = 5;
-        EXPECT_EQ(Counted::constructed, 8);
+        EXPECT_EQ(CowCounted::constructed, 8);
         EXPECT_EQ(a[1].value, 0);
         b.remove(0);
         EXPECT_EQ(b[0].value, 5);
-        EXPECT_EQ(b.find(Counted()), 1);
+        EXPECT_EQ(b.find(CowCounted()), 1);
     }
-    EXPECT_EQ(Counted::constructed, Counted::destroyed);
+    EXPECT_EQ(CowCounted::constructed, CowCounted::destroyed);
 }
 
 TEST(CowData, InsertRemoveFindAndTheirIndexReports) {

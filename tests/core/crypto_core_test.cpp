@@ -26,7 +26,7 @@ std::vector<uint8_t> unhex(const std::string& p_hex) {
     return out;
 }
 
-const uint8_t* bytes(const std::string& p_text) {
+const uint8_t* text_bytes(const std::string& p_text) {
     return reinterpret_cast<const uint8_t*>(p_text.data());
 }
 
@@ -45,14 +45,14 @@ std::string one_shot(const std::string& p_kind, const std::string& p_data) {
     unsigned char out[32];
     int n = int(p_data.size());
     if (p_kind == "md5") {
-        EXPECT_EQ(CryptoCore::md5(bytes(p_data), n, out), OK);
+        EXPECT_EQ(CryptoCore::md5(text_bytes(p_data), n, out), OK);
         return hex(out, 16);
     }
     if (p_kind == "sha1") {
-        EXPECT_EQ(CryptoCore::sha1(bytes(p_data), n, out), OK);
+        EXPECT_EQ(CryptoCore::sha1(text_bytes(p_data), n, out), OK);
         return hex(out, 20);
     }
-    EXPECT_EQ(CryptoCore::sha256(bytes(p_data), n, out), OK);
+    EXPECT_EQ(CryptoCore::sha256(text_bytes(p_data), n, out), OK);
     return hex(out, 32);
 }
 
@@ -64,7 +64,7 @@ std::string streamed(const std::string& p_data, size_t p_chunk) {
     EXPECT_EQ(ctx.start(), OK);
     for (size_t i = 0; i < p_data.size(); i += p_chunk) {
         size_t len = std::min(p_chunk, p_data.size() - i);
-        EXPECT_EQ(ctx.update(bytes(p_data) + i, len), OK);
+        EXPECT_EQ(ctx.update(text_bytes(p_data) + i, len), OK);
     }
     EXPECT_EQ(ctx.finish(out), OK);
     return hex(out, N);
@@ -113,7 +113,7 @@ TEST(CryptoCoreDigest, RestartAfterFinishAndEmptyInput) {
     CryptoCore::SHA256Context ctx;
     unsigned char out[32];
     ASSERT_EQ(ctx.start(), OK);
-    ASSERT_EQ(ctx.update(bytes("junk"), 4), OK);
+    ASSERT_EQ(ctx.update(text_bytes("junk"), 4), OK);
     ASSERT_EQ(ctx.finish(out), OK);
     // A new start begins an independent digest; start then finish is empty input.
     ASSERT_EQ(ctx.start(), OK);
@@ -182,18 +182,18 @@ TEST(CryptoCoreAES, CbcChainsAcrossCallsAndRejectsPartialBlocks) {
 TEST(CryptoCoreBase64, EncodeDecodeAndCapacity) {
     uint8_t out[16];
     uint64_t len = 99;
-    EXPECT_EQ(CryptoCore::b64_encode(out, sizeof(out), &len, bytes("ab"), 2), OK);
+    EXPECT_EQ(CryptoCore::b64_encode(out, sizeof(out), &len, text_bytes("ab"), 2), OK);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), len), "YWI=");
-    EXPECT_EQ(CryptoCore::b64_encode(out, sizeof(out), &len, bytes(""), 0), OK);
+    EXPECT_EQ(CryptoCore::b64_encode(out, sizeof(out), &len, text_bytes(""), 0), OK);
     EXPECT_EQ(len, 0u);
     // "abc" needs four characters plus the terminating zero.
-    EXPECT_EQ(CryptoCore::b64_encode(out, 4, &len, bytes("abc"), 3), FAILED);
-    EXPECT_EQ(CryptoCore::b64_encode(out, 5, &len, bytes("abc"), 3), OK);
+    EXPECT_EQ(CryptoCore::b64_encode(out, 4, &len, text_bytes("abc"), 3), FAILED);
+    EXPECT_EQ(CryptoCore::b64_encode(out, 5, &len, text_bytes("abc"), 3), OK);
 
-    EXPECT_EQ(CryptoCore::b64_decode(out, sizeof(out), &len, bytes("YWJj"), 4), OK);
+    EXPECT_EQ(CryptoCore::b64_decode(out, sizeof(out), &len, text_bytes("YWJj"), 4), OK);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), len), "abc");
-    EXPECT_EQ(CryptoCore::b64_decode(out, 2, &len, bytes("YWJj"), 4), FAILED);
-    EXPECT_EQ(CryptoCore::b64_decode(out, sizeof(out), &len, bytes("YW*j"), 4), FAILED);
+    EXPECT_EQ(CryptoCore::b64_decode(out, 2, &len, text_bytes("YWJj"), 4), FAILED);
+    EXPECT_EQ(CryptoCore::b64_decode(out, sizeof(out), &len, text_bytes("YW*j"), 4), FAILED);
 }
 
 } // namespace
@@ -208,7 +208,7 @@ TEST(CryptoCoreBase64, EncodeStr) {
         int len;
         const char* text;
     } cases[] = {{0, ""}, {1, "YQ=="}, {2, "YWI="}, {3, "YWJj"}};
-    for (const Case& c : cases) EXPECT_EQ(orvik::test::u8(CryptoCore::b64_encode_str(bytes("abc"), c.len)), c.text);
+    for (const Case& c : cases) EXPECT_EQ(orvik::test::u8(CryptoCore::b64_encode_str(text_bytes("abc"), c.len)), c.text);
     uint8_t data[57];
     for (int i = 0; i < 57; i++) data[i] = uint8_t(i * 5);
     String line = CryptoCore::b64_encode_str(data, 57);

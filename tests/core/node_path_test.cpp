@@ -19,7 +19,7 @@ protected:
     void SetUp() override { orvik::test::ensure_string_names(); }
 };
 
-std::string text(const NodePath& p_path) {
+std::string path_text(const NodePath& p_path) {
     return u8(String(p_path));
 }
 
@@ -30,7 +30,7 @@ TEST_F(NodePathTest, Parsing) {
         bool absolute;
         int names;
         int subnames;
-        const char* text;
+        const char* path_text;
     } cases[] = {
             {"", true, false, 0, 0, ""},
             {"/", false, true, 0, 0, "/"},
@@ -49,7 +49,7 @@ TEST_F(NodePathTest, Parsing) {
         EXPECT_EQ(p.is_absolute(), c.absolute) << c.in;
         EXPECT_EQ(p.get_name_count(), c.names) << c.in;
         EXPECT_EQ(p.get_subname_count(), c.subnames) << c.in;
-        EXPECT_EQ(text(p), c.text) << c.in;
+        EXPECT_EQ(path_text(p), c.path_text) << c.in;
     }
     EXPECT_EQ(reports.count(), 0u);
     EXPECT_TRUE(u8(NodePath("a:b/c").get_subname(0)) == "b/c");
@@ -81,15 +81,15 @@ TEST_F(NodePathTest, SimplifyAndPrependPeriod) {
         const char* out;
     } cases[] = {{"./a/..", "."}, {"a/..", "."}, {"../../a", "../../a"}, {"a/b/../c", "a/c"},
                  {"/a/./b", "/a/b"}, {"./..", ".."}, {"a/b:x", "a/b:x"}};
-    for (const Case& c : cases) EXPECT_EQ(text(NodePath(c.in).simplified()), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(path_text(NodePath(c.in).simplified()), c.out) << c.in;
 
     NodePath a("a/b"), b("./a"), c(":x");
     a.prepend_period();
     b.prepend_period();
     c.prepend_period();
-    EXPECT_EQ(text(a), "./a/b");
-    EXPECT_EQ(text(b), "./a");
-    EXPECT_EQ(text(c), ":x");
+    EXPECT_EQ(path_text(a), "./a/b");
+    EXPECT_EQ(path_text(b), "./a");
+    EXPECT_EQ(path_text(c), ":x");
 }
 
 TEST_F(NodePathTest, InPlaceChangesDoNotReachCopies) {
@@ -97,31 +97,31 @@ TEST_F(NodePathTest, InPlaceChangesDoNotReachCopies) {
     NodePath copy = original;
     uint32_t hash_before = original.hash();
     copy.simplify();
-    EXPECT_EQ(text(copy), "a/b");
-    EXPECT_EQ(text(original), "a/./b");
+    EXPECT_EQ(path_text(copy), "a/b");
+    EXPECT_EQ(path_text(original), "a/./b");
     EXPECT_EQ(original.hash(), hash_before);
     NodePath simplified = original.simplified();
-    EXPECT_EQ(text(original), "a/./b");
+    EXPECT_EQ(path_text(original), "a/./b");
 
     NodePath shared("x/y");
     NodePath other = shared;
     other.prepend_period();
-    EXPECT_EQ(text(shared), "x/y");
-    EXPECT_EQ(text(other), "./x/y");
+    EXPECT_EQ(path_text(shared), "x/y");
+    EXPECT_EQ(path_text(other), "./x/y");
     EXPECT_EQ(other.hash(), shared.hash() ^ StringName(".").hash()); // the cached hash was dropped
 }
 
 TEST_F(NodePathTest, RelativeAndPropertyPaths) {
-    EXPECT_EQ(text(NodePath("/root/a/b").rel_path_to(NodePath("/root/c:x"))), "../../c:x");
-    EXPECT_EQ(text(NodePath("/root/a").rel_path_to(NodePath("/root/a"))), ".");
+    EXPECT_EQ(path_text(NodePath("/root/a/b").rel_path_to(NodePath("/root/c:x"))), "../../c:x");
+    EXPECT_EQ(path_text(NodePath("/root/a").rel_path_to(NodePath("/root/a"))), ".");
     orvik::test::ReportCatcher reports;
     EXPECT_TRUE(NodePath("a").rel_path_to(NodePath("/root")).is_empty());
     EXPECT_EQ(reports.last().error, "Condition \"!is_absolute()\" is true. Returned: NodePath()");
 
     NodePath prop = NodePath("/root/a:b").get_as_property_path();
-    EXPECT_EQ(text(prop), ":root/a:b");
+    EXPECT_EQ(path_text(prop), ":root/a:b");
     EXPECT_FALSE(prop.is_absolute());
-    EXPECT_EQ(text(NodePath(":x").get_as_property_path()), ":x");
+    EXPECT_EQ(path_text(NodePath(":x").get_as_property_path()), ":x");
 }
 
 TEST_F(NodePathTest, EqualityAndHash) {

@@ -7,13 +7,12 @@
 #include "core/project_settings.h"
 #include "drivers/unix/dir_access_unix.h"
 #include "tests/core/os/test_os.h"
+#include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"
 
 namespace {
 
-std::string U(const String& s) {
-    return std::string(s.utf8().get_data());
-}
+using orvik::test::U;
 
 // Accepts packs whose name ends in ".ok" and adds one directory from each.
 struct NamedSource : PackSource {

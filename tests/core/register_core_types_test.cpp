@@ -11,9 +11,12 @@
 #include "core/os/time.h"
 #include "core/register_core_types.h"
 #include "core/translation.h"
+#include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"
 
 namespace {
+
+using orvik::test::U;
 
 // Runs in a fresh copy of the test program, where nothing has set up the
 // name table yet: the whole start-up and shutdown sequence of the core.
@@ -40,10 +43,6 @@ void register_use_and_unregister() {
     ok = ok && CoreStringNames::get_singleton() == nullptr;
     ok = ok && GlobalConstants::get_global_constant_count() == 0;
     exit(ok ? 0 : 1);
-}
-
-std::string U(const String& s) {
-    return std::string(s.utf8().get_data());
 }
 
 Variant call(Object* p_object, const char* p_method, std::initializer_list<Variant> p_args) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct Texture : RID_Data {
+struct RidTexture : RID_Data {
     int width = 0;
 };
 struct Body : RID_Data {};
@@ -19,8 +19,8 @@ protected:
 };
 
 TEST_F(RIDTest, IdsStartAtTwoAndCountUp) {
-    RID_Owner<Texture> owner;
-    Texture a, b;
+    RID_Owner<RidTexture> owner;
+    RidTexture a, b;
     RID ra = owner.make_rid(&a);
     RID rb = owner.make_rid(&b);
     EXPECT_EQ(ra.get_id(), 2u);
@@ -40,8 +40,8 @@ TEST_F(RIDTest, CounterAtZeroOrWrappingGivesZeroForever) {
     const Case cases[] = {{0, 0}, {4294967295u, 0}};
     for (const Case& c : cases) {
         RID_OwnerBase::set_rid_counter(c.start);
-        RID_Owner<Texture> owner;
-        Texture a, b;
+        RID_Owner<RidTexture> owner;
+        RidTexture a, b;
         EXPECT_EQ(owner.make_rid(&a).get_id(), c.first_id);
         EXPECT_EQ(RID_OwnerBase::get_rid_counter(), 0u);
         EXPECT_EQ(owner.make_rid(&b).get_id(), 0u);
@@ -52,8 +52,8 @@ TEST_F(RIDTest, CounterAtZeroOrWrappingGivesZeroForever) {
 }
 
 TEST_F(RIDTest, EqualityAndOrderFollowTheRecordNotTheId) {
-    RID_Owner<Texture> owner;
-    Texture recs[2];
+    RID_Owner<RidTexture> owner;
+    RidTexture recs[2];
     RID r0 = owner.make_rid(&recs[0]);
     RID r1 = owner.make_rid(&recs[1]);
     RID copy = r0;
@@ -69,9 +69,9 @@ TEST_F(RIDTest, EqualityAndOrderFollowTheRecordNotTheId) {
 }
 
 TEST_F(RIDTest, ForeignEmptyAndReleasedHandlesAreNotOwned) {
-    RID_Owner<Texture> textures;
+    RID_Owner<RidTexture> textures;
     RID_Owner<Body> bodies;
-    Texture t;
+    RidTexture t;
     Body b;
     RID rt = textures.make_rid(&t);
     RID rb = bodies.make_rid(&b);
@@ -93,8 +93,8 @@ TEST_F(RIDTest, ForeignEmptyAndReleasedHandlesAreNotOwned) {
 // record: the old handle must be rejected without reading either record.
 // Under ASan any read of the freed record fails the test.
 TEST_F(RIDTest, StaleHandleIsRejectedWithoutTouchingTheRecord) {
-    RID_Owner<Texture> owner;
-    Texture* t = new Texture;
+    RID_Owner<RidTexture> owner;
+    RidTexture* t = new RidTexture;
     RID stale = owner.make_rid(t);
     owner.free(stale);
     delete t;
@@ -103,24 +103,24 @@ TEST_F(RIDTest, StaleHandleIsRejectedWithoutTouchingTheRecord) {
     EXPECT_EQ(stale.get_id(), 2u); // the handle's own copy, not the freed record's
 
     // A new record at the very same address is a different record.
-    alignas(Texture) unsigned char storage[sizeof(Texture)];
-    Texture* first = new (storage) Texture;
+    alignas(RidTexture) unsigned char storage[sizeof(RidTexture)];
+    RidTexture* first = new (storage) RidTexture;
     RID old_handle = owner.make_rid(first);
     owner.free(old_handle);
-    first->~Texture();
-    Texture* second = new (storage) Texture;
+    first->~RidTexture();
+    RidTexture* second = new (storage) RidTexture;
     RID fresh = owner.make_rid(second);
     EXPECT_EQ(old_handle.get_data(), fresh.get_data());
     EXPECT_EQ(owner.getornull(fresh), second);
     EXPECT_EQ(owner.getornull(old_handle), nullptr);
     EXPECT_FALSE(owner.owns(old_handle));
     owner.free(fresh);
-    second->~Texture();
+    second->~RidTexture();
 }
 
 TEST_F(RIDTest, OwnedListStaysEmpty) {
-    RID_Owner<Texture> owner;
-    Texture t;
+    RID_Owner<RidTexture> owner;
+    RidTexture t;
     RID r = owner.make_rid(&t);
     List<RID> owned;
     owner.get_owned_list(&owned);

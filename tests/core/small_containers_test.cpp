@@ -93,31 +93,31 @@ TEST(TrackedPooledList, ActiveIdsStayDense) {
     EXPECT_EQ(pool.used_count(), 2u);
 }
 
-struct Counted {
+struct LiveCounted {
     static inline int live = 0;
     int value = 7;
-    Counted() { live++; }
-    ~Counted() { live--; }
+    LiveCounted() { live++; }
+    ~LiveCounted() { live--; }
 };
 
 TEST(PagedAllocator, ReusesFreedObjectsAndChecksLeaks) {
     orvik::test::ReportCatcher reports;
     {
-        PagedAllocator<Counted> alloc(4);
-        Counted* first = alloc.alloc();
-        Counted* second = alloc.alloc();
+        PagedAllocator<LiveCounted> alloc(4);
+        LiveCounted* first = alloc.alloc();
+        LiveCounted* second = alloc.alloc();
         EXPECT_EQ(second + 1, first); // the first alloc hands out the page's last object
         EXPECT_EQ(alloc.get_pages_allocated(), 1u);
-        EXPECT_EQ(Counted::live, 2);
+        EXPECT_EQ(LiveCounted::live, 2);
         alloc.free(second);
         EXPECT_EQ(alloc.alloc(), second);
-        std::vector<Counted*> more;
+        std::vector<LiveCounted*> more;
         for (int i = 0; i < 3; i++) more.push_back(alloc.alloc());
         EXPECT_EQ(alloc.get_pages_allocated(), 2u);
-        for (Counted* c : more) alloc.free(c);
+        for (LiveCounted* c : more) alloc.free(c);
         alloc.free(first);
         alloc.free(second);
-        EXPECT_EQ(Counted::live, 0);
+        EXPECT_EQ(LiveCounted::live, 0);
         // One free too many would write past the free stack: refused.
         alloc.free(second);
         EXPECT_EQ(reports.count(), 1u);
@@ -125,21 +125,21 @@ TEST(PagedAllocator, ReusesFreedObjectsAndChecksLeaks) {
     EXPECT_EQ(reports.count(), 1u);
 }
 
-struct Node {
-    SelfList<Node> link{this};
+struct ListNode {
+    SelfList<ListNode> link{this};
     int id;
-    explicit Node(int p_id) : id(p_id) {}
+    explicit ListNode(int p_id) : id(p_id) {}
 };
 
-std::vector<int> ids(SelfList<Node>::List& p_list) {
+std::vector<int> ids(SelfList<ListNode>::List& p_list) {
     std::vector<int> out;
-    for (SelfList<Node>* l = p_list.first(); l; l = l->next()) out.push_back(l->object()->id);
+    for (SelfList<ListNode>* l = p_list.first(); l; l = l->next()) out.push_back(l->object()->id);
     return out;
 }
 
 TEST(SelfList, AddRemoveAndDestruction) {
-    SelfList<Node>::List list;
-    Node a(1), b(2), c(3);
+    SelfList<ListNode>::List list;
+    ListNode a(1), b(2), c(3);
     list.add(&a.link);
     list.add(&b.link);
     list.add_last(&c.link);
@@ -147,13 +147,13 @@ TEST(SelfList, AddRemoveAndDestruction) {
 
     orvik::test::ReportCatcher reports;
     list.add(&a.link); // already listed
-    SelfList<Node>::List other;
+    SelfList<ListNode>::List other;
     other.remove(&a.link); // not in that list
     EXPECT_EQ(reports.count(), 2u);
     EXPECT_EQ(ids(list), (std::vector<int>{2, 1, 3}));
 
     {
-        Node d(4);
+        ListNode d(4);
         list.add_last(&d.link);
         EXPECT_EQ(ids(list), (std::vector<int>{2, 1, 3, 4}));
     }

@@ -10,18 +10,14 @@
 #include "tests/core/os/test_os.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_names_setup.h"
+#include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"
 
 using orvik::test::ReportCatcher;
 
 namespace {
 
-std::string U(const String& s) {
-    return std::string(s.utf8().get_data());
-}
-std::string U(const StringName& s) {
-    return U(String(s));
-}
+using orvik::test::U;
 
 } // namespace
 

@@ -5,19 +5,16 @@
 #include "core/variant.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_text.h"
+#include "tests/core/variant_builders.h"
 #include "tests/core/variant_setup.h"
 
 namespace {
 
+using orvik::test::list;
+
 using orvik::test::u8;
 
 class StringFormatTest : public orvik::test::VariantTestBase {};
-
-Array list(std::initializer_list<Variant> values) {
-    Array a;
-    for (const Variant& v : values) a.push_back(v);
-    return a;
-}
 
 TEST_F(StringFormatTest, ArraysDictionariesAndPairs) {
     Dictionary d;

@@ -3,28 +3,19 @@
 #include "core/variant.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_text.h"
+#include "tests/core/variant_builders.h"
 #include "tests/core/variant_setup.h"
 
 namespace {
+
+using orvik::test::list;
+using orvik::test::pool;
 
 using orvik::test::ReportCatcher;
 using orvik::test::u8;
 typedef Variant V;
 
 class VariantArrayConvertTest : public orvik::test::VariantTestBase {};
-
-template <class T>
-PoolVector<T> pool(std::initializer_list<T> p_values) {
-    PoolVector<T> p;
-    for (const T& v : p_values) p.push_back(v);
-    return p;
-}
-
-Array list(std::initializer_list<Variant> p_values) {
-    Array a;
-    for (const Variant& v : p_values) a.push_back(v);
-    return a;
-}
 
 // The value converted to each list kind, printed.
 std::string as_kind(const Variant& p_value, V::Type p_kind) {

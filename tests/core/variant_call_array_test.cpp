@@ -49,15 +49,15 @@ protected:
 
 class ArrayMethodsTest : public orvik::test::VariantMethodsTestBase {};
 
-struct Case {
+struct ArrayCase {
     Array self;
     const char* method;
     std::initializer_list<Variant> args;
     Variant expected;
 };
 
-void run_cases(std::initializer_list<Case> p_cases) {
-    for (const Case& c : p_cases) {
+void run_array_cases(std::initializer_list<ArrayCase> p_cases) {
+    for (const ArrayCase& c : p_cases) {
         Variant self = c.self.duplicate();
         ReportCatcher reports;
         Variant got = vcall(self, c.method, c.args);
@@ -72,7 +72,7 @@ void run_cases(std::initializer_list<Case> p_cases) {
 
 TEST_F(ArrayMethodsTest, SearchingByValueEquality) {
     const Array a = arr({1, 2, 3, 2});
-    run_cases({
+    run_array_cases({
         {arr({1, 2, 3}), "find", {2}, 1},
         {arr({1, 2, 3}), "find", {2, 2}, -1},
         {arr({1, 2, 3}), "find", {2, -1}, -1},
@@ -106,7 +106,7 @@ TEST_F(ArrayMethodsTest, SearchingByValueEquality) {
 
 TEST_F(ArrayMethodsTest, SlicesCountBoundsFromEitherEnd) {
     const Array a = arr({0, 1, 2, 3, 4});
-    run_cases({
+    run_array_cases({
         {a, "slice", {1, 3}, arr({1, 2, 3})},
         {a, "slice", {-2, -1}, arr({3, 4})},
         {a, "slice", {0, 10}, a},
@@ -208,7 +208,7 @@ TEST_F(ArrayMethodsTest, PoppingAndReportedPositions) {
 }
 
 TEST_F(ArrayMethodsTest, SortingAndShuffling) {
-    run_cases({
+    run_array_cases({
         {arr({3, 1, 2}), "sort", {}, Variant()},
     });
     Variant a = arr({3, 1, 2});

@@ -26,7 +26,7 @@ class StringOracleTest : public orvik::test::VariantMethodsTestBase {};
 // then MD5, SHA-1, SHA-256, the URL escape, the UTF-8 again as the oracle
 // encodes it, a percent-escaped form with its decoded UTF-8 in hexadecimal,
 // and a text of numeric character references with its decoded UTF-8.
-const char* const oracle = R"PY(
+const char* const call_oracle = R"PY(
 import hashlib, html, random, sys, urllib.parse
 rnd = random.Random(int(sys.argv[1]))
 pools = ['abcXYZ019', ' -._~/?#[]@!$&\'()*+,;=%', '\u00e9\u00fc\u00df', '\u20ac\u4e2d\u0416', '\U0001f600\U00010348']
@@ -91,7 +91,7 @@ std::vector<std::string> split_tabs(const std::string& p_line) {
 
 TEST_F(StringOracleTest, DigestsEscapesAndDecodingAgreeWithPython) {
     orvik::test::TempDir dir;
-    const std::string script = dir.write("oracle.py", oracle).string();
+    const std::string script = dir.write("oracle.py", call_oracle).string();
     for (int seed = 1; seed <= 3; seed++) {
         const std::string out = (dir / "cases.txt").string();
         ASSERT_EQ(orvik::test::run_command("/usr/bin/python3 " + script + " " + std::to_string(seed) + " " + out), 0);

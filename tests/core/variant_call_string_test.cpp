@@ -15,7 +15,7 @@ using orvik::test::vcall;
 
 class StringMethodsTest : public orvik::test::VariantMethodsTestBase {};
 
-struct Case {
+struct StringCase {
     const char* self;
     const char* method;
     std::initializer_list<Variant> args;
@@ -28,14 +28,14 @@ PoolStringArray strings(std::initializer_list<const char*> p_items) {
     return a;
 }
 
-PoolByteArray bytes(std::initializer_list<int> p_items) {
+PoolByteArray byte_array(std::initializer_list<int> p_items) {
     PoolByteArray a;
     for (int b : p_items) a.push_back(uint8_t(b));
     return a;
 }
 
-void run_cases(std::initializer_list<Case> p_cases) {
-    for (const Case& c : p_cases) {
+void run_string_cases(std::initializer_list<StringCase> p_cases) {
+    for (const StringCase& c : p_cases) {
         Variant self = String::utf8(c.self);
         ReportCatcher reports;
         Variant got = vcall(self, c.method, c.args);
@@ -49,7 +49,7 @@ void run_cases(std::initializer_list<Case> p_cases) {
 } // namespace
 
 TEST_F(StringMethodsTest, ComparingAndMeasuring) {
-    run_cases({
+    run_string_cases({
         {"", "length", {}, 0},
         {"abc", "length", {}, 3},
         {"", "empty", {}, true},
@@ -74,7 +74,7 @@ TEST_F(StringMethodsTest, ComparingAndMeasuring) {
 }
 
 TEST_F(StringMethodsTest, Searching) {
-    run_cases({
+    run_string_cases({
         {"abc", "find", {""}, -1},
         {"", "find", {"a"}, -1},
         {"abc", "find", {"b", -1}, -1},
@@ -108,7 +108,7 @@ TEST_F(StringMethodsTest, Searching) {
 }
 
 TEST_F(StringMethodsTest, Cutting) {
-    run_cases({
+    run_string_cases({
         {"hello", "substr", {1}, "ello"},
         {"hello", "substr", {1, 2}, "el"},
         {"hello", "substr", {3, 100}, "lo"},
@@ -142,7 +142,7 @@ TEST_F(StringMethodsTest, Cutting) {
 }
 
 TEST_F(StringMethodsTest, SplittingAndJoining) {
-    run_cases({
+    run_string_cases({
         {"a,,b", "split", {","}, strings({"a", "", "b"})},
         {"a,,b", "split", {",", false}, strings({"a", "b"})},
         {"a,b,c", "split", {",", true, 1}, strings({"a", "b,c"})},
@@ -168,7 +168,7 @@ TEST_F(StringMethodsTest, Editing) {
     pair.push_back("v");
     Array pairs;
     pairs.push_back(pair);
-    run_cases({
+    run_string_cases({
         {"{0}-{1}", "format", {xy}, "x-y"},
         {"{a}", "format", {a1}, "1"},
         {"{k}", "format", {pairs}, "v"},
@@ -243,7 +243,7 @@ TEST_F(StringMethodsTest, ReportsOfBadArguments) {
 }
 
 TEST_F(StringMethodsTest, PathsAndValidation) {
-    run_cases({
+    run_string_cases({
         {"file.tar.gz", "get_extension", {}, "gz"},
         {"a.b/c", "get_extension", {}, ""},
         {"c", "get_extension", {}, ""},
@@ -322,7 +322,7 @@ TEST_F(StringMethodsTest, PathsAndValidation) {
 }
 
 TEST_F(StringMethodsTest, EscapingAndNumbers) {
-    run_cases({
+    run_string_cases({
         {"a<b>&c'\"", "xml_escape", {}, "a&lt;b&gt;&amp;c'\""},
         {"&lt;&#65;&#x42;&amp;lt;", "xml_unescape", {}, "<AB&lt;"},
         {"a b/ü", "http_escape", {}, "a%20b%2F%C3%BC"},
@@ -393,14 +393,14 @@ TEST_F(StringMethodsTest, NumberReports) {
 }
 
 TEST_F(StringMethodsTest, ByteExportsAndDigests) {
-    run_cases({
+    run_string_cases({
         {"", "to_ascii", {}, PoolByteArray()},
         {"", "to_utf8", {}, PoolByteArray()},
         {"", "to_wchar", {}, PoolByteArray()},
-        {"Aé", "to_ascii", {}, bytes({65, 233})},
-        {"Aé", "to_utf8", {}, bytes({65, 195, 169})},
-        {"Aé", "to_wchar", {}, bytes({65, 0, 0, 0, 233, 0, 0, 0})},
-        {"€", "to_ascii", {}, bytes({172})},
+        {"Aé", "to_ascii", {}, byte_array({65, 233})},
+        {"Aé", "to_utf8", {}, byte_array({65, 195, 169})},
+        {"Aé", "to_wchar", {}, byte_array({65, 0, 0, 0, 233, 0, 0, 0})},
+        {"€", "to_ascii", {}, byte_array({172})},
         {"", "md5_text", {}, "d41d8cd98f00b204e9800998ecf8427e"},
         {"", "sha1_text", {}, "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
         {"", "sha256_text", {}, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
@@ -427,5 +427,5 @@ TEST_F(StringMethodsTest, ByteExportsWithTheMemoryPoolExhausted) {
         EXPECT_GE(reports.count(), 1u) << method;
     }
     hold.clear();
-    EXPECT_EQ(vcall(s, "to_utf8"), Variant(bytes({'a', 'b', 'c'})));
+    EXPECT_EQ(vcall(s, "to_utf8"), Variant(byte_array({'a', 'b', 'c'})));
 }

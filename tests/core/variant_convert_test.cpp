@@ -8,22 +8,18 @@
 #include "core/variant.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_text.h"
+#include "tests/core/variant_builders.h"
 #include "tests/core/variant_setup.h"
 
 namespace {
+
+using orvik::test::pool;
 
 using orvik::test::ReportCatcher;
 using orvik::test::u8;
 typedef Variant V;
 
 class VariantConvertTest : public orvik::test::VariantTestBase {};
-
-template <class T>
-PoolVector<T> pool(std::initializer_list<T> p_values) {
-    PoolVector<T> p;
-    for (const T& v : p_values) p.push_back(v);
-    return p;
-}
 
 TEST_F(VariantConvertTest, LayoutEnumerationsReadAsInt32) {
     struct Case {

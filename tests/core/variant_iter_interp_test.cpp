@@ -96,7 +96,7 @@ TEST_F(VariantIterTest, ContainersSeeChangesBetweenSteps) {
 
 // Iterates by its script-like methods; "_iter_init" can move the iterator
 // through the shared one-element array, or break the protocol by growing it.
-class Counter : public Object {
+class IterCounter : public Object {
 public:
     bool grow = false;
     Variant call(const StringName& p_method, const Variant** p_args, int p_argcount,
@@ -115,7 +115,7 @@ public:
 };
 
 TEST_F(VariantIterTest, ObjectsIterateThroughTheirMethods) {
-    Counter counter;
+    IterCounter counter;
     EXPECT_EQ(walk(&counter), "50 60 70");
     counter.grow = true;
     EXPECT_EQ(walk(&counter), "not iterable");

@@ -6,9 +6,13 @@
 #include "core/variant.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_text.h"
+#include "tests/core/variant_builders.h"
 #include "tests/core/variant_setup.h"
 
 namespace {
+
+using orvik::test::list;
+using orvik::test::pool;
 
 using orvik::test::ReportCatcher;
 using orvik::test::u8;
@@ -17,24 +21,12 @@ typedef Variant V;
 class VariantOpTest : public orvik::test::VariantTestBase {};
 
 // "valid" and the result's truth, or "invalid".
-std::string eval(V::Operator p_op, const Variant& p_a, const Variant& p_b) {
+std::string verdict(V::Operator p_op, const Variant& p_a, const Variant& p_b) {
     Variant res = "untouched";
     bool valid = false;
     V::evaluate(p_op, p_a, p_b, res, valid);
     if (!valid) return res.get_type() == V::STRING ? "invalid" : "invalid-but-assigned";
     return bool(res) ? "true" : "false";
-}
-
-Array list(std::initializer_list<Variant> p_values) {
-    Array a;
-    for (const Variant& v : p_values) a.push_back(v);
-    return a;
-}
-
-PoolIntArray pool(std::initializer_list<int> p_values) {
-    PoolIntArray a;
-    for (int v : p_values) a.push_back(v);
-    return a;
 }
 
 // Has the property "prop" and nothing else.
@@ -98,7 +90,7 @@ TEST_F(VariantOpTest, ComparisonRules) {
         {V::OP_LESS_EQUAL, pool({1}), pool({1}), "invalid"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(eval(c.op, c.a, c.b), c.expected)
+        EXPECT_EQ(verdict(c.op, c.a, c.b), c.expected)
             << u8(V::get_operator_name(c.op)) << " " << u8(c.a) << " " << u8(c.b);
     }
 }
@@ -136,7 +128,7 @@ TEST_F(VariantOpTest, LogicAndMembership) {
         {V::OP_IN, 1, 5, "invalid-but-assigned"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(eval(c.op, c.a, c.b), c.expected)
+        EXPECT_EQ(verdict(c.op, c.a, c.b), c.expected)
             << u8(V::get_operator_name(c.op)) << " " << u8(c.a) << " " << u8(c.b);
     }
 }
@@ -144,15 +136,15 @@ TEST_F(VariantOpTest, LogicAndMembership) {
 TEST_F(VariantOpTest, ObjectsCompareByIdentity) {
     Holder* holder = memnew(Holder);
     Variant v = static_cast<Object*>(holder);
-    EXPECT_EQ(eval(V::OP_IN, "prop", v), "true");
-    EXPECT_EQ(eval(V::OP_IN, "other", v), "false");
-    EXPECT_EQ(eval(V::OP_IN, 5, v), "false");
-    EXPECT_EQ(eval(V::OP_EQUAL, v, Variant(static_cast<Object*>(holder))), "true");
+    EXPECT_EQ(verdict(V::OP_IN, "prop", v), "true");
+    EXPECT_EQ(verdict(V::OP_IN, "other", v), "false");
+    EXPECT_EQ(verdict(V::OP_IN, 5, v), "false");
+    EXPECT_EQ(verdict(V::OP_EQUAL, v, Variant(static_cast<Object*>(holder))), "true");
     memdelete(holder);
     // A deleted object still has its identity: not equal to Nil, still true.
-    EXPECT_EQ(eval(V::OP_EQUAL, v, Variant()), "false");
-    EXPECT_EQ(eval(V::OP_NOT, v, Variant()), "false");
-    EXPECT_EQ(eval(V::OP_IN, "prop", v), "invalid-but-assigned");
+    EXPECT_EQ(verdict(V::OP_EQUAL, v, Variant()), "false");
+    EXPECT_EQ(verdict(V::OP_NOT, v, Variant()), "false");
+    EXPECT_EQ(verdict(V::OP_IN, "prop", v), "invalid-but-assigned");
 }
 
 TEST_F(VariantOpTest, SelfContainingArraysCompareWithoutRunningAway) {
@@ -160,8 +152,8 @@ TEST_F(VariantOpTest, SelfContainingArraysCompareWithoutRunningAway) {
     a.push_back(a);
     a.push_back(a);
     ReportCatcher reports;
-    EXPECT_EQ(eval(V::OP_EQUAL, a, a), "false");
-    EXPECT_EQ(eval(V::OP_LESS, a, a), "false");
+    EXPECT_EQ(verdict(V::OP_EQUAL, a, a), "false");
+    EXPECT_EQ(verdict(V::OP_LESS, a, a), "false");
     EXPECT_TRUE(reports.has_error("Max recursion reached"));
     a.clear();
 }

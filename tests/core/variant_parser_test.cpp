@@ -7,8 +7,13 @@
 #include "core/variant_writer.h"
 #include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"
+#include "tests/core/variant_text.h"
 
 namespace {
+
+using orvik::test::Parsed;
+using orvik::test::parse;
+using orvik::test::written;
 
 using orvik::test::s8;
 using orvik::test::u8;
@@ -16,32 +21,6 @@ typedef VariantParser VP;
 typedef Variant V;
 
 class VariantParserTest : public orvik::test::VariantTestBase {};
-
-struct Parsed {
-    Error err;
-    V value;
-    std::string message;
-};
-
-Parsed parse(const String& p_text) {
-    VP::StreamString s(p_text);
-    Parsed p{OK, V("untouched"), ""};
-    String err;
-    int line = 1;
-    p.err = VP::parse(&s, p.value, err, line);
-    p.message = u8(err);
-    return p;
-}
-
-Parsed parse(const char* p_text) {
-    return parse(s8(p_text));
-}
-
-std::string written(const V& p_value) {
-    String out;
-    EXPECT_EQ(VariantWriter::write_to_string(p_value, out), OK);
-    return u8(out);
-}
 
 TEST_F(VariantParserTest, ConstructorForms) {
     EXPECT_EQ(Vector2(parse("Vector2( 1, 2 )").value), Vector2(1, 2));

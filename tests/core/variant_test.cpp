@@ -36,7 +36,7 @@ public:
     RID_Data rid_data{42};
 };
 
-class Counted : public Reference {};
+class CountedRef : public Reference {};
 
 TEST_F(VariantTest, ConstructionStoresByType) {
     struct Case {
@@ -155,7 +155,7 @@ TEST_F(VariantTest, TrackedObjectOutlivedByItsValues) {
 }
 
 TEST_F(VariantTest, ReferenceCounting) {
-    Counted* ref = memnew(Counted);
+    CountedRef* ref = memnew(CountedRef);
     {
         Variant v = static_cast<Object*>(ref);
         EXPECT_TRUE(v.is_ref());

@@ -11,11 +11,16 @@
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"
+#include "tests/core/variant_text.h"
 
 // Objects in the text syntax of values: plain objects written as their
 // class and stored properties and read back through the class database.
 
 namespace {
+
+using orvik::test::written;
+using orvik::test::Parsed;
+using orvik::test::parse;
 
 using orvik::test::ReportCatcher;
 using orvik::test::s8;
@@ -90,28 +95,6 @@ protected:
         (void)registered;
     }
 };
-
-std::string written(const V& p_value) {
-    String out;
-    EXPECT_EQ(VariantWriter::write_to_string(p_value, out), OK);
-    return u8(out);
-}
-
-struct Parsed {
-    Error err;
-    V value;
-    std::string message;
-};
-
-Parsed parse(const std::string& p_text) {
-    VP::StreamString s(s8(p_text));
-    Parsed p{OK, V("untouched"), ""};
-    String err;
-    int line = 1;
-    p.err = VP::parse(&s, p.value, err, line);
-    p.message = u8(err);
-    return p;
-}
 
 TEST_F(VariantTextObjectTest, PlainObjectsWriteTheirStoredProperties) {
     TextCrate* crate = memnew(TextCrate);

@@ -10,20 +10,17 @@
 #include "core/variant_writer.h"
 #include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"
+#include "tests/core/variant_text.h"
 
 namespace {
+
+using orvik::test::written;
 
 using orvik::test::s8;
 using orvik::test::u8;
 typedef Variant V;
 
 class VariantWriterTest : public orvik::test::VariantTestBase {};
-
-std::string written(const V& p_value) {
-    String out;
-    EXPECT_EQ(VariantWriter::write_to_string(p_value, out), OK);
-    return u8(out);
-}
 
 V read_back(const std::string& p_text) {
     VariantParser::StreamString s(s8(p_text));

@@ -6,11 +6,11 @@ namespace orvik::test {
 namespace {
 
 // Where the head's fields lie in each layout.
-struct Layout {
+struct StageLayout {
     size_t width, height, script, palette, refName, count, first, record;
 };
-constexpr Layout kV1{28, 30, 32, 36, 2084, 2100, 2104, 28};
-constexpr Layout kV4{40, 42, 44, 56, 2104, 2120, 2124, 46};
+constexpr StageLayout kV1{28, 30, 32, 36, 2084, 2100, 2104, 28};
+constexpr StageLayout kV4{40, 42, 44, 56, 2104, 2120, 2124, 46};
 
 // Little-endian fields placed at offsets, growing the data to fit.
 struct Fields {
@@ -58,7 +58,7 @@ StageWriter::StageWriter(ByteOrder order, int32_t version) : w_(order), version_
 }
 
 std::string StageWriter::head() const {
-    const Layout& at = version_ == 1 ? kV1 : kV4;
+    const StageLayout& at = version_ == 1 ? kV1 : kV4;
     Fields h;
     h.put(2, version_, 4);
     h.put(at.width, width_, 2);

@@ -19,17 +19,17 @@
 
 namespace {
 
-constexpr int kW = 512, kH = 264;
+constexpr int kViewW = 512, kViewH = 264;
 // In-between frames of each half of the turn.
 constexpr int kTurnFrames = 16;
 
 // A view frame stored as literal rows of one palette index.
 std::string literalFrame(uint8_t value) {
     orvik::test::ByteWriter f;
-    f.i16(kH).i16(kW);
-    for (int r = 0; r < kH; ++r) {
+    f.i16(kViewH).i16(kViewW);
+    for (int r = 0; r < kViewH; ++r) {
         f.u8(1 << 2); // a literal row
-        for (int c = 0; c < kW; ++c) f.u8(static_cast<uint8_t>(value + c / 64));
+        for (int c = 0; c < kViewW; ++c) f.u8(static_cast<uint8_t>(value + c / 64));
     }
     return f.str();
 }
@@ -109,9 +109,9 @@ template <class F> double nanosPer(int reps, F&& fn) {
 // The peers: one view frame copied, and expanded through a palette to RGBA
 // (the most that serving a frame may cost).
 struct Peers {
-    std::vector<uint8_t> indexed = std::vector<uint8_t>(kW * kH, 7);
-    std::vector<uint8_t> copy = std::vector<uint8_t>(kW * kH);
-    std::vector<uint8_t> rgba = std::vector<uint8_t>(kW * kH * 4);
+    std::vector<uint8_t> indexed = std::vector<uint8_t>(kViewW * kViewH, 7);
+    std::vector<uint8_t> copy = std::vector<uint8_t>(kViewW * kViewH);
+    std::vector<uint8_t> rgba = std::vector<uint8_t>(kViewW * kViewH * 4);
     std::vector<uint8_t> palette = std::vector<uint8_t>(1024, 0x80);
 
     void memcpyFrame() {
@@ -133,14 +133,14 @@ struct Peers {
 void BM_ViewFrameMemcpy(benchmark::State& state) {
     Peers p;
     for (auto _ : state) p.memcpyFrame();
-    state.SetBytesProcessed(state.iterations() * kW * kH);
+    state.SetBytesProcessed(state.iterations() * kViewW * kViewH);
 }
 BENCHMARK(BM_ViewFrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 void BM_ViewFramePaletteExpansion(benchmark::State& state) {
     Peers p;
     for (auto _ : state) p.expandFrame();
-    state.SetBytesProcessed(state.iterations() * kW * kH);
+    state.SetBytesProcessed(state.iterations() * kViewW * kViewH);
 }
 BENCHMARK(BM_ViewFramePaletteExpansion)->Unit(benchmark::kMicrosecond);
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kSide = 256;
 
-void put16(std::string& s, int v) {
+void put16_sprite(std::string& s, int v) {
     s.push_back(static_cast<char>(v & 0xFF));
     s.push_back(static_cast<char>(v >> 8 & 0xFF));
 }
@@ -21,10 +21,10 @@ void put16(std::string& s, int v) {
 // row above in runs of 63 (the cursor runs on across rows).
 std::string sprite() {
     std::string s;
-    put16(s, kSide);
-    put16(s, kSide);
-    put16(s, 0);
-    put16(s, 0);
+    put16_sprite(s, kSide);
+    put16_sprite(s, kSide);
+    put16_sprite(s, 0);
+    put16_sprite(s, 0);
     for (int row = 0; row < kSide; ++row) {
         std::string codes;
         int left = kSide;
@@ -43,7 +43,7 @@ std::string sprite() {
             }
             left -= n;
         }
-        put16(s, static_cast<int>(codes.size()));
+        put16_sprite(s, static_cast<int>(codes.size()));
         s += codes;
     }
     return s;

@@ -7,18 +7,15 @@
 #include "core/project_settings.h"
 #include "tests/core/os/test_os.h"
 #include "tests/core/report_catcher.h"
+#include "tests/core/string_text.h"
 #include "tests/support/temp_dir.h"
 
 using namespace orvik::test;
 
 namespace {
 
-String S(const std::filesystem::path& p) {
-    return String::utf8(p.string().c_str());
-}
-std::string U(const String& s) {
-    return std::string(s.utf8().get_data());
-}
+using orvik::test::U;
+using orvik::test::S;
 
 // Serves entries as byte ranges of their pack file and counts the files it makes.
 struct RangeSource : PackSource {

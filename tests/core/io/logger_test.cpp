@@ -8,6 +8,7 @@
 #include "core/print_string.h"
 #include "tests/core/os/test_os.h"
 #include "tests/core/report_catcher.h"
+#include "tests/core/string_text.h"
 #include "tests/support/temp_dir.h"
 
 using namespace orvik::test;
@@ -15,9 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-String S(const fs::path& p) {
-    return String::utf8(p.string().c_str());
-}
+using orvik::test::S;
 
 struct TextLogger : Logger {
     std::string normal;

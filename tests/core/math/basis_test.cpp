@@ -9,7 +9,7 @@ namespace {
 using math_test::expect_near;
 using math_test::ReportCapture;
 
-const float PI = float(Math_PI);
+using math_test::PI;
 
 Basis from_eigen(const Eigen::Matrix3f& m) {
     return Basis(m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2), m(2, 0), m(2, 1), m(2, 2));
@@ -23,9 +23,7 @@ Eigen::Matrix3f to_eigen(const Basis& b) {
     return m;
 }
 
-Basis diagonal(float x, float y, float z) {
-    return Basis(x, 0, 0, 0, y, 0, 0, 0, z);
-}
+using math_test::diagonal;
 
 TEST(Basis, AxisAngleMatchesEigen) {
     const Vector3 axes[] = {Vector3(0, 0, 1), Vector3(1, 2, 3).normalized(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/error_macros.h"
+#include "core/math/math_defs.h"
 #include "core/math/basis.h"
 #include "core/math/quat.h"
 #include "core/math/vector2.h"
@@ -11,6 +12,12 @@
 #include <vector>
 
 namespace math_test {
+
+inline constexpr float PI = float(Math_PI);
+
+inline Basis diagonal(float x, float y, float z) {
+    return Basis(x, 0, 0, 0, y, 0, 0, 0, z);
+}
 
 // Records every engine report made while it lives.
 class ReportCapture {

@@ -8,7 +8,7 @@ namespace {
 
 using math_test::expect_near;
 
-const float PI = float(Math_PI);
+using math_test::PI;
 
 Quat from_eigen(const Eigen::Quaternionf& q) {
     return Quat(q.x(), q.y(), q.z(), q.w());

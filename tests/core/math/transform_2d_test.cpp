@@ -5,7 +5,7 @@ namespace {
 
 using math_test::expect_near;
 
-const float PI = float(Math_PI);
+using math_test::PI;
 
 void expect_near(const Transform2D& a, const Transform2D& b, float tol = 1e-6f) {
     for (int i = 0; i < 3; i++) expect_near(a[i], b[i], tol);

@@ -6,11 +6,9 @@ namespace {
 using math_test::expect_near;
 using TI = TransformInterpolator;
 
-const float PI = float(Math_PI);
+using math_test::PI;
 
-Basis diagonal(float x, float y, float z) {
-    return Basis(x, 0, 0, 0, y, 0, 0, 0, z);
-}
+using math_test::diagonal;
 
 TEST(TransformInterpolator, MethodChoice) {
     const Basis rot_y0 = Basis(Vector3(0, 1, 0), 0.0f);

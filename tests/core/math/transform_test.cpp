@@ -7,16 +7,14 @@ namespace {
 
 using math_test::expect_near;
 
-const float PI = float(Math_PI);
+using math_test::PI;
 
 void expect_near(const Transform& a, const Transform& b, float tol = 1e-6f) {
     expect_near(a.basis, b.basis, tol);
     expect_near(a.origin, b.origin, tol);
 }
 
-Basis diagonal(float x, float y, float z) {
-    return Basis(x, 0, 0, 0, y, 0, 0, 0, z);
-}
+using math_test::diagonal;
 
 TEST(Transform, Inverses) {
     Transform t(Basis(Vector3(0, 1, 0), 0.5f), Vector3(1, 2, 3));

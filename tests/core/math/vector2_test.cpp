@@ -9,7 +9,7 @@ namespace {
 using math_test::expect_near;
 using math_test::ReportCapture;
 
-const float PI = float(Math_PI);
+using math_test::PI;
 
 TEST(Vector2, NormalizeAndUnitTest) {
     EXPECT_EQ(Vector2(0, 0).normalized(), Vector2(0, 0));

@@ -216,7 +216,7 @@ namespace {
 
 // Allocates one int per binding; each allocation waits until both racing
 // threads have asked, so both really allocate.
-class CountingLanguage : public ScriptLanguage {
+class LifecycleLanguage : public ScriptLanguage {
 public:
     std::atomic<int> allocated{0};
     std::atomic<int> freed{0};
@@ -238,7 +238,7 @@ public:
 
 class BindingTest : public LifecycleTest {
 protected:
-    CountingLanguage language;
+    LifecycleLanguage language;
     void SetUp() override {
         LifecycleTest::SetUp();
         ASSERT_EQ(ScriptServer::get_language_count(), 0);

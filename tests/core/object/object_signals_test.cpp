@@ -19,7 +19,7 @@ namespace {
 using orvik::test::ReportCatcher;
 using orvik::test::u8;
 
-std::vector<std::string>& journal() {
+std::vector<std::string>& signal_journal() {
     static std::vector<std::string> lines;
     return lines;
 }
@@ -46,7 +46,7 @@ public:
         r_error.error = Variant::CallError::CALL_OK;
         std::string line = name + "(";
         for (int i = 0; i < p_argcount; i++) line += (i ? "," : "") + u8(String(*p_args[i]));
-        journal().push_back(line + ")");
+        signal_journal().push_back(line + ")");
         if (hook) {
             std::function<void()> run = hook;
             hook = nullptr;
@@ -68,7 +68,7 @@ class ObjectSignalsTest : public orvik::test::ObjectNamesTestBase {
 protected:
     void SetUp() override {
         ObjectNamesTestBase::SetUp();
-        journal().clear();
+        signal_journal().clear();
     }
 
     SgReceiver* receiver(const std::string& p_name) {
@@ -112,7 +112,7 @@ TEST_F(ObjectSignalsTest, RepeatedConnectsFailOrCount) {
     EXPECT_EQ(src->connect("pinged", dst, "record", varray(2)), ERR_INVALID_PARAMETER);
     EXPECT_EQ(reports.last().message, "Signal 'pinged' is already connected to given method 'record' in that object.");
     src->emit_signal("pinged");
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a(1)"}));
+    EXPECT_EQ(signal_journal(), (std::vector<std::string>{"a(1)"}));
     // Plain, then counted: the count goes to 1 and one disconnect removes it.
     EXPECT_EQ(src->connect("pinged", dst, "record", varray(), Object::CONNECT_REFERENCE_COUNTED), OK);
     src->disconnect("pinged", dst, "record");
@@ -142,7 +142,7 @@ TEST_F(ObjectSignalsTest, EntriesOfClassSignalsGoWithTheirLastSlot) {
     src->disconnect("custom", dst, "record");
     EXPECT_EQ(src->emit_signal("pinged"), ERR_UNAVAILABLE);
     EXPECT_EQ(src->emit_signal("custom"), OK);
-    EXPECT_TRUE(journal().empty());
+    EXPECT_TRUE(signal_journal().empty());
 
     // A known class signal without connections is quietly not connected; an unknown one is reported.
     ReportCatcher reports;
@@ -173,10 +173,10 @@ TEST_F(ObjectSignalsTest, EmissionPassesArgumentsThenBinds) {
     SgReceiver* wide = receiver("w");
     src->connect("other", wide, "record", many);
     src->emit_signal("other", "first");
-    ASSERT_EQ(journal().size(), 3u);
-    EXPECT_EQ(journal()[0], "a(a,b,x)");
-    EXPECT_EQ(journal()[1], "a(1,x)");
-    EXPECT_EQ(journal()[2], "w(first,0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19)");
+    ASSERT_EQ(signal_journal().size(), 3u);
+    EXPECT_EQ(signal_journal()[0], "a(a,b,x)");
+    EXPECT_EQ(signal_journal()[1], "a(1,x)");
+    EXPECT_EQ(signal_journal()[2], "w(first,0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19)");
     memdelete(src);
     memdelete(dst);
     memdelete(wide);
@@ -194,7 +194,7 @@ TEST_F(ObjectSignalsTest, BlockedSignalsCallNothingAndKeepOneShots) {
     EXPECT_EQ(src->emit_signal("pinged"), OK);
     EXPECT_FALSE(src->is_connected("pinged", dst, "record"));
     EXPECT_EQ(src->emit_signal("pinged"), ERR_UNAVAILABLE);
-    EXPECT_EQ(journal().size(), 1u);
+    EXPECT_EQ(signal_journal().size(), 1u);
     memdelete(src);
     memdelete(dst);
 }
@@ -219,9 +219,9 @@ TEST_F(ObjectSignalsTest, OneShotsWithCountsAndEarlierDisconnects) {
     src->connect("other", second, "record", varray(), Object::CONNECT_ONESHOT);
     first->hook = [&] { src->disconnect("other", second, "record"); };
     ReportCatcher reports;
-    journal().clear();
+    signal_journal().clear();
     src->emit_signal("other");
-    EXPECT_EQ(journal().size(), 2u);
+    EXPECT_EQ(signal_journal().size(), 2u);
     EXPECT_TRUE(reports.has_error("Condition \"!s->slot_map.has(target)\" is true."));
     memdelete(src);
     memdelete(a);
@@ -242,15 +242,15 @@ TEST_F(ObjectSignalsTest, HandlersChangingConnectionsDuringEmission) {
         src->connect("pinged", a, "record2");   // first called next time
     };
     src->emit_signal("pinged");
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a()", "b()", "c()"}));
+    EXPECT_EQ(signal_journal(), (std::vector<std::string>{"a()", "b()", "c()"}));
 
     // A handler that frees a later target: that target is skipped.
-    journal().clear();
+    signal_journal().clear();
     ObjectID c_id = c->get_instance_id();
     a->hook = [&] { memdelete(c); };
     src->emit_signal("pinged");
     EXPECT_EQ(ObjectDB::get_instance(c_id), nullptr);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a()", "a()"}));
+    EXPECT_EQ(signal_journal(), (std::vector<std::string>{"a()", "a()"}));
     EXPECT_EQ(incoming_count(b), 0);
     memdelete(src);
     memdelete(a);
@@ -266,7 +266,7 @@ TEST_F(ObjectSignalsTest, OneShotTargetFreedByALaterHandlerIsNotTouched) {
     b->hook = [&] { memdelete(a); };
     ReportCatcher reports;
     EXPECT_EQ(src->emit_signal("pinged"), OK);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a()", "b()"}));
+    EXPECT_EQ(signal_journal(), (std::vector<std::string>{"a()", "b()"}));
     EXPECT_EQ(reports.count(), 0u);
     List<Object::Connection> left;
     src->get_all_signal_connections(&left);
@@ -284,7 +284,7 @@ TEST_F(ObjectSignalsTest, HandlerFreeingTheSourceStopsTheEmission) {
     a->hook = [&] { memdelete(src); };
     ReportCatcher reports;
     src->emit_signal("pinged");
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a()"}));
+    EXPECT_EQ(signal_journal(), (std::vector<std::string>{"a()"}));
     ASSERT_EQ(reports.count(), 1u);
     EXPECT_NE(reports.last().error.find("was freed or unreferenced while a signal is being emitted from it"),
               std::string::npos);
@@ -307,7 +307,7 @@ TEST_F(ObjectSignalsTest, FreeingTheSourceInANestedEmissionStopsBoth) {
     c->hook = [&] { memdelete(src); };
     ReportCatcher reports;
     src->emit_signal("pinged");
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a()", "c()"}));
+    EXPECT_EQ(signal_journal(), (std::vector<std::string>{"a()", "c()"}));
     EXPECT_EQ(reports.count(), 1u);
     memdelete(a);
     memdelete(b);
@@ -322,7 +322,7 @@ TEST_F(ObjectSignalsTest, FailedCallsAreReportedAndTheRestStillRun) {
     src->connect("pinged", b, "record");
     ReportCatcher reports;
     EXPECT_EQ(src->emit_signal("pinged"), ERR_METHOD_NOT_FOUND);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"b()"}));
+    EXPECT_EQ(signal_journal(), (std::vector<std::string>{"b()"}));
     ASSERT_EQ(reports.count(), 1u);
     EXPECT_EQ(reports.last().error.rfind("Error calling method from signal 'pinged': ", 0), 0u);
     memdelete(src);
@@ -352,7 +352,7 @@ void emit_without_room_for_binds() {
         if (!reports.has_message_containing("Out of memory for call arguments.")) orvik::test::exit_uncapped(3);
     }
     if (err != ERR_OUT_OF_MEMORY) orvik::test::exit_uncapped(4);
-    if (journal() != std::vector<std::string>{"b()"}) orvik::test::exit_uncapped(5);
+    if (signal_journal() != std::vector<std::string>{"b()"}) orvik::test::exit_uncapped(5);
     if (src->is_connected("pinged", a, "record")) orvik::test::exit_uncapped(6);
     orvik::test::exit_uncapped(0);
 }
@@ -382,7 +382,7 @@ TEST_F(ObjectSignalsTest, ScriptFormChecksItsFirstArgument) {
     const Variant* good[] = {&name, &arg};
     src->_emit_signal(good, 2, ce);
     EXPECT_EQ(ce.error, Variant::CallError::CALL_OK);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"a(7)"}));
+    EXPECT_EQ(signal_journal(), (std::vector<std::string>{"a(7)"}));
     memdelete(src);
     memdelete(a);
 }
@@ -495,6 +495,6 @@ TEST_F(ObjectSignalsTest, ConnectionsToItself) {
     self->add_user_signal(MethodInfo("loop"));
     self->connect("loop", self, "record");
     self->emit_signal("loop", 1);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"s(1)"}));
+    EXPECT_EQ(signal_journal(), (std::vector<std::string>{"s(1)"}));
     memdelete(self); // both ends on one object
 }

@@ -10,6 +10,7 @@
 #include "core/os/file_access.h"
 #include "tests/core/os/test_os.h"
 #include "tests/core/report_catcher.h"
+#include "tests/core/string_text.h"
 #include "tests/support/temp_dir.h"
 
 using namespace orvik::test;
@@ -17,12 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-String S(const fs::path& p) {
-    return String::utf8(p.string().c_str());
-}
-std::string U(const String& s) {
-    return std::string(s.utf8().get_data());
-}
+using orvik::test::U;
+using orvik::test::S;
 
 // Records the directories make_dir_recursive asks for, creating none.
 struct RecordingDir : DirAccess {

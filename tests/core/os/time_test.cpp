@@ -7,6 +7,7 @@
 #include "core/os/time.h"
 #include "core/variant.h"
 #include "tests/core/report_catcher.h"
+#include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,9 +15,7 @@ using namespace orvik::test;
 
 namespace {
 
-std::string U(const String& s) {
-    return std::string(s.utf8().get_data());
-}
+using orvik::test::U;
 
 // The singleton registers its class on creation, which needs the name table.
 Time& T() {

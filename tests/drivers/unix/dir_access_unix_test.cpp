@@ -13,6 +13,7 @@
 #include "drivers/unix/file_access_unix.h"
 #include "tests/core/os/test_os.h"
 #include "tests/core/report_catcher.h"
+#include "tests/core/string_text.h"
 #include "tests/support/temp_dir.h"
 
 using namespace orvik::test;
@@ -20,12 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-String S(const fs::path& p) {
-    return String::utf8(p.string().c_str());
-}
-std::string U(const String& s) {
-    return std::string(s.utf8().get_data());
-}
+using orvik::test::U;
+using orvik::test::S;
 
 } // namespace
 

@@ -8,15 +8,14 @@
 #include "drivers/unix/os_unix.h"
 #include "tests/core/os/test_os.h"
 #include "tests/core/report_catcher.h"
+#include "tests/core/string_text.h"
 #include "tests/support/temp_dir.h"
 
 using namespace orvik::test;
 
 namespace {
 
-std::string U(const String& s) {
-    return std::string(s.utf8().get_data());
-}
+using orvik::test::U;
 
 List<String> args(std::initializer_list<const char*> p_list) {
     List<String> l;

@@ -19,7 +19,7 @@ using orvik::test::CastWriter;
 
 // Each sprite is 4 × 4 of one palette index with its origin at the middle
 // of the bottom edge, so the index drawn tells which frame was chosen.
-enum Index { kStand = 10, kFace64 = 20, kFace250 = 30, kFace128 = 40, kStep1 = 50, kHoled = 60 };
+enum ActorIndex { kStand = 10, kFace64 = 20, kFace250 = 30, kFace128 = 40, kStep1 = 50, kHoled = 60 };
 
 struct People {
     std::shared_ptr<const vk::Cast> cast;

@@ -22,12 +22,12 @@ struct Binding : ScriptBinding {
 };
 
 // A hub whose scripts report through note(...) into `notes`.
-struct Hub {
+struct DispatchHub {
     std::unique_ptr<Session> s = NewSession(nullptr, nullptr);
     ScriptDispatch& d = s->Dispatch;
     std::vector<std::string> notes;
     test::LogLines log;
-    Hub() {
+    DispatchHub() {
         d.Log = log.sink();
         s->Interp.Register("note", [this](script::Interpreter&, const std::vector<script::Value>& args,
                                           const script::Expr&, script::Frame*) {
@@ -43,7 +43,7 @@ struct Hub {
 };
 
 TEST(Dispatch, PropWithoutOwnScriptReachesItsGroupScript) {
-    Hub h;
+    DispatchHub h;
     h.d.PropScripts.Set("lamps", Inst("lamps", "code mousedown()\n note(me, target)\nendcode"));
     h.d.LiveProp = [](const std::string& name) -> std::optional<PropLink> {
         if (name == "lamp1") return PropLink{"Lamps", "room.shp"};
@@ -54,7 +54,7 @@ TEST(Dispatch, PropWithoutOwnScriptReachesItsGroupScript) {
 }
 
 TEST(Dispatch, UntakenEventBubblesToParentStageAndBoot) {
-    Hub h;
+    DispatchHub h;
     auto shop = Inst("room.shp", "code mousedown()\n note(\"shop\", me)\n passcode\nendcode");
     h.d.PropScripts.Set("lamp", Inst("lamp", "code other()\nendcode", shop));
     h.d.StageScript = Inst("main.stg", "code mousedown()\n note(\"stage\")\n passcode\nendcode");
@@ -74,7 +74,7 @@ TEST(Dispatch, UntakenEventBubblesToParentStageAndBoot) {
 }
 
 TEST(Dispatch, KeyEventGoesToEveryHandlerUntilConsumed) {
-    Hub h;
+    DispatchHub h;
     auto binding = std::make_shared<Binding>();
     binding->by_name["hall"] = Inst("hall", "code keydown(k)\n note(\"scene\", k)\nendcode");
     binding->main = Inst("set", "code keydown(k)\n note(\"set\")\nendcode");
@@ -87,7 +87,7 @@ TEST(Dispatch, KeyEventGoesToEveryHandlerUntilConsumed) {
 }
 
 TEST(Dispatch, SendFormsPickTheirDefaultTargets) {
-    Hub h;
+    DispatchHub h;
     h.d.BootScripts = {Inst("boot1", "code other()\nendcode"),
                        Inst("boot2", "code hello()\n note(me)\nendcode")};
     auto caller = Inst("caller", "code go()\n sendtoboot(hello())\n sendtostage(hello())\nendcode");
@@ -112,7 +112,7 @@ TEST(Dispatch, SendFormsPickTheirDefaultTargets) {
 }
 
 TEST(Dispatch, MissingTargetsAndHandlers) {
-    Hub h;
+    DispatchHub h;
     // Nothing resolves and nothing joins: logged, zero value.
     auto r = h.send("sendtoprop", "ghost", "mousedown");
     EXPECT_FALSE(r.err);
@@ -134,7 +134,7 @@ TEST(Dispatch, MissingTargetsAndHandlers) {
 }
 
 TEST(Dispatch, GlobalLookupStripsShortScriptExtensions) {
-    Hub h;
+    DispatchHub h;
     auto inven = Inst("inven.shp", "code x()\nendcode");
     auto odd = Inst("odd.longer", "code x()\nendcode");
     h.d.ShopMains.Set("inven.shp", inven);
@@ -154,7 +154,7 @@ TEST(Dispatch, GlobalLookupStripsShortScriptExtensions) {
 }
 
 TEST(Dispatch, RunGlobalPrefersTheStageScript) {
-    Hub h;
+    DispatchHub h;
     h.d.StageScript = Inst("main.stg", "code boot()\n note(\"stage boot\")\nendcode");
     h.d.BootScripts = {Inst("boot1", "code boot()\n note(\"library boot\")\nendcode")};
     h.d.RefreshFallbacks();
@@ -166,7 +166,7 @@ TEST(Dispatch, RunGlobalPrefersTheStageScript) {
 }
 
 TEST(Dispatch, InstanceFromContainerBytes) {
-    Hub h;
+    DispatchHub h;
     EXPECT_EQ(h.d.InstanceFrom({}, "empty"), nullptr);
     EXPECT_EQ(h.d.InstanceFrom(vk::Bytes::Copy(std::string_view("\x01\x02\x03")), "junk"), nullptr);
     EXPECT_TRUE(h.log.lines.empty()); // undecodable data is dropped silently
@@ -182,7 +182,7 @@ TEST(Dispatch, InstanceFromContainerBytes) {
 }
 
 TEST(Dispatch, InterceptedClickIsSwallowed) {
-    Hub h;
+    DispatchHub h;
     h.d.PropScripts.Set("lamp", Inst("lamp", "code mousedown()\n note(\"clicked\")\nendcode"));
     std::string asked;
     h.s->InterceptClick = [&](const std::string& target) {

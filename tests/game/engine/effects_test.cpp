@@ -82,7 +82,7 @@ TEST(Wipe, StepsAtItsPaceAndEnds) {
     EXPECT_EQ(half.Step, 2);
 }
 
-struct RecordingSink : engine::AudioSink {
+struct EffectsSink : engine::AudioSink {
     std::vector<bool> suspended;
     void Halt(const engine::AudioChannel&) override {}
     bool IsDone(const engine::AudioChannel&) const override { return true; }
@@ -96,7 +96,7 @@ struct RecordingSink : engine::AudioSink {
 
 TEST(GameClock, FreezeThawAndFrameCatchUp) {
     engine::GameClock c;
-    RecordingSink sink;
+    EffectsSink sink;
     c.Audio = &sink;
     c.Thaw();  // not frozen: nothing
     EXPECT_TRUE(sink.suspended.empty());

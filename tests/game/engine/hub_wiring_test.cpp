@@ -55,11 +55,11 @@ std::string BootFile(const std::string& source) {
     return w.build();
 }
 
-struct Hub {
+struct WiringHub {
     Files files;
     test::LogLines log;
     std::unique_ptr<Session> s = NewSession(files.hook(), nullptr);
-    Hub() {
+    WiringHub() {
         s->Dispatch.Log = log.sink();
         s->Interp.Globals.Set("trail", script::Str(""));
     }
@@ -67,7 +67,7 @@ struct Hub {
 };
 
 TEST(HubWiring, BootResourcesOpenTheStageThroughTheStageController) {
-    Hub h;
+    WiringHub h;
     h.files.table["bootfile"] =
         BootFile("code boot()\n openshopfile(\"inven.shp\")\n openstagefile(\"Main.STG\")\nendcode\n");
     orvik::test::ShopWriter shop;
@@ -87,7 +87,7 @@ TEST(HubWiring, BootResourcesOpenTheStageThroughTheStageController) {
 
     // A stage file that does not parse leaves no stage and is logged; the
     // boot goes on.
-    Hub bad;
+    WiringHub bad;
     bad.files.table["bootfile"] = BootFile("code boot()\n openstagefile(\"x.stg\")\nendcode\n");
     bad.files.table["x.stg"] = "not a stage";
     bad.s->EnsureBooted();
@@ -96,7 +96,7 @@ TEST(HubWiring, BootResourcesOpenTheStageThroughTheStageController) {
 }
 
 TEST(HubWiring, SendsReachLivePropsAndActorsThroughTheirFiles) {
-    Hub h;
+    WiringHub h;
     orvik::test::ShopWriter shop;
     shop.group("lamp", {});
     PutAt(shop, 12, AssembleScript(Trail("dim")));
@@ -122,7 +122,7 @@ TEST(HubWiring, SendsReachLivePropsAndActorsThroughTheirFiles) {
 }
 
 // A stage whose one flat has a button over (0, 0)-(9, 9) that notes clicks.
-struct ClickHub : Hub {
+struct ClickHub : WiringHub {
     PropRef lamp;
     explicit ClickHub(const std::string& lampScript) {
         orvik::test::ShopWriter shop;

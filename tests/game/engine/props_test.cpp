@@ -18,7 +18,7 @@ using orvik::test::ShopWriter;
 
 // Each sprite is 4 × 4 of one palette index with its origin at the middle
 // of the bottom edge; the index drawn tells which frame was chosen.
-enum Index { kIdle = 10, kA = 20, kB = 30, kC = 40, kD = 50, kHoled = 60 };
+enum PropIndex { kIdle = 10, kA = 20, kB = 30, kC = 40, kD = 50, kHoledProp = 60 };
 
 std::shared_ptr<const vk::Shop> ReadOrFail(const std::string& bytes) {
     auto [shop, err] = vk::ReadShop(vk::Bytes::Copy(bytes));
@@ -34,7 +34,7 @@ std::string ToysFile(int32_t version = 4) {
         return w.add(Solid(4, 4, index, 2, 4, clear));
     };
     const int idle = solid(kIdle), a = solid(kA), b = solid(kB), c = solid(kC), d = solid(kD);
-    const int holed = solid(kHoled, {5});
+    const int holed = solid(kHoledProp, {5});
     w.group("Lamp",
             {ShopStateSpec{"Idle", {{idle, 0, 100}}, {}, {}},
              ShopStateSpec{"spin", {{a, 0, 100}, {b, 64, 100}, {c, 128, 100}, {d, 192, 100}}, {}, {}}});
@@ -385,7 +385,7 @@ TEST(Props, CompositionWorldThenScreen) {
     EXPECT_EQ(f.at(30, 20), kB);
     EXPECT_EQ(f.at(31, 20), 0); // level 10 behind the mask's 8
     EXPECT_EQ(f.at(33, 23), kB);
-    EXPECT_EQ(f.at(8, 6), kHoled);
+    EXPECT_EQ(f.at(8, 6), kHoledProp);
     EXPECT_EQ(f.at(9, 7), 0); // the net's transparent pixel
     EXPECT_EQ(f.at(48, 36), kB);
     ExpectGolden(f, "props_scene.png");

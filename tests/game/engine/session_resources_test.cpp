@@ -136,7 +136,7 @@ template <class W> void PutAt(W& w, int slot, const std::string& data) {
     w.add(data);
 }
 
-std::string Trail(const std::string& event) {
+std::string ResourceTrail(const std::string& event) {
     return "code " + event + "()\n global trail\n trail = trail @ \"" + event + ";\"\nendcode\n";
 }
 
@@ -144,8 +144,8 @@ TEST(SessionResources, CastsOpenWithTheirScriptsAndEventsOnce) {
     Game g;
     orvik::test::CastWriter cw;
     cw.member("Bob", {});
-    PutAt(cw, 5, AssembleScript(Trail("opencast")));
-    PutAt(cw, 60, AssembleScript(Trail("openactor")));
+    PutAt(cw, 5, AssembleScript(ResourceTrail("opencast")));
+    PutAt(cw, 60, AssembleScript(ResourceTrail("openactor")));
     g.files["people.cst"] = cw.build();
 
     EXPECT_TRUE(g.s->OpenCastFile("People.CST"));
@@ -177,8 +177,8 @@ TEST(SessionResources, ShopsFireOpenpropBeforeOpenshopAndReenter) {
     Game g;
     orvik::test::ShopWriter sw;
     sw.group("Lamp", {});
-    PutAt(sw, 12, AssembleScript(Trail("openshop") + Trail("closeshop")));
-    PutAt(sw, 70, AssembleScript(Trail("openprop")));
+    PutAt(sw, 12, AssembleScript(ResourceTrail("openshop") + ResourceTrail("closeshop")));
+    PutAt(sw, 70, AssembleScript(ResourceTrail("openprop")));
     g.files["inven.shp"] = sw.build();
 
     EXPECT_TRUE(g.s->OpenShop("INVEN.SHP"));
@@ -205,11 +205,11 @@ TEST(SessionResources, ShopsFireOpenpropBeforeOpenshopAndReenter) {
 TEST(SessionResources, EnsureBootedOpensThePlansResourcesOnce) {
     Game g;
     g.files["bootfile"] = Scripts(
-        {"code boot()\n opentrackfile(\"fx.trk\")\n openshopfile(\"inven.shp\")\nendcode\n" + Trail("x")});
+        {"code boot()\n opentrackfile(\"fx.trk\")\n openshopfile(\"inven.shp\")\nendcode\n" + ResourceTrail("x")});
     g.files["fx.trk"] = test::SoundBank({{"door", test::Samples(1)}}).str();
     orvik::test::ShopWriter sw;
     sw.group("themetoggle", {});
-    PutAt(sw, 12, AssembleScript(Trail("initprops")));
+    PutAt(sw, 12, AssembleScript(ResourceTrail("initprops")));
     g.files["inven.shp"] = sw.build();
     g.s->Interp.Globals.Set("handitem", script::Str("")); // nothing is seeded over the volume
     g.s->Interp.Globals.Set("themevolume", script::Num(128));

@@ -11,15 +11,15 @@ namespace {
 using test::Inst;
 using Lines = std::vector<std::string>;
 
-struct Hub {
+struct SchedulerHub {
     std::unique_ptr<Session> s = NewSession(nullptr, nullptr);
     test::LogLines log;
-    Hub() { s->Dispatch.Log = log.sink(); }
+    SchedulerHub() { s->Dispatch.Log = log.sink(); }
     double Global(const std::string& name) { return s->Interp.Globals.Get(name).Num(); }
 };
 
 TEST(SessionScheduler, LoopsAndTheGameClockRunTheSessionsScripts) {
-    Hub h;
+    SchedulerHub h;
     h.s->Dispatch.FlatScripts.Set(
         "menu", Inst("menu", "code blink()\n global blinks\n blinks = blinks + 1\nendcode"));
     h.s->Dispatch.BootScripts.push_back(
@@ -40,7 +40,7 @@ TEST(SessionScheduler, LoopsAndTheGameClockRunTheSessionsScripts) {
 }
 
 TEST(SessionScheduler, HandlersAreLookedUpInFlatAndCastScriptsByExactName) {
-    Hub h;
+    SchedulerHub h;
     sessionScheduler host(*h.s);
     h.s->Dispatch.FlatScripts.Set("menu", Inst("menu", "code show()\nendcode"));
     h.s->Dispatch.CastScripts.Set("bob", Inst("bob", "code endwalk()\nendcode"));
@@ -53,7 +53,7 @@ TEST(SessionScheduler, HandlersAreLookedUpInFlatAndCastScriptsByExactName) {
 }
 
 TEST(SessionScheduler, NavigationIsArmedForTheBodyAndRestoredAfterwards) {
-    Hub h;
+    SchedulerHub h;
     Lines calls;
     h.s->OnNavigate = [&](const std::string& to) { calls.push_back("hook " + to); };
     h.s->NavDriver = [&](const std::string& to) { calls.push_back("driver " + to); };
@@ -78,7 +78,7 @@ namespace engine {
 namespace {
 
 TEST(SessionScheduler, WalksMoveTheSessionsLiveActors) {
-    Hub h;
+    SchedulerHub h;
     auto bob = std::make_shared<ActorInstance>();
     bob->Name = "Bob";
     bob->PoseName = "walk";

@@ -26,15 +26,15 @@ struct RecordingSink : AudioSink {
     void SetSuspended(bool) override {}
 };
 
-struct Hub {
+struct SessionHub {
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
     std::unique_ptr<Session> s = NewSession(nullptr, sink);
     test::LogLines log;
-    Hub() { s->Dispatch.Log = log.sink(); }
+    SessionHub() { s->Dispatch.Log = log.sink(); }
 };
 
 TEST(Session, MadeWithHarmlessDefaults) {
-    Hub h;
+    SessionHub h;
     Session& s = *h.s;
     EXPECT_EQ(s.SetName, "none");
     EXPECT_EQ(s.CurrentThemeName, "none");
@@ -57,14 +57,14 @@ TEST(Session, MadeWithHarmlessDefaults) {
 }
 
 TEST(Session, WatchedGlobalsAreLogged) {
-    Hub h;
+    SessionHub h;
     h.s->Interp.WatchGlobals["score"] = true;
     h.s->Interp.SetGlobal("Score", script::Num(5));
     EXPECT_EQ(h.log.lines, (std::vector<std::string>{"glob: score = 5 (was )"}));
 }
 
 TEST(Session, TrackedTasksMakeTheScriptsBusy) {
-    Hub h;
+    SessionHub h;
     Session& s = *h.s;
     EXPECT_FALSE(s.ScriptBusy());
     s.Track("hover", true, [](Task& t) {
@@ -93,7 +93,7 @@ TEST(Session, TrackedTasksMakeTheScriptsBusy) {
 }
 
 TEST(Session, NextFrameWaitsOnlyWithRealFrames) {
-    Hub h;
+    SessionHub h;
     Session& s = *h.s;
     int passes = 0;
     s.Track("loop", false, [&](Task& t) {
@@ -115,7 +115,7 @@ TEST(Session, NextFrameWaitsOnlyWithRealFrames) {
 }
 
 TEST(Session, CloseCancelsTasksAndHaltsAudio) {
-    Hub h;
+    SessionHub h;
     Session& s = *h.s;
     bool cleaned = false;
     s.Track("long", false, [&](Task& t) {
@@ -136,7 +136,7 @@ TEST(Session, CloseCancelsTasksAndHaltsAudio) {
 }
 
 TEST(Session, CancelledHandlerLeavesTheInterpreterClean) {
-    Hub h;
+    SessionHub h;
     Session& s = *h.s;
     builtinContext c{&s};
     c.r("wait", c.action([c](const BuiltinArgs& args, script::Frame*) {
@@ -158,7 +158,7 @@ TEST(Session, CancelledHandlerLeavesTheInterpreterClean) {
 }
 
 TEST(Session, Volumes) {
-    Hub h;
+    SessionHub h;
     struct Case {
         double in, step;
     } wave[] = {{4.5, 5}, {-3, 0}, {12, 9}, {NAN, 0}};
@@ -176,7 +176,7 @@ TEST(Session, Volumes) {
 }
 
 TEST(Session, TextWidth) {
-    Hub h;
+    SessionHub h;
     struct Case {
         std::string text;
         double size, want;
@@ -191,7 +191,7 @@ TEST(Session, TextWidth) {
 }
 
 TEST(Session, OpenSetFile) {
-    Hub h;
+    SessionHub h;
     std::vector<std::string> asked;
     h.s->OnSetChange = [&](const std::string& set, const std::string& scene, const std::string& view) {
         asked = {set, scene, view};
@@ -209,7 +209,7 @@ TEST(Session, OpenSetFile) {
 }
 
 TEST(Session, FireHandlerLogsFailuresWithItsLabel) {
-    Hub h;
+    SessionHub h;
     auto inst = Inst("cast1", "code opencast()\n for i = 1 to 2 step 0\n endfor\nendcode");
     h.s->FireHandler(inst, "opencast", "Cast1", "");
     h.s->FireHandler(inst, "opencast", "Cast1", "opening cast");
@@ -220,7 +220,7 @@ TEST(Session, FireHandlerLogsFailuresWithItsLabel) {
 }
 
 TEST(Session, EraseTextOverARectangle) {
-    Hub h;
+    SessionHub h;
     // Each text: width 6 per letter at size 10, box from y - 10 to y + 3.
     h.s->TextOverlay = {{"ab", 0, 20, 0, 10},   // x 0..12, y 10..23: overlaps
                         {"ab", 30, 20, 0, 10},  // starts where the rectangle ends: kept
@@ -233,7 +233,7 @@ TEST(Session, EraseTextOverARectangle) {
 }
 
 TEST(Session, ClearTextOverlay) {
-    Hub h;
+    SessionHub h;
     h.s->TextOverlay.push_back({"hi", 1, 2, 0, 12});
     h.s->PhotoOverlay = engine::PhotoOverlay{std::make_shared<RGBAFrame>(), 160, 120};
     h.s->ClearTextOverlay();

@@ -38,11 +38,11 @@ struct SetBuilder {
     }
 };
 
-struct Hub {
+struct ScriptsHub {
     std::unique_ptr<Session> s = NewSession(nullptr, nullptr);
     std::vector<std::string> notes;
     test::LogLines log;
-    Hub() {
+    ScriptsHub() {
         s->Interp.Register("note", [this](script::Interpreter&, const std::vector<script::Value>& args,
                                           const script::Expr&, script::Frame*) {
             std::string line;
@@ -65,7 +65,7 @@ std::string handler(const std::string& event, bool pass = false) {
 }
 
 TEST(SetScripts, LifecycleChainStopsAtTheFirstTaker) {
-    Hub h;
+    ScriptsHub h;
     SetBuilder b;
     b.set->SetName = "Garden";
     b.set->MainScript = b.script(handler("openset") + handler("openscene", true) + handler("closeset", true));
@@ -102,7 +102,7 @@ TEST(SetScripts, LifecycleChainStopsAtTheFirstTaker) {
 }
 
 TEST(SetScripts, RestoreRecordsTheSceneWithoutFiring) {
-    Hub h;
+    ScriptsHub h;
     SetBuilder b;
     b.scene("Hall", b.script(handler("openscene") + handler("closescene")));
     auto rec = h.open(b);
@@ -117,7 +117,7 @@ TEST(SetScripts, RestoreRecordsTheSceneWithoutFiring) {
 }
 
 TEST(SetScripts, ViewChangeAndFailures) {
-    Hub h;
+    ScriptsHub h;
     SetBuilder b;
     b.scene("Hall",
             b.script("code openscene()\n note(\"open\")\n for i = 1 to 2 step 0\n endfor\nendcode\n"));
@@ -140,7 +140,7 @@ TEST(SetScripts, ViewChangeAndFailures) {
 }
 
 TEST(SetScripts, PaintingEventsAndLookups) {
-    Hub h;
+    ScriptsHub h;
     SetBuilder b;
     b.set->MainScript = b.script("code nothing()\nendcode");
     b.set->SetName = "Gallery";
@@ -179,7 +179,7 @@ TEST(SetScripts, PaintingEventsAndLookups) {
 }
 
 TEST(SetScripts, KeysGoToTheBootLibraryFirst) {
-    Hub h;
+    ScriptsHub h;
     SetBuilder b;
     b.set->MainScript = b.script("code keydown(k)\n note(\"set\", k)\n exitcode\nendcode");
     b.scene("Hall", b.script("code keydown(k)\n note(\"scene\", k, target)\nendcode"));
@@ -195,7 +195,7 @@ TEST(SetScripts, KeysGoToTheBootLibraryFirst) {
 }
 
 TEST(SetScripts, UnknownCallsAreReportedThroughTheBoundSet) {
-    Hub h;
+    ScriptsHub h;
     SetBuilder b;
     b.set->MainScript = b.script("code openset()\n frobnicate(1, \"two\")\n frobnicate(3)\nendcode");
     auto rec = h.open(b);
@@ -204,7 +204,7 @@ TEST(SetScripts, UnknownCallsAreReportedThroughTheBoundSet) {
 }
 
 TEST(SetScripts, StarsOfTheShownSetThenOfEarlierSets) {
-    Hub h;
+    ScriptsHub h;
     SetBuilder b;
     vk::Actor here;
     here.Identifier = "Door";

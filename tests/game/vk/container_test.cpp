@@ -11,7 +11,7 @@ using orvik::test::ByteWriter;
 using orvik::test::ContainerWriter;
 using BO = orvik::test::ByteOrder;
 
-vk::Bytes bytes(const std::string& s) { return vk::Bytes::Copy(s); }
+vk::Bytes container_bytes(const std::string& s) { return vk::Bytes::Copy(s); }
 
 TEST(VkContainer, ReadsSlotsInEitherByteOrder) {
     for (BO order : {BO::Little, BO::Big}) {
@@ -20,7 +20,7 @@ TEST(VkContainer, ReadsSlotsInEitherByteOrder) {
         w.add(77, "first");
         w.gap();
         w.add("");
-        auto [f, err] = vk::ReadFile(bytes(w.build()));
+        auto [f, err] = vk::ReadFile(container_bytes(w.build()));
         ASSERT_FALSE(err) << err.message();
         EXPECT_EQ(f.Order, order == BO::Big ? vk::ByteOrder::Big : vk::ByteOrder::Little);
         EXPECT_EQ(f.Header.ContainerCount, 3);
@@ -43,7 +43,7 @@ TEST(VkContainer, ContainersKeepTheFileAlive) {
     const std::string raw = w.build();
     vk::Bytes data;
     {
-        auto [f, err] = vk::ReadFile(bytes(raw));
+        auto [f, err] = vk::ReadFile(container_bytes(raw));
         ASSERT_FALSE(err);
         data = f.Containers[0].Data;
     }
@@ -55,7 +55,7 @@ TEST(VkContainer, ContainersAreViewsNotCopies) {
     ContainerWriter w;
     w.add("abc");
     w.add("defg");
-    auto [f, err] = vk::ReadFile(bytes(w.build()));
+    auto [f, err] = vk::ReadFile(container_bytes(w.build()));
     ASSERT_FALSE(err);
     EXPECT_EQ(f.Containers[0].Data.data(), f.Source.data() + w.data_offset(0));
     EXPECT_EQ(f.Containers[1].Data.data(), f.Source.data() + w.data_offset(1));
@@ -66,18 +66,18 @@ TEST(VkContainer, ByteOrderDetection) {
     // length matches only the big-endian reading.
     std::string be(1024, '\0');
     be[4] = 0, be[5] = 0, be[6] = 4, be[7] = 0; // BE 1024, LE 0x40000
-    EXPECT_EQ(vk::DetectOrder(bytes(be)), vk::ByteOrder::Big);
+    EXPECT_EQ(vk::DetectOrder(container_bytes(be)), vk::ByteOrder::Big);
     std::string le(1024, '\0');
     le[5] = 4; // LE 1024
-    EXPECT_EQ(vk::DetectOrder(bytes(le)), vk::ByteOrder::Little);
+    EXPECT_EQ(vk::DetectOrder(container_bytes(le)), vk::ByteOrder::Little);
     std::string neither(1024, '\0');
     neither[4] = 1;
-    EXPECT_EQ(vk::DetectOrder(bytes(neither)), vk::ByteOrder::Little);
+    EXPECT_EQ(vk::DetectOrder(container_bytes(neither)), vk::ByteOrder::Little);
     // A length whose four bytes read the same both ways: little-endian.
     std::string both(0x00010100, '\0'); // bytes 00 01 01 00 either way
     both[5] = 1, both[6] = 1;
-    EXPECT_EQ(vk::DetectOrder(bytes(both)), vk::ByteOrder::Little);
-    EXPECT_EQ(vk::DetectOrder(bytes("1234567")), vk::ByteOrder::Little);
+    EXPECT_EQ(vk::DetectOrder(container_bytes(both)), vk::ByteOrder::Little);
+    EXPECT_EQ(vk::DetectOrder(container_bytes("1234567")), vk::ByteOrder::Little);
 }
 
 TEST(VkContainer, BadFilesFailWithTheirTexts) {
@@ -129,7 +129,7 @@ TEST(VkContainer, BadFilesFailWithTheirTexts) {
          "container 1: truncated VelkoFactory data at 1041: need 4 bytes, have 1041"},
     };
     for (const auto& c : cases) {
-        auto [f, err] = vk::ReadFile(bytes(c.file));
+        auto [f, err] = vk::ReadFile(container_bytes(c.file));
         ASSERT_TRUE(err) << c.name;
         EXPECT_EQ(err.message(), c.want) << c.name;
         EXPECT_TRUE(f.Containers.empty()) << c.name;
@@ -140,7 +140,7 @@ TEST(VkContainer, ContainerRecordErrorsWrapTheCause) {
     ContainerWriter w;
     w.add("x");
     w.raw_record(ByteWriter().i32(1).u32(0x7fffffff).str());
-    auto [f, err] = vk::ReadFile(bytes(w.build()));
+    auto [f, err] = vk::ReadFile(container_bytes(w.build()));
     ASSERT_TRUE(err);
     ASSERT_TRUE(err.cause());
     EXPECT_EQ(err.cause().message(), "container at 1041: invalid size 2147483647");
@@ -165,7 +165,7 @@ TEST(VkContainer, GapSlotsByType) {
         w.head_bytes(1000, ContainerWriter::record(50, "head", BO::Little));
         w.offset_slot(1000);
         for (int i = 1; i < 7; ++i) w.add("slot");
-        auto [f, err] = vk::ReadFile(bytes(w.build()));
+        auto [f, err] = vk::ReadFile(container_bytes(w.build()));
         ASSERT_FALSE(err) << c.type << ": " << err.message();
         for (size_t i = 0; i < c.gaps.size(); ++i)
             EXPECT_EQ(f.Containers[i].Gap, c.gaps[i]) << "type " << c.type << " slot " << i;
@@ -178,11 +178,11 @@ TEST(VkContainer, GapSlotsByType) {
     // whose head overlaps the offset table).
     ContainerWriter at1024;
     at1024.offset_slot(1024);
-    EXPECT_TRUE(vk::ReadFile(bytes(at1024.build())).value.Containers.at(0).Gap);
+    EXPECT_TRUE(vk::ReadFile(container_bytes(at1024.build())).value.Containers.at(0).Gap);
     ContainerWriter at1025;
     at1025.offset_slot(1025);
     at1025.tail(std::string(5, '\0'));
-    auto [f, err] = vk::ReadFile(bytes(at1025.build()));
+    auto [f, err] = vk::ReadFile(container_bytes(at1025.build()));
     ASSERT_FALSE(err) << err.message();
     EXPECT_FALSE(f.Containers[0].Gap);
     EXPECT_EQ(f.Containers[0].ID, 4);
@@ -192,23 +192,23 @@ TEST(VkContainer, VersionWordIsLittleEndianAtByteTwo) {
     for (BO order : {BO::Little, BO::Big}) {
         ContainerWriter w(order);
         w.add(std::string("\0\0\x05\x01\0\0", 6));
-        auto [f, err] = vk::ReadFile(bytes(w.build()));
+        auto [f, err] = vk::ReadFile(container_bytes(w.build()));
         ASSERT_FALSE(err);
         EXPECT_EQ(vk::VersionWord(f), 0x105);
     }
     ContainerWriter short_head;
     short_head.add("abcde");
-    EXPECT_EQ(vk::VersionWord(vk::ReadFile(bytes(short_head.build())).value), 0);
+    EXPECT_EQ(vk::VersionWord(vk::ReadFile(container_bytes(short_head.build())).value), 0);
     ContainerWriter gap;
     gap.gap();
-    EXPECT_EQ(vk::VersionWord(vk::ReadFile(bytes(gap.build())).value), 0);
+    EXPECT_EQ(vk::VersionWord(vk::ReadFile(container_bytes(gap.build())).value), 0);
 }
 
 TEST(VkAssetDecoder, ReadersOverSlotsAndTheFirstErrorInOrderMade) {
     ContainerWriter w(BO::Big);
     w.add(ByteWriter(BO::Big).u32(0x01020304).str());
     w.gap();
-    auto [dec, err] = vk::openAsset(bytes(w.build()));
+    auto [dec, err] = vk::openAsset(container_bytes(w.build()));
     ASSERT_FALSE(err);
     vk::Reader& le = dec.containerReader(0);
     vk::Reader& be = dec.containerReader(0, dec.file->Order);
@@ -228,14 +228,14 @@ TEST(VkAssetDecoder, ReadersOverSlotsAndTheFirstErrorInOrderMade) {
 
 TEST(VkAssetDecoder, OpenFailures) {
     ContainerWriter empty; // exactly the 1024-byte head: a file with no containers
-    auto [f, ferr] = vk::ReadFile(bytes(empty.build()));
+    auto [f, ferr] = vk::ReadFile(container_bytes(empty.build()));
     ASSERT_FALSE(ferr);
     EXPECT_EQ(f.Source.size(), 1024u);
     EXPECT_TRUE(f.Containers.empty());
-    auto [dec, err] = vk::openAsset(bytes(empty.build()));
+    auto [dec, err] = vk::openAsset(container_bytes(empty.build()));
     ASSERT_TRUE(err);
     EXPECT_EQ(err.message(), "asset has no header");
-    auto [dec2, err2] = vk::openAsset(bytes("tiny"));
+    auto [dec2, err2] = vk::openAsset(container_bytes("tiny"));
     EXPECT_EQ(err2.message(), "truncated VelkoFactory data at 4: need 4 bytes, have 4");
 }
 

@@ -20,7 +20,7 @@ ByteWriter frame(int height, int width, BO order = BO::Little) {
     return w;
 }
 
-std::string raw(std::initializer_list<uint8_t> b) { return std::string(b.begin(), b.end()); }
+std::string raw_bytes(std::initializer_list<uint8_t> b) { return std::string(b.begin(), b.end()); }
 
 vk::Result<vk::DecodedFrame> decode(const ByteWriter& w, vk::FrameBuffer& fb,
                                     vk::ByteOrder order = vk::ByteOrder::Little) {
@@ -53,7 +53,7 @@ TEST(VkFrame, BitCodedRuns) {
     // "0010" (-2), "00000000 00000101" (+5): 24 bits in three bytes.
     // Row 1, predictor one row up: five "1" codes in one byte.
     ByteWriter w = frame(2, 5);
-    w.u8(mode(0)).u8(run(5, 0)).u8(100).bytes(raw({0xb2, 0x00, 0x05}));
+    w.u8(mode(0)).u8(run(5, 0)).u8(100).bytes(raw_bytes({0xb2, 0x00, 0x05}));
     w.u8(mode(5)).u8(run(5, 1)).u8(0xF8);
     vk::FrameBuffer fb;
     auto [info, err] = decode(w, fb);
@@ -78,7 +78,7 @@ TEST(VkFrame, BitReaderPositionAfterRun) {
     // Codes that wrap modulo 256.
     ByteWriter wrap = frame(1, 3);
     // "00000000 00000001" (+1, the 16-bit form), then "000010" (-4).
-    wrap.u8(mode(0)).u8(run(3, 0)).u8(255).bytes(raw({0x00, 0x01, 0x08}));
+    wrap.u8(mode(0)).u8(run(3, 0)).u8(255).bytes(raw_bytes({0x00, 0x01, 0x08}));
     vk::FrameBuffer fb2;
     auto [info2, err2] = decode(wrap, fb2);
     ASSERT_FALSE(err2) << err2.message();
@@ -166,7 +166,7 @@ TEST(VkFrame, BadFramesFailWithTheirTexts) {
         ByteWriter w;
         const char* want;
     };
-    auto with = [](ByteWriter w, std::initializer_list<uint8_t> rest) { return w.bytes(raw(rest)); };
+    auto with = [](ByteWriter w, std::initializer_list<uint8_t> rest) { return w.bytes(raw_bytes(rest)); };
     std::vector<Case> cases = {
         {"height 0", frame(0, 4), "invalid frame dimensions 4x0"},
         {"width 4097", frame(2, 4097), "invalid frame dimensions 4097x2"},

@@ -24,7 +24,7 @@ std::shared_ptr<const vk::File> fileOf(const ContainerWriter& w) {
     return std::make_shared<const vk::File>(std::move(f));
 }
 
-vk::MovieFrame frame(int64_t type, bool regions = false) {
+vk::MovieFrame pacing_frame(int64_t type, bool regions = false) {
     vk::MovieFrame f;
     f.Type = type;
     if (regions) f.Regions.push_back({});
@@ -33,11 +33,11 @@ vk::MovieFrame frame(int64_t type, bool regions = false) {
 
 TEST(VkMoviePacing, IntervalPerFrame) {
     vk::MovieSegment plain;
-    plain.Frames = {frame(2)};
+    plain.Frames = {pacing_frame(2)};
     vk::MovieSegment still;
-    still.Frames = {frame(2), frame(7)};
+    still.Frames = {pacing_frame(2), pacing_frame(7)};
     vk::MovieSegment clicks;
-    clicks.Frames = {frame(2, true)};
+    clicks.Frames = {pacing_frame(2, true)};
     vk::MovieSegment voiced = clicks;
     voiced.Sounds["hi"] = 3;
     vk::MovieSegment bed = still;
@@ -75,7 +75,7 @@ TEST(VkMoviePacing, OnScreenTimeWaitsForVoices) {
     seg.File = fileOf(w);
     seg.MinHoldTicks = 6;
     seg.Sounds = {{"hi", 0}, {"broken", 1}};
-    seg.Frames = {frame(6), frame(6), frame(6), frame(6)};
+    seg.Frames = {pacing_frame(6), pacing_frame(6), pacing_frame(6), pacing_frame(6)};
     seg.Frames[0].Sound = "HI";
     seg.Frames[1].WaitsForVoice = true; // stays until the voice has ended
     seg.Frames[2].Sound = "broken";     // does not decode: ignored
@@ -93,7 +93,7 @@ TEST(VkMoviePacing, BedRuntimeAcrossSegments) {
     auto seg = [](bool bed, bool regions, bool through) {
         vk::MovieSegment s;
         s.MinHoldTicks = 6; // 100 ms per frame
-        s.Frames = {frame(6, regions)};
+        s.Frames = {pacing_frame(6, regions)};
         s.Frames[0].PlaysThroughRegions = through;
         if (bed) s.AudioChunks = {1};
         return s;
@@ -148,7 +148,7 @@ TEST(VkMoviePacing, SegmentAudioDecodesEachChunkOnce) {
     EXPECT_EQ(vk::MovieSoundtrackFor(seg, *bed, 1, 0, 2000).Samples.size(), 19u);
 
     // Interactive and looping: each distinct chunk once, whatever the pace.
-    seg.Frames = {frame(2, true)};
+    seg.Frames = {pacing_frame(2, true)};
     vk::MovieSoundtrack inter = vk::MovieSoundtrackFor(seg, *bed, 10, 1e6, 1e9);
     EXPECT_EQ(inter.Samples.size(), 11u);
     EXPECT_TRUE(inter.Loop);
