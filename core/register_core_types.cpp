@@ -44,6 +44,7 @@ void register_core_types() {
     ClassDB::register_class<InputEventKey>();
     ClassDB::register_virtual_class<InputEventMouse>();
     ClassDB::register_class<InputEventMouseButton>();
+    ClassDB::register_class<InputEventMouseMotion>();
     ClassDB::register_class<InputEventJoypadMotion>();
     ClassDB::register_class<InputEventJoypadButton>();
 }
