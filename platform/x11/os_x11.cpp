@@ -2,11 +2,15 @@
 #include "core/os/main_loop.h"
 #include "core/project_settings.h"
 #include "main/input_default.h"
+#include "servers/audio/audio_driver.h"
 #include "main/main.h"
 #include "servers/visual/visual_server.h"
 
 OS_X11::OS_X11() {
     active_video_mode = VideoMode();
+    // With the dummy driver kept last: 0 PulseAudio, 1 ALSA, 2 dummy.
+    AudioDriverManager::add_driver(&pulseaudio_driver);
+    AudioDriverManager::add_driver(&alsa_driver);
 }
 
 OS_X11::~OS_X11() = default;
@@ -36,6 +40,11 @@ void OS_X11::finalize() {
     xinput_state.touch_points.clear();
     if (input_handler) memdelete(input_handler);
     input_handler = nullptr;
+
+    // The audio server finishes its driver during clean-up; a driver still
+    // running here (no audio server took it over) is stopped before the
+    // connection it may report through goes away. Finishing twice is harmless.
+    if (AudioDriver::get_singleton()) AudioDriver::get_singleton()->finish();
 
     if (visual_server) {
         visual_server->finish();

@@ -12,6 +12,8 @@
 #include "core/os/input_event.h"
 #include "core/os/mutex.h"
 #include "core/os/thread.h"
+#include "drivers/alsa/audio_driver_alsa.h"
+#include "drivers/pulseaudio/audio_driver_pulseaudio.h"
 #include "drivers/unix/os_unix.h"
 #include "platform/x11/context_gl_x11.h"
 #include "platform/x11/crash_handler_x11.h"
@@ -86,6 +88,8 @@ private:
     bool warp_pending = false;
     Cursor invisible_cursor = 0;
     InputDefault* input_handler = nullptr;
+    AudioDriverALSA alsa_driver;
+    AudioDriverPulseAudio pulseaudio_driver;
     CrashHandler crash_handler;
     int active_video_driver = VIDEO_DRIVER_GLES3;
 

@@ -245,7 +245,6 @@ bool OS_X11::refresh_device_info() {
 }
 
 Error OS_X11::initialize(const VideoMode& p_desired, int p_video_driver, int p_audio_driver) {
-    (void)p_audio_driver;
     x11_window = 0;
     press_position = Point2i(-100, -100);
     press_time_ms = 0;
@@ -325,6 +324,7 @@ Error OS_X11::initialize(const VideoMode& p_desired, int p_video_driver, int p_a
     _setup_drag_and_drop();
 
     visual_server->init();
+    AudioDriverManager::initialize(p_audio_driver);
 
     input_handler = memnew(InputDefault);
     window_focused = true;

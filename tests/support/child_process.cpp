@@ -6,16 +6,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace orvik::test {
 
 namespace {
 
-void redirect_child_output(int p_fd, const std::string& p_path) {
-    int out = open(p_path.empty() ? "/dev/null" : p_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+void redirect_child_output(int p_fd, const char* p_path) {
+    int out = open(p_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) {
         dup2(out, p_fd);
         close(out);
@@ -39,21 +42,37 @@ bool ChildProcess::start(const std::vector<std::string>& argv,
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // Everything the child needs is made before the fork: the test process
+    // has other threads, and one may hold the allocator's lock at the fork.
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool replaced = false;
+        for (const auto& [name, value] : env)
+            if (entry.compare(0, name.size() + 1, name + "=") == 0) replaced = true;
+        if (!replaced) env_strings.push_back(entry);
+    }
+    for (const auto& [name, value] : env) env_strings.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : env_strings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string out_path = stdout_path.empty() ? "/dev/null" : stdout_path;
 
     pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
         setpgid(0, 0);
-        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        // A test that dies must not leave its servers behind.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         int in = open("/dev/null", O_RDONLY);
         if (in >= 0) {
             dup2(in, 0);
             close(in);
         }
-        redirect_child_output(1, stdout_path);
-        if (quiet) redirect_child_output(2, "");
+        redirect_child_output(1, out_path.c_str());
+        if (quiet) redirect_child_output(2, "/dev/null");
         close_other_descriptors(keep_fd);
-        execvp(args[0], args.data());
+        execvpe(args[0], args.data(), envp.data());
         _exit(127);
     }
     pid_ = pid;

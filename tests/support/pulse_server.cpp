@@ -10,6 +10,7 @@ namespace orvik::test {
 
 namespace {
 constexpr int PULSE_READY_TRIES = 200; // 10 ms apart: two seconds in all
+constexpr int CAPTURE_START_TRIES = 500; // 10 ms apart: five seconds in all
 } // namespace
 
 bool PulseServer::start() {
@@ -75,9 +76,19 @@ int PulseServer::run_tool(const std::string& command) const {
 bool PulseServer::start_capture(int rate) {
     if (!dir_) return false;
     captured_.clear();
-    return recorder_.start({"parec", "--raw", "--format=s16le", "--channels=2", "--rate=" + std::to_string(rate),
+    std::filesystem::path file = dir_->path() / "capture.raw";
+    bool started = recorder_.start({"parec", "--raw", "--format=s16le", "--channels=2", "--rate=" + std::to_string(rate),
                             "--latency-msec=20", "-d", std::string(SINK) + ".monitor"},
-                           {{"PULSE_SERVER", server_}}, -1, (dir_->path() / "capture.raw").string());
+                           {{"PULSE_SERVER", server_}}, -1, file.string());
+    if (!started) return false;
+    // parec takes a moment to connect and resume the monitor; the capture
+    // counts from its first bytes.
+    for (int i = 0; i < CAPTURE_START_TRIES; ++i) {
+        std::error_code ec;
+        if (std::filesystem::file_size(file, ec) > 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 void PulseServer::stop_capture() {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -123,7 +124,11 @@ protected:
     void focus_window() {
         XSetInputFocus(os->get_display_connection(), os->get_x11_window(), RevertToParent, CurrentTime);
         XFlush(os->get_display_connection());
-        pump_until([&] { return os->is_window_focused(); });
+        // The window starts out counted as focused, so wait for the focus-in itself.
+        pump_until([&] {
+            return !loop || std::find(loop->notifications.begin(), loop->notifications.end(),
+                                      int(MainLoop::NOTIFICATION_WM_FOCUS_IN)) != loop->notifications.end();
+        });
         os->process_xevents();
     }
 };
