@@ -110,22 +110,6 @@ bool ProjectSettings::_load_resource_pack(const String& p_pack, bool p_replace_f
     return true;
 }
 
-void ProjectSettings::set_custom_property_info(const String& p_prop, const PropertyInfo& p_info) {
-    MutexGuard<Mutex> guard(lock);
-    ERR_FAIL_COND(!props.has(p_prop));
-    custom_prop_info[p_prop] = p_info;
-    custom_prop_info[p_prop].name = p_prop;
-}
-
-PropertyInfo ProjectSettings::get_custom_property_info(const String& p_prop) const {
-    MutexGuard<Mutex> guard(lock);
-    const Map<StringName, PropertyInfo>::Element* e = custom_prop_info.find(p_prop);
-    if (e) return e->get();
-    PropertyInfo info;
-    info.name = p_prop;
-    return info;
-}
-
 Variant _GLOBAL_DEF(const String& p_var, const Variant& p_default, bool p_restart_if_changed,
                     bool p_ignore_value_in_docs) {
     ProjectSettings* ps = ProjectSettings::get_singleton();

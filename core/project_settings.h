@@ -9,7 +9,6 @@
 #include "core/map.h"
 #include "core/object.h"
 #include "core/os/mutex.h"
-#include "core/property_info.h"
 #include "core/ustring.h"
 #include "core/vector.h"
 
@@ -34,7 +33,6 @@ private:
 
     mutable Mutex lock;
     Map<StringName, VariantContainer> props;
-    Map<StringName, PropertyInfo> custom_prop_info;
     int last_order = NO_BUILTIN_ORDER_BASE;
     int last_builtin_order = 0;
 
@@ -67,10 +65,6 @@ public:
     // Moves an engine-defined setting into the engine's own order.
     void set_builtin_order(const String& p_name);
     int get_order(const String& p_name) const;
-    // Editor information (type, hint, hint text) of an existing setting.
-    void set_custom_property_info(const String& p_prop, const PropertyInfo& p_info);
-    // The information set for the setting; a plain one of its name when none was set.
-    PropertyInfo get_custom_property_info(const String& p_prop) const;
 
     // Mounts a resource pack through the packed-file table; once one is
     // mounted, "res://" directories are listed from the packs.

@@ -8,6 +8,7 @@
 #include "core/io/resource_loader.h"
 #include "core/math/random_number_generator.h"
 #include "core/os/input_event.h"
+#include "core/os/input_event_mouse_motion.h"
 #include "core/os/main_loop.h"
 #include "core/os/time.h"
 #include "core/pool_vector.h"

@@ -8,6 +8,7 @@
 
 #include "core/list.h"
 #include "core/os/input.h"
+#include "core/os/input_event_mouse_motion.h"
 #include "core/os/mutex.h"
 #include "core/set.h"
 

@@ -458,12 +458,6 @@ public:
 
     virtual void set_no_window_mode(bool p_enable) { _no_window = p_enable; }
     virtual bool is_no_window_mode_enabled() const { return _no_window; }
-    // Per-pixel transparency may be used (set-up reads it from the project settings).
-    bool is_layered_allowed() const { return _allow_layered; }
-    // 0 single-thread unsafe, 1 single-thread safe, 2 separate render thread.
-    int get_render_thread_mode() const { return _render_thread_mode; }
-    void set_render_thread_mode(int p_mode) { _render_thread_mode = p_mode; }
-    void set_layered_allowed(bool p_allowed) { _allow_layered = p_allowed; }
     virtual void set_screen_orientation(ScreenOrientation p_orientation) { _orientation = p_orientation; }
     virtual ScreenOrientation get_screen_orientation() const { return ScreenOrientation(_orientation); }
     virtual void enable_for_stealing_focus(int64_t p_pid) { (void)p_pid; }

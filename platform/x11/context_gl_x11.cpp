@@ -108,7 +108,7 @@ Error ContextGL_X11::initialize() {
     XVisualInfo* vi = nullptr;
     int screen = DefaultScreen(display_connection);
     int fbcount = 0;
-    if (OS::get_singleton()->is_layered_allowed()) {
+    if (OS::get_singleton()->_allow_layered) {
         GLXFBConfig* fbc = glXChooseFBConfig(display_connection, screen, visual_attribs_layered, &fbcount);
         ERR_FAIL_COND_V(!fbc, ERR_UNCONFIGURED);
         bool chosen = choose_layered_config(display_connection, fbc, fbcount, fbconfig, vi);

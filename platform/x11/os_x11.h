@@ -10,6 +10,7 @@
 #include "core/local_vector.h"
 #include "core/map.h"
 #include "core/os/input_event.h"
+#include "core/os/input_event_mouse_motion.h"
 #include "core/os/mutex.h"
 #include "core/os/thread.h"
 #include "drivers/alsa/audio_driver_alsa.h"
@@ -163,6 +164,14 @@ public:
     void get_fullscreen_mode_list(List<VideoMode>* p_list, int p_screen = 0) const override;
     Size2 get_window_size() const override;
     bool is_window_focused() const override { return window_focused; }
+
+    int keyboard_get_layout_count() const override;
+    int keyboard_get_current_layout() const override;
+    void keyboard_set_current_layout(int p_index) override;
+    String keyboard_get_layout_name(int p_index) const override;
+    String keyboard_get_layout_language(int p_index) const override;
+    LatinKeyboardVariant get_latin_keyboard_variant() const override;
+    uint32_t keyboard_get_scancode_from_physical(uint32_t p_scancode) const override;
 
     void set_ime_active(const bool p_active) override;
     void set_ime_position(const Point2& p_pos) override;

@@ -302,7 +302,7 @@ Error OS_X11::initialize(const VideoMode& p_desired, int p_video_driver, int p_a
     gl_context->set_use_vsync(active_video_mode.use_vsync);
 
     visual_server = memnew(VisualServerRaster);
-    if (get_render_thread_mode() != RENDER_THREAD_UNSAFE)
+    if (_render_thread_mode != RENDER_THREAD_UNSAFE)
         print_verbose("The render thread wrapper is not part of this build; the rendering server runs unwrapped.");
 
     _apply_initial_window_state(p_desired);

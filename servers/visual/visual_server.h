@@ -8,6 +8,7 @@
 
 #include "core/color.h"
 #include "core/object.h"
+#include "core/property_info.h"
 #include "core/rid.h"
 #include "core/ustring.h"
 
@@ -58,6 +59,8 @@ public:
     ~VisualServer() override;
 };
 
-// Defines the rendering project settings with their defaults, restart flags
-// and editor hints, in their fixed order.
+// Defines the rendering project settings with their defaults and restart
+// flags, in their fixed order, and collects their editor hints (type, hint
+// and hint text) in the order they are attached.
 void visual_server_define_settings();
+Vector<PropertyInfo>& visual_server_setting_hints();

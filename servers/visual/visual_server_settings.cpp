@@ -125,14 +125,20 @@ Variant setting_default(const RenderingSetting& p_setting) {
 
 void attach_setting_hint(const RenderingSetting& p_setting) {
     if (p_setting.hint_type == NO_HINT) return;
-    ProjectSettings::get_singleton()->set_custom_property_info(
-        p_setting.key, PropertyInfo(p_setting.hint_type, p_setting.key, p_setting.hint, p_setting.hint_string));
+    visual_server_setting_hints().push_back(
+        PropertyInfo(p_setting.hint_type, p_setting.key, p_setting.hint, p_setting.hint_string));
 }
 
 } // namespace
 
+Vector<PropertyInfo>& visual_server_setting_hints() {
+    static Vector<PropertyInfo> hints;
+    return hints;
+}
+
 void visual_server_define_settings() {
     if (!ProjectSettings::get_singleton()) return;
+    visual_server_setting_hints().clear();
     for (const RenderingSetting& s : RENDERING_SETTINGS) {
         _GLOBAL_DEF(s.key, setting_default(s), s.restart, false);
         if (!s.late_hint) attach_setting_hint(s);

@@ -85,7 +85,8 @@ bool PulseServer::start_capture(int rate) {
     // counts from its first bytes.
     for (int i = 0; i < CAPTURE_START_TRIES; ++i) {
         std::error_code ec;
-        if (std::filesystem::file_size(file, ec) > 0) return true;
+        auto size = std::filesystem::file_size(file, ec);
+        if (!ec && size > 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/os/input_event.h"
+#include "core/os/input_event_mouse_motion.h"
 #include "core/os/main_loop.h"
 #include "core/project_settings.h"
 #include "platform/x11/os_x11.h"

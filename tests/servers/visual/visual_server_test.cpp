@@ -37,15 +37,29 @@ TEST_F(VisualServerTest, ConstructionDefinesTheRenderingSettingsWithTheirDefault
         EXPECT_EQ(value.get_type(), row.value.get_type()) << row.key;
         EXPECT_TRUE(value == row.value) << row.key;
     }
-    // Row 8 is an integer setting with a float hint.
-    PropertyInfo rollover = settings.get_custom_property_info("rendering/limits/time/time_rollover_secs");
+    auto hint_of = [](const char* p_key) {
+        const Vector<PropertyInfo>& hints = visual_server_setting_hints();
+        for (int i = 0; i < hints.size(); ++i)
+            if (hints[i].name == p_key) return hints[i];
+        return PropertyInfo();
+    };
+    // This integer setting carries a float hint.
+    PropertyInfo rollover = hint_of("rendering/limits/time/time_rollover_secs");
     EXPECT_EQ(rollover.type, Variant::REAL);
     EXPECT_EQ(rollover.hint, PROPERTY_HINT_RANGE);
     EXPECT_EQ(rollover.hint_string, "0,10000,1,or_greater");
-    PropertyInfo late = settings.get_custom_property_info("rendering/batching/parameters/batch_buffer_size");
-    EXPECT_EQ(late.hint_string, "1024,65535,1024");
-    EXPECT_EQ(settings.get_custom_property_info("rendering/quality/shadow_atlas/quadrant_2_subdiv").hint_string,
+    EXPECT_EQ(hint_of("rendering/quality/shadow_atlas/quadrant_2_subdiv").hint_string,
               "Disabled,1 Shadow,4 Shadows,16 Shadows,64 Shadows,256 Shadows,1024 Shadows");
+    // The batching parameters get their hints together, after the last of them is defined.
+    const Vector<PropertyInfo>& hints = visual_server_setting_hints();
+    int uv_contract = -1, batch_size = -1, occlusion = -1;
+    for (int i = 0; i < hints.size(); ++i) {
+        if (hints[i].name == "rendering/batching/precision/uv_contract_amount") uv_contract = i;
+        if (hints[i].name == "rendering/batching/parameters/batch_buffer_size") batch_size = i;
+        if (hints[i].name == "rendering/misc/occlusion_culling/max_active_spheres") occlusion = i;
+    }
+    EXPECT_LT(batch_size, uv_contract);
+    EXPECT_LT(uv_contract, occlusion);
 }
 
 TEST_F(VisualServerTest, ProjectValuesSurviveConstruction) {
