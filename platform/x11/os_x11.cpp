@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+
 #include "platform/x11/os_x11.h"
 #include "core/os/main_loop.h"
 #include "core/project_settings.h"
@@ -51,6 +53,9 @@ void OS_X11::finalize() {
         memdelete(visual_server);
         visual_server = nullptr;
     }
+
+    if (randr_library) dlclose(randr_library);
+    randr_library = nullptr;
 
     if (x11_window) {
         if (!is_no_window_mode_enabled()) XUnmapWindow(display_connection, x11_window);

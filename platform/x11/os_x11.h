@@ -94,6 +94,15 @@ private:
     CrashHandler crash_handler;
     int active_video_driver = VIDEO_DRIVER_GLES3;
 
+    // XRandR's monitor functions, looked up at run time: older libraries lack them.
+    typedef struct _xrr_monitor_info* (*XRRGetMonitorsFunc)(Display*, ::Window, Bool, int*);
+    typedef void (*XRRFreeMonitorsFunc)(struct _xrr_monitor_info*);
+    XRRGetMonitorsFunc randr_get_monitors = nullptr;
+    XRRFreeMonitorsFunc randr_free_monitors = nullptr;
+    void* randr_library = nullptr;
+    Bool randr_present = False;
+    void _load_randr();
+
     // Set-up steps of initialize.
     void _open_display_and_input_method_modifiers();
     Error _create_context_and_video_driver(int p_video_driver);

@@ -554,6 +554,10 @@ void OS_X11::process_xevents() {
             case ClientMessage:
                 _handle_client_message(event.xclient);
                 break;
+            case MappingNotify:
+                // A new keyboard layout: key lookups must not use the old map.
+                XRefreshKeyboardMapping(&event.xmapping);
+                break;
             default:
                 break;
         }

@@ -1,6 +1,8 @@
 // Opening the display and everything that hangs off it: GPU and GL driver
 // choice, the window, the rendering server, event selection, text input,
 // the invisible cursor, drag and drop, input and the event thread.
+#include <dlfcn.h>
+#include <string>
 #include <unistd.h>
 
 #include "core/error_macros.h"
@@ -17,6 +19,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace {
 
@@ -225,6 +228,32 @@ void OS_X11::_setup_drag_and_drop() {
     dnd_wanted_type = None;
 }
 
+void OS_X11::_load_randr() {
+    int event_base = 0, error_base = 0;
+    randr_present = XRRQueryExtension(display_connection, &event_base, &error_base);
+    randr_library = dlopen("libXrandr.so.2", RTLD_LAZY);
+    if (!randr_library) {
+        std::string first_error = dlerror();
+        randr_library = dlopen("libXrandr.so.3", RTLD_LAZY);
+        if (!randr_library) fprintf(stderr, "could not load libXrandr.so.2, Error: %s\n", first_error.c_str());
+        // Only the first library is asked for its monitor functions.
+        return;
+    }
+    int major = 0, minor = 0;
+    XRRQueryVersion(display_connection, &major, &minor);
+    if (major * 256 + minor <= 260) return;
+    randr_get_monitors = reinterpret_cast<XRRGetMonitorsFunc>(dlsym(randr_library, "XRRGetMonitors"));
+    if (!randr_get_monitors) {
+        fprintf(stderr, "could not find symbol XRRGetMonitors\nError: %s\n", dlerror());
+        return;
+    }
+    randr_free_monitors = reinterpret_cast<XRRFreeMonitorsFunc>(dlsym(randr_library, "XRRFreeMonitors"));
+    if (!randr_free_monitors) {
+        fprintf(stderr, "could not find XRRFreeMonitors\nError: %s\n", dlerror());
+        randr_get_monitors = nullptr;
+    }
+}
+
 bool OS_X11::refresh_device_info() {
     int event_base = 0, error_base = 0;
     if (!XQueryExtension(display_connection, "XInputExtension", &xinput_state.opcode, &event_base, &error_base)) {
@@ -262,6 +291,7 @@ Error OS_X11::initialize(const VideoMode& p_desired, int p_video_driver, int p_a
         return ERR_UNAVAILABLE;
     }
     _open_display_and_input_method_modifiers();
+    _load_randr();
 
     if (!refresh_device_info()) {
         alert("Your system does not support XInput 2.\nPlease upgrade your distribution.",

@@ -3,6 +3,7 @@
 #include "core/os/input.h"
 #include "core/os/keyboard.h"
 #include "tests/support/child_process.h"
+#include "tests/support/openbox_session.h"
 #include "tests/support/temp_dir.h"
 
 using namespace orvik::test;
@@ -152,9 +153,14 @@ TEST_F(X11OSTest, XdotoolClicksSwapMiddleAndRightAndTwoQuickClicksMakeADoubleCli
 }
 
 TEST_F(X11OSTest, CloseRequestReachesTheMainLoopAndEndsTheRun) {
+    if (!have_program("openbox")) GTEST_SKIP() << "openbox missing";
+    // The window manager names the protocol atom before the window announces it.
+    OpenboxSession window_manager;
+    ASSERT_TRUE(window_manager.start());
     open();
     loop->quit_on_close_request = true;
-    // What a window manager sends when the user closes the window.
+    // A run that never hears the request still ends, and the test fails below.
+    loop->quit_after = 3000;
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
     XEvent ev = {};
@@ -168,9 +174,8 @@ TEST_F(X11OSTest, CloseRequestReachesTheMainLoopAndEndsTheRun) {
     XFlush(other);
     XCloseDisplay(other);
     os->run();
-    EXPECT_NE(std::find(loop->notifications.begin(), loop->notifications.end(),
-                        int(MainLoop::NOTIFICATION_WM_QUIT_REQUEST)),
-              loop->notifications.end());
+    EXPECT_TRUE(loop->quit_requested);
+    EXPECT_LT(loop->idle_frames, 3000);
 }
 
 TEST_F(X11OSTest, FocusChangesNotifyTheMainLoopAndReleaseHeldKeys) {
