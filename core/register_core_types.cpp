@@ -11,6 +11,7 @@
 #include "core/io/resource_loader.h"
 #include "core/math/random_number_generator.h"
 #include "core/os/input_event.h"
+#include "core/os/input_event_mouse_motion.h"
 #include "core/os/main_loop.h"
 #include "core/os/time.h"
 #include "core/pool_vector.h"
@@ -48,6 +49,7 @@ void register_core_types() {
     ClassDB::register_class<InputEventKey>();
     ClassDB::register_virtual_class<InputEventMouse>();
     ClassDB::register_class<InputEventMouseButton>();
+    ClassDB::register_class<InputEventMouseMotion>();
     ClassDB::register_class<InputEventJoypadMotion>();
     ClassDB::register_class<InputEventJoypadButton>();
     ClassDB::register_class<EncodedObjectAsID>();

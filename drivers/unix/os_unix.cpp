@@ -177,9 +177,50 @@ bool OS_Unix::has_environment(const String& p_var) const {
     return getenv(p_var.utf8().get_data()) != nullptr;
 }
 
+namespace {
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+bool os_unix_is_utf8(const char* p_text) {
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(p_text);
+    while (*s) {
+        unsigned char c = *s;
+        int extra = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) {
+            ++s;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        for (int i = 1; i <= extra; ++i) {
+            if ((s[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (s[i] & 0x3F);
+        }
+        static const uint32_t min_for_length[4] = {0, 0x80, 0x800, 0x10000};
+        if (cp < min_for_length[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        s += extra + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 String OS_Unix::get_environment(const String& p_var) const {
     const char* value = getenv(p_var.utf8().get_data());
-    return value ? String(value) : String();
+    if (!value) return String();
+    // Paths in HOME and the XDG variables are UTF-8 on any current system;
+    // only a value that is not valid UTF-8 is taken one character per byte.
+    return os_unix_is_utf8(value) ? String::utf8(value) : String(value);
 }
 
 bool OS_Unix::set_environment(const String& p_var, const String& p_value) const {

@@ -1,9 +1,9 @@
 // Process entry of the engine. Start-up (command line, project settings,
 // window, main loop) grows here; until then the program reports its version.
-#include "core/version.h"
-
 #include <cstdio>
 #include <cstring>
+
+#include "core/version.h"
 
 static void print_usage() {
     std::printf("Usage: orvik [options] [path to project or pack]\n"

@@ -2,18 +2,133 @@
 
 #include "core/error_macros.h"
 #include "core/os/os.h"
+#include "core/project_settings.h"
 
-AudioDriver* AudioDriverManager::drivers[MAX_DRIVERS] = {};
-int AudioDriverManager::driver_count = 0;
+AudioDriver* AudioDriver::singleton = nullptr;
+AudioDriver::MixFunc AudioDriver::mix_func = nullptr;
+void* AudioDriver::mix_user = nullptr;
+
+AudioDriverDummy AudioDriverManager::dummy_driver;
+AudioDriver* AudioDriverManager::drivers[MAX_DRIVERS] = {&AudioDriverManager::dummy_driver};
+int AudioDriverManager::driver_count = 1;
+
+void AudioDriver::set_mix_func(MixFunc p_func, void* p_user) {
+    mix_func = p_func;
+    mix_user = p_user;
+}
+
+void AudioDriver::update_mix_time(int p_frames) {
+    _last_mix_frames = uint64_t(p_frames);
+    if (OS::get_singleton()) _last_mix_time = OS::get_singleton()->get_ticks_usec();
+}
+
+void AudioDriver::audio_server_process(int p_frames, int32_t* p_buffer, bool p_update_mix_time) {
+    if (p_update_mix_time) update_mix_time(p_frames);
+    int channels = get_total_channels_by_speaker_mode(get_speaker_mode());
+    int samples = p_frames * channels;
+    if (!mix_func) {
+        for (int i = 0; i < samples; i++) p_buffer[i] = 0;
+        return;
+    }
+    if (mix_scratch.size() < samples) mix_scratch.resize(samples);
+    float* mixed = mix_scratch.ptrw();
+    for (int i = 0; i < samples; i++) mixed[i] = 0.0f;
+    mix_func(mix_user, p_frames, mixed, channels);
+    for (int i = 0; i < samples; i++) {
+        float s = mixed[i];
+        s = s < -1.0f ? -1.0f : (s > 1.0f ? 1.0f : s);
+        p_buffer[i] = int32_t(double(s) * 2147483647.0);
+    }
+}
+
+void AudioDriver::input_buffer_init(int p_frames) {
+    const int input_buffer_channels = 2;
+    input_buffer.resize(p_frames * input_buffer_channels * 4);
+    input_position = 0;
+    input_size = 0;
+}
+
+void AudioDriver::input_buffer_write(int32_t p_sample) {
+    if (input_buffer.size() == 0) return;
+    if (int(input_position) < input_buffer.size()) {
+        input_buffer.ptrw()[input_position++] = p_sample;
+        if (int(input_position) >= input_buffer.size()) input_position = 0;
+        if (int(input_size) < input_buffer.size()) input_size++;
+    } else {
+        WARN_PRINT("input_position >= input_buffer.size()");
+    }
+}
+
+Array AudioDriver::get_device_list() {
+    Array list;
+    list.push_back("Default");
+    return list;
+}
+
+String AudioDriver::get_device() {
+    return "Default";
+}
+
+Array AudioDriver::capture_get_device_list() {
+    Array list;
+    list.push_back("Default");
+    return list;
+}
+
+AudioDriver::SpeakerMode AudioDriver::get_speaker_mode_by_total_channels(int p_channels) const {
+    switch (p_channels) {
+        case 4:
+            return SPEAKER_SURROUND_31;
+        case 6:
+            return SPEAKER_SURROUND_51;
+        case 8:
+            return SPEAKER_SURROUND_71;
+        default:
+            return SPEAKER_MODE_STEREO;
+    }
+}
+
+int AudioDriver::get_total_channels_by_speaker_mode(SpeakerMode p_mode) const {
+    return 2 * (int(p_mode) + 1);
+}
 
 void AudioDriverManager::add_driver(AudioDriver* p_driver) {
     ERR_FAIL_COND(driver_count >= MAX_DRIVERS);
-    drivers[driver_count++] = p_driver;
+    // The dummy driver moves up one place so that it stays last.
+    drivers[driver_count] = drivers[driver_count - 1];
+    drivers[driver_count - 1] = p_driver;
+    driver_count++;
 }
 
 AudioDriver* AudioDriverManager::get_driver(int p_driver) {
     ERR_FAIL_INDEX_V(p_driver, driver_count, nullptr);
     return drivers[p_driver];
+}
+
+void AudioDriverManager::initialize(int p_driver) {
+    GLOBAL_DEF("audio/enable_audio_input", false);
+    _GLOBAL_DEF("audio/mix_rate", 44100, true);
+    _GLOBAL_DEF("audio/mix_rate.web", 0, true);
+    _GLOBAL_DEF("audio/output_latency", 15, true);
+    _GLOBAL_DEF("audio/output_latency.web", 50, true);
+
+    int failed_driver = -1;
+    if (p_driver >= 0 && p_driver < driver_count) {
+        if (drivers[p_driver]->init() == OK) {
+            drivers[p_driver]->set_singleton();
+            return;
+        }
+        failed_driver = p_driver;
+    }
+    for (int i = 0; i < driver_count; i++) {
+        if (i == failed_driver) continue;
+        if (drivers[i]->init() == OK) {
+            drivers[i]->set_singleton();
+            if (drivers[i] == &dummy_driver && driver_count > 1)
+                WARN_PRINT("All audio drivers failed, falling back to the dummy driver.");
+            return;
+        }
+    }
 }
 
 // The OS answers its audio driver queries from this registry; they are

@@ -96,6 +96,28 @@ TEST(OS_Unix, ClockEnvironmentAndPaths) {
     EXPECT_LE(d.month, 12);
 }
 
+TEST(OS_Unix, EnvironmentValuesAreReadAsUtf8AndPerByteOnlyWhenInvalid) {
+    TestOS& os = test_os();
+    struct Case {
+        const char* bytes;
+        std::vector<uint32_t> chars;
+    };
+    const Case cases[] = {
+        {"/home/\xc3\xa5se", {'/', 'h', 'o', 'm', 'e', '/', 0xE5, 's', 'e'}},
+        {"\xe2\x82\xac", {0x20AC}},
+        // Not UTF-8: one character per byte, as the system's own byte strings.
+        {"a\xe5", {'a', uint32_t(int32_t(int8_t(0xE5)))}},
+        {"\xc0\xaf", {uint32_t(int32_t(int8_t(0xC0))), uint32_t(int32_t(int8_t(0xAF)))}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(setenv("ORVIK_TEST_UTF8_VAR", c.bytes, 1), 0);
+        String value = os.get_environment("ORVIK_TEST_UTF8_VAR");
+        ASSERT_EQ(size_t(value.length()), c.chars.size()) << c.bytes;
+        for (size_t i = 0; i < c.chars.size(); ++i) EXPECT_EQ(uint32_t(value[int(i)]), c.chars[i]) << c.bytes;
+    }
+    unsetenv("ORVIK_TEST_UTF8_VAR");
+}
+
 TEST(OS_Unix, ThreadNamesAndDynamicLibraries) {
     test_os();
     EXPECT_EQ(Thread::set_name("short"), OK);

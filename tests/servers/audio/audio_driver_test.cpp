@@ -15,6 +15,13 @@ struct NamedDriver : AudioDriver {
     const char* name;
     explicit NamedDriver(const char* p_name) : name(p_name) {}
     const char* get_name() const override { return name; }
+    Error init() override { return ERR_CANT_OPEN; }
+    void start() override {}
+    int get_mix_rate() const override { return 44100; }
+    SpeakerMode get_speaker_mode() const override { return SPEAKER_MODE_STEREO; }
+    void lock() override {}
+    void unlock() override {}
+    void finish() override {}
 };
 
 TEST(AudioDriverManager, TheOsNamesRegisteredDriversAndReportsOthers) {
@@ -23,22 +30,40 @@ TEST(AudioDriverManager, TheOsNamesRegisteredDriversAndReportsOthers) {
     static NamedDriver pulse("PulseAudio"), alsa("ALSA");
     AudioDriverManager::add_driver(&pulse);
     AudioDriverManager::add_driver(&alsa);
-    EXPECT_EQ(os.get_audio_driver_count(), 2);
+    // The dummy driver always stays last.
+    EXPECT_EQ(os.get_audio_driver_count(), 3);
     EXPECT_STREQ(os.get_audio_driver_name(0), "PulseAudio");
     EXPECT_STREQ(os.get_audio_driver_name(1), "ALSA");
+    EXPECT_STREQ(os.get_audio_driver_name(2), "Dummy");
 
     orvik::test::ReportCatcher catcher;
-    EXPECT_STREQ(os.get_audio_driver_name(2), "");
+    EXPECT_STREQ(os.get_audio_driver_name(3), "");
     ASSERT_EQ(catcher.count(), 2u); // the registry's index report, then the OS's own
     EXPECT_EQ(catcher.last().error, "Condition \"!driver\" is true. Returned: \"\"");
-    EXPECT_EQ(catcher.last().message, "Cannot get audio driver at index '2'.");
+    EXPECT_EQ(catcher.last().message, "Cannot get audio driver at index '3'.");
+
+    // Both real drivers fail here, so the manager falls back to the dummy one and says so.
+    catcher.clear();
+    AudioDriverManager::initialize(0);
+    EXPECT_STREQ(AudioDriver::get_singleton()->get_name(), "Dummy");
+    EXPECT_TRUE(catcher.has_message_containing("All audio drivers failed, falling back to the dummy driver.") ||
+                catcher.has_error("All audio drivers failed, falling back to the dummy driver."));
 
     static NamedDriver spare("spare");
-    for (int i = 2; i < AudioDriverManager::MAX_DRIVERS; i++) AudioDriverManager::add_driver(&spare);
+    for (int i = 3; i < AudioDriverManager::MAX_DRIVERS; i++) AudioDriverManager::add_driver(&spare);
     catcher.clear();
     AudioDriverManager::add_driver(&spare);
     EXPECT_EQ(catcher.count(), 1u);
     EXPECT_EQ(AudioDriverManager::get_driver_count(), AudioDriverManager::MAX_DRIVERS);
+    EXPECT_STREQ(AudioDriverManager::get_driver(AudioDriverManager::MAX_DRIVERS - 1)->get_name(), "Dummy");
+}
+
+TEST(AudioDriver, ClosestPowerOfTwoPrefersTheUpperOneOnTies) {
+    struct Case {
+        unsigned int value, expected;
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {3, 4}, {661, 512}, {768, 1024}, {767, 512}, {1323, 1024}, {44100, 32768}};
+    for (const Case& c : cases) EXPECT_EQ(closest_power_of_2(c.value), c.expected) << c.value;
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+#include "core/os/input.h"
+
+Input* Input::singleton = nullptr;
