@@ -9,6 +9,7 @@
 #include "core/io/marshalls.h"
 #include "core/io/pck_packer.h"
 #include "core/io/resource_loader.h"
+#include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
 #include "core/os/input_event.h"
 #include "core/os/input_event_mouse_motion.h"
@@ -54,6 +55,7 @@ void register_core_types() {
     ClassDB::register_class<InputEventJoypadButton>();
     ClassDB::register_class<EncodedObjectAsID>();
     ClassDB::register_class<ConfigFile>();
+    ClassDB::register_class<Expression>();
 }
 
 void register_core_singletons() {

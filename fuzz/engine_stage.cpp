@@ -12,13 +12,13 @@ namespace {
 constexpr size_t kMaxFlats = 16;
 constexpr size_t kMaxRegions = 16;
 // Scripts from the input may loop; the interpreter stops them after this.
-constexpr uint64_t kStepLimit = 20000;
+constexpr uint64_t kStageStepLimit = 20000;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     script::Interpreter in;
-    in.StepLimit = kStepLimit;
+    in.StepLimit = kStageStepLimit;
     engine::ScriptDispatch dispatch{in};
     engine::FadeState fade;
     const vk::Bytes file = vk::Bytes::Copy(std::span(data, size));
