@@ -29,6 +29,7 @@ void register_use_and_unregister() {
     ok = ok && ClassDB::can_instance("WeakRef") && ClassDB::can_instance("FuncRef") && ClassDB::can_instance("RandomNumberGenerator");
     ok = ok && ClassDB::can_instance("PCKPacker");
     ok = ok && ClassDB::can_instance("EncodedObjectAsID") && ClassDB::can_instance("ConfigFile");
+    ok = ok && ClassDB::can_instance("Expression");
     ok = ok && ClassDB::get_parent_class("MainLoop") == StringName("Object");
     {
         Engine engine;
