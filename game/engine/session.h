@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,6 +37,7 @@
 #include "game/engine/scheduler.h"
 #include "game/engine/sound_library.h"
 #include "game/engine/stage.h"
+#include "game/save/types.h"
 #include "game/script/interpreter.h"
 #include "game/vk/bytes.h"
 #include "game/vk/result.h"
@@ -271,6 +273,26 @@ public:
     void InstanceCastScript(const std::string& member, const std::string& copy);
     // Drops a copy; a member's own script is never dropped this way.
     void DropInstancedScript(const std::string& copy);
+
+    // --- saved games (saveload.cpp)
+    // The running game as save bytes: the neutral binary part with the whole
+    // state in the trailer. Fails when the trailer cannot be written.
+    vk::Result<std::vector<uint8_t>> SnapshotSave();
+    // Restores a save of either form. Not restored without error: the bytes
+    // are no save of this game, or its set cannot be opened (logged; nothing
+    // changed). Not restored with error: the theme or the set failed after
+    // the restore had begun.
+    vk::Result<bool> LoadGame(std::span<const uint8_t> data);
+    void mountSavedDisc(const std::string& label);
+    void ResetCast();
+    void RestoreActors(const std::vector<save::SavedActor>& actors);
+    std::string instanceSource(const std::string& name) const;
+    void RestoreProps(const std::vector<save::SavedProp>& props);
+    vk::Error restoreTheme(const save::Game& game);
+    bool savedSetOpens(const std::string& set);
+    void restoreGlobals(const save::Game& game);
+    void quietPresentation();
+    void restoreWalk(const save::SavedWalk& saved);
 
     // The dispatch's log as it is at the time of the call.
     void log(const std::string& text) const { Dispatch.log(text); }

@@ -1,5 +1,5 @@
-// The plug-in built-ins (camera, x-ray) and the save slots, run as script
-// snippets against a real hub.
+// The plug-in built-ins (camera, x-ray), run as script snippets against a
+// real hub.
 #include <gtest/gtest.h>
 
 #include "game/engine/builtins.h"
@@ -76,12 +76,6 @@ TEST(PluginBuiltins, XRay) {
     EXPECT_TRUE(r.s->XRay->Aimed);
     r.exec("plugin(\"xray\")");
     EXPECT_FALSE(r.s->XRay);
-}
-
-TEST(SaveBuiltins, FailPlainlyUntilSavedGamesExist) {
-    Runner r;
-    EXPECT_EQ(r.failure("savegame(\"one\")"), "savegame: saved games are not available in this build");
-    EXPECT_EQ(r.failure("opengame(\"one\")"), "opengame: saved games are not available in this build");
 }
 
 } // namespace
