@@ -68,6 +68,8 @@ public:
     bool Playing() const { return active != nullptr; }
     std::string PlayingFile() const { return active ? active->name : std::string(); }
     int64_t FramePos() const;
+    // The segment playing now; none when no movie plays.
+    const vk::MovieSegment* CurrentSegment() const { return active ? active->seg : nullptr; }
     // Whether a sequence started by Play is still running.
     bool SequenceRunning() const { return sequence != nullptr; }
 

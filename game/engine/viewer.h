@@ -180,6 +180,8 @@ public:
     std::vector<vk::Road> AvailableRoads() const;
     vk::Result<bool> JumpTo(const std::string& scene, const std::string& view);
     vk::Error ShowView();
+    // Forgets a scene jump that waits for its view.
+    void ClearPendingJump() { pendingJumpScene.reset(); }
     vk::Error StartTheme();
     WorldCamera CurrentWorldCamera() const;
 
