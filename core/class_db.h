@@ -7,7 +7,8 @@
 // the named class and climb its ancestors unless the class alone is asked.
 //
 // `lock` is not re-entrant: operations that hold it use the unlocked forms
-// of the parent queries. Registration templates hold the global lock.
+// of the parent queries. Locks are taken in one order: a class's one-time
+// set-up lock, then `lock`, then the global lock (error reports take it).
 
 #include "core/hash_map.h"
 #include "core/list.h"
@@ -69,12 +70,12 @@ private:
     static StringName _get_parent_class(const StringName& p_class);
     static bool _is_parent_class(const StringName& p_class, const StringName& p_inherits);
 
-    // Enters T (through its one-time initialisation) under the global lock
+    // Enters T (through its one-time initialisation, which serialises itself)
     // and gives it its creation function; null makes it not instantiable.
     template <class T>
     static ClassInfo* _register(const char* p_function, Object* (*p_creation_func)(), bool p_instantiable) {
-        GlobalLockGuard guard;
         T::initialize_class();
+        WriteLockGuard guard(lock);
         ClassInfo* t = classes.getptr(T::get_class_static());
         if (!t) {
             _err_print_error(p_function, __FILE__, __LINE__, "Condition \"!t\" is true.");
@@ -85,12 +86,6 @@ private:
         t->class_ptr = T::get_class_ptr_static();
         return t;
     }
-    struct GlobalLockGuard {
-        GlobalLockGuard() { _global_lock(); }
-        ~GlobalLockGuard() { _global_unlock(); }
-        GlobalLockGuard(const GlobalLockGuard&) = delete;
-        GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
-    };
 
     static MethodBind* _bind_vararg_method(MethodBind* p_bind, const char* p_name,
                                            const Vector<Variant>& p_default_args);
@@ -161,7 +156,6 @@ public:
                                           const Vector<Variant>& p_default_args = Vector<Variant>(),
                                           bool p_return_nil_is_variant = true) {
         (void)p_flags;
-        GlobalLockGuard guard;
         MethodBind* bind = create_vararg_method_bind(p_method, p_info, p_return_nil_is_variant);
         ERR_FAIL_COND_V(!bind, nullptr);
         return _bind_vararg_method(bind, p_name, p_default_args);

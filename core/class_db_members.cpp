@@ -46,6 +46,7 @@ MethodBind* ClassDB::_bind_vararg_method(MethodBind* p_bind, const char* p_name,
     p_bind->set_default_arguments(p_default_args);
 
     String instance_type = p_bind->get_instance_class();
+    WriteLockGuard guard(lock);
     ClassInfo* type = classes.getptr(instance_type);
     if (!type) {
         memdelete(p_bind);

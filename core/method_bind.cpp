@@ -1,15 +1,17 @@
 #include "core/method_bind.h"
 
+#include <atomic>
+
 namespace {
 
-// Bound methods are made while classes register, on one thread.
-int last_method_id = 0;
+// Classes may be set up on any thread that makes their first object.
+std::atomic<int> last_method_id{0};
 
 const Variant nil_default;
 
 } // namespace
 
-MethodBind::MethodBind() : method_id(last_method_id++) {}
+MethodBind::MethodBind() : method_id(last_method_id.fetch_add(1, std::memory_order_relaxed)) {}
 
 MethodBind::~MethodBind() {
     if (argument_types) memdelete_arr(argument_types);

@@ -1,6 +1,7 @@
 #include "core/object.h"
 
 #include "core/class_db.h"
+#include "core/os/mutex.h"
 #include "core/script_language.h"
 
 namespace {
@@ -96,12 +97,34 @@ ObjectTracker* Object::_use_rc() {
 
 // --- Class identity ---------------------------------------------------------------
 
+// Class set-ups take this lock first: their class-database writes and error
+// reports take the database's lock and the global lock after it, so neither
+// of those may be held by a thread that asks for this one. Recursive, because
+// a set-up sets up the parent classes and may make objects of other classes;
+// statically initialised, because classes may be set up from static
+// initialisers.
+static pthread_mutex_t class_set_up_mutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+
+void Object::_set_up_class_once(std::atomic<int>& p_state, void (*p_set_up)()) {
+    constexpr int NOT_SET_UP = 0;
+    constexpr int SETTING_UP = 1; // only ever seen by the thread holding the lock
+    int err = pthread_mutex_lock(&class_set_up_mutex);
+    if (err != 0) _mutex_system_failure("class set-up lock", err);
+    if (p_state.load(std::memory_order_relaxed) == NOT_SET_UP) {
+        p_state.store(SETTING_UP, std::memory_order_relaxed);
+        p_set_up();
+        p_state.store(CLASS_SET_UP, std::memory_order_release);
+    }
+    pthread_mutex_unlock(&class_set_up_mutex);
+}
+
 void Object::initialize_class() {
-    static bool initialized = false;
-    if (initialized) return;
-    ClassDB::_add_class2("Object", StringName());
-    _bind_methods();
-    initialized = true;
+    static std::atomic<int> setup_state{0};
+    if (setup_state.load(std::memory_order_acquire) == CLASS_SET_UP) return;
+    _set_up_class_once(setup_state, [] {
+        ClassDB::_add_class2("Object", StringName());
+        _bind_methods();
+    });
 }
 
 const StringName* Object::_get_class_namev() const {

@@ -74,12 +74,13 @@ public:                                                                         
         return p_ptr == get_class_ptr_static() || m_inherits::is_class_ptr(p_ptr);                           \
     }                                                                                                        \
     static void initialize_class() {                                                                         \
-        static bool initialized = false;                                                                     \
-        if (initialized) return;                                                                             \
-        m_inherits::initialize_class();                                                                      \
-        Object::_add_class_to_db(get_class_static(), get_parent_class_static());                             \
-        if (&m_class::_bind_methods != m_inherits::_get_bind_methods()) m_class::_bind_methods();            \
-        initialized = true;                                                                                  \
+        static std::atomic<int> setup_state{0};                                                              \
+        if (setup_state.load(std::memory_order_acquire) == Object::CLASS_SET_UP) return;                     \
+        Object::_set_up_class_once(setup_state, [] {                                                         \
+            m_inherits::initialize_class();                                                                  \
+            Object::_add_class_to_db(get_class_static(), get_parent_class_static());                         \
+            if (&m_class::_bind_methods != m_inherits::_get_bind_methods()) m_class::_bind_methods();        \
+        });                                                                                                  \
     }                                                                                                        \
                                                                                                              \
 protected:                                                                                                   \
@@ -254,6 +255,12 @@ protected:
     // Helpers of the class glue, kept out of line so that declaring a class
     // does not pull the class database into every header.
     static void _add_class_to_db(const String& p_class, const String& p_inherits);
+    // Runs a class's one-time set-up once, however many threads make its
+    // first objects at the same moment, under a lock of its own that class
+    // registration goes through too. A nested call for the class being set
+    // up, on the thread setting it up, returns at once.
+    static constexpr int CLASS_SET_UP = 2;
+    static void _set_up_class_once(std::atomic<int>& p_state, void (*p_set_up)());
     void _add_class_property_list(const String& p_class, List<PropertyInfo>* p_list) const;
 
     void _postinitialize();

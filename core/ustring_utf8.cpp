@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/print_string.h"
 #include "core/ustring.h"
 
@@ -28,9 +32,106 @@ static _FORCE_INLINE_ int encoded_size(CharType p_c) {
 static _FORCE_INLINE_ bool is_lead_surrogate(CharType c) { return c >= 0xD800 && c <= 0xDBFF; }
 static _FORCE_INLINE_ bool is_trail_surrogate(CharType c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// The number of characters of the eight at d that are ASCII, before the
+// first that is not.
+static _FORCE_INLINE_ int ascii_prefix8(const CharType* d) {
+#if defined(__SSE2__)
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4));
+    // As signed numbers, characters above 0x7F and negative ones are both outside 0..0x7F.
+    const __m128i limit = _mm_set1_epi32(0x7F);
+    const __m128i bad_a = _mm_or_si128(_mm_cmpgt_epi32(a, limit), _mm_srai_epi32(a, 31));
+    const __m128i bad_b = _mm_or_si128(_mm_cmpgt_epi32(b, limit), _mm_srai_epi32(b, 31));
+    const unsigned mask = unsigned(_mm_movemask_ps(_mm_castsi128_ps(bad_a))) |
+                          (unsigned(_mm_movemask_ps(_mm_castsi128_ps(bad_b))) << 4);
+    return mask ? __builtin_ctz(mask) : 8;
+#else
+    int k = 0;
+    while (k < 8 && uint32_t(d[k]) <= 0x7F) k++;
+    return k;
+#endif
+}
+
+// Writes eight characters known to be below 0x80 only where they are as bytes;
+// the rest of the eight bytes is scratch.
+static _FORCE_INLINE_ void narrow8(const CharType* d, uint8_t* dst) {
+#if defined(__SSE2__)
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 4));
+    const __m128i words = _mm_packs_epi32(a, b);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(words, words));
+#else
+    for (int k = 0; k < 8; k++) dst[k] = uint8_t(d[k]);
+#endif
+}
+
+// One pass for text whose characters all have a UTF-8 form of at most four
+// bytes (surrogates included) into p_dst, which has room for four bytes per
+// character. Gives false at the first character beyond that (0x200000 and
+// above, or negative); the caller then takes the careful way.
+static bool encode_plain_utf8(const CharType* d, int l, uint8_t* p_dst, int64_t& r_bytes) {
+    uint8_t* dst = p_dst;
+    int i = 0;
+    while (i < l) {
+        if (i + 8 <= l) {
+            const int ascii = ascii_prefix8(d + i);
+            if (ascii) {
+                narrow8(d + i, dst);
+                dst += ascii;
+                i += ascii;
+                continue;
+            }
+        }
+        uint32_t c = uint32_t(d[i]);
+        if (c <= 0x7F) {
+            *dst++ = uint8_t(c);
+            i++;
+            continue;
+        }
+        if (c > 0x1FFFFF) return false;
+        if ((c & 0xFFFFF800) == 0xD800) {
+            if (is_lead_surrogate(CharType(c)) && i + 1 < l && is_trail_surrogate(d[i + 1])) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(d[i + 1]) - 0xDC00);
+                i++;
+            } else {
+                *dst++ = ' '; // a lone surrogate has no UTF-8 form
+                i++;
+                continue;
+            }
+        }
+        // All three forms are built and the right one kept, without a branch
+        // on the length; four bytes are stored, of which n are kept.
+        const uint32_t t1 = 0x80 | (c & 0x3F);
+        const uint32_t t2 = 0x80 | ((c >> 6) & 0x3F);
+        const uint32_t t3 = 0x80 | ((c >> 12) & 0x3F);
+        const uint32_t two = (0xC0 | (c >> 6)) | (t1 << 8);
+        const uint32_t three = (0xE0 | (c >> 12)) | (t2 << 8) | (t1 << 16);
+        const uint32_t four = (0xF0 | (c >> 18)) | (t3 << 8) | (t2 << 16) | (t1 << 24);
+        const int n = 2 + (c > 0x7FF) + (c > 0xFFFF);
+        const uint32_t bytes = n == 2 ? two : n == 3 ? three : four;
+        memcpy(dst, &bytes, 4); // little-endian: the first byte first
+        dst += n;
+        i++;
+    }
+    r_bytes = dst - p_dst;
+    return true;
+}
+
 CharString String::utf8() const {
     const int l = length();
     if (!l) return CharString();
+
+    // Most texts are plain: encoded in one pass into room for four bytes per
+    // character, then cut to length.
+    if (int64_t(l) * 4 + 1 < 0x7FFFFFFF) {
+        CharString plain;
+        int64_t written = 0;
+        if (plain.resize(l * 4 + 1) == OK &&
+            encode_plain_utf8(ptr(), l, reinterpret_cast<uint8_t*>(plain.ptrw()), written) && written > 0) {
+            plain.ptrw()[written] = 0;
+            if (plain.resize(int(written) + 1) == OK) return plain;
+        }
+    }
 
     const CharType* d = ptr();
     int64_t fl = 0;
@@ -291,6 +392,95 @@ static bool decode_utf8(const uint8_t* p, const uint8_t* const end, int64_t p_by
     return true;
 }
 
+// Whether the eight bytes at p hold a byte that ends a plain ASCII run (a
+// high bit, a zero byte or, when carriage returns are skipped, 0x0D): a
+// mask whose lowest set bit is the high bit of the first such byte.
+template <bool SKIP_CR>
+static _FORCE_INLINE_ uint64_t run_stops(uint64_t w) {
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    uint64_t stops = (w & highs) | ((w - ones) & ~w & highs);
+    if (SKIP_CR) {
+        const uint64_t x = w ^ (ones * 0x0D);
+        stops |= (x - ones) & ~x & highs;
+    }
+    return stops;
+}
+
+// Writes eight bytes as eight characters.
+static _FORCE_INLINE_ void widen8(const uint8_t* p, CharType* dst) {
+    for (int k = 0; k < 8; k++) dst[k] = CharType(p[k]);
+}
+
+// One pass over text that both careful passes would accept as it is: ASCII
+// without zero bytes (carriage returns dropped when they are skipped) and
+// well-formed sequences of two to four bytes. Gives false at the first
+// byte that is anything else; the caller then takes the careful way from the
+// start. p_dst has room for one character per byte.
+template <bool SKIP_CR>
+static bool decode_plain_utf8(const uint8_t* p, const uint8_t* const end, CharType* p_dst, int64_t& r_written) {
+    CharType* dst = p_dst;
+    while (end - p >= 8) {
+        uint64_t w;
+        memcpy(&w, p, sizeof(w));
+        const uint64_t stops = run_stops<SKIP_CR>(w);
+        // The ASCII bytes before the first stop; all eight are written, as
+        // the room for the bytes still to come allows.
+        const int ascii = stops ? __builtin_ctzll(stops) >> 3 : 8;
+        if (ascii) {
+            widen8(p, dst);
+            p += ascii;
+            dst += ascii;
+            continue;
+        }
+        const uint32_t b0 = uint32_t(w & 0xFF), b1 = uint32_t(w >> 8) & 0xFF, b2 = uint32_t(w >> 16) & 0xFF,
+                       b3 = uint32_t(w >> 24) & 0xFF;
+        if (SKIP_CR && b0 == 0x0D) {
+            p++;
+            continue;
+        }
+        const int n = sequence_length(uint8_t(b0));
+        const SequenceShape& shape = sequence_shapes[n];
+        const uint32_t lead_value = b0 & shape.lead_mask;
+        const bool overlong = ((n == 2) & ((b0 & 0x1E) == 0)) |
+                              ((n >= 3) & ((((lead_value << 6) | (b1 & 0x3F)) == 0)) &
+                               (((b2 & 0x7F) >> ((7 - n) & 7)) == 0));
+        // A lead that is not ASCII here is above 0x7F, so n == 1 means a zero byte.
+        const bool unusual = (n <= 1) | (n > 4) | ((uint32_t(w) & shape.continuation_mask) != shape.continuation_bits) |
+                             overlong;
+        if (unusual) return false;
+        const uint32_t value = (lead_value << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
+        *dst++ = CharType(value >> shape.shift);
+        p += n;
+    }
+    while (p < end) {
+        const uint8_t lead = *p;
+        if (SKIP_CR && lead == 0x0D) {
+            p++;
+            continue;
+        }
+        const int n = sequence_length(lead);
+        if (n == 0 || n > 4 || lead == 0 || end - p < n) return false;
+        if (n == 2 && (lead & 0x1E) == 0) return false;
+        if (n == 1) {
+            *dst++ = CharType(lead);
+            p++;
+            continue;
+        }
+        uint32_t unichar = lead & (0xFF >> (n + 1));
+        for (int i = 1; i < n; i++) {
+            const uint8_t c = p[i];
+            if ((c & 0xC0) != 0x80) return false;
+            if (i == 2 && unichar == 0 && ((c & 0x7F) >> (7 - n)) == 0) return false;
+            unichar = (unichar << 6) | (c & 0x3F);
+        }
+        *dst++ = CharType(unichar);
+        p += n;
+    }
+    r_written = dst - p_dst;
+    return true;
+}
+
 template <bool SKIP_CR>
 static bool parse_utf8_text(String& r_str, const char* p_utf8, int p_len) {
     if (!p_utf8) return true;
@@ -308,6 +498,22 @@ static bool parse_utf8_text(String& r_str, const char* p_utf8, int p_len) {
         return false;
     }
     const uint8_t* const end = start + len;
+
+    // Most texts are plain: decoded in one pass into a new String sized for
+    // one character per byte, then cut to length. Anything unusual is left
+    // to the two passes below, which leave r_str as it was when they refuse.
+    if (len < 0x1FFFFFFF) {
+        String plain;
+        int64_t written = 0;
+        if (plain.resize(int(len) + 1) == OK && decode_plain_utf8<SKIP_CR>(start, end, plain.ptrw(), written) &&
+            written > 0) {
+            plain.ptrw()[written] = 0;
+            if (plain.resize(int(written) + 1) == OK) {
+                r_str = plain;
+                return false;
+            }
+        }
+    }
 
     int64_t str_size = 0;
     int64_t bytes = 0;

@@ -3,6 +3,7 @@
 // input events. Nesting is bounded so that no input can exhaust the stack.
 
 #include <cmath>
+#include <typeinfo>
 
 #include "core/class_db.h"
 #include "core/io/resource_loader.h"
@@ -27,6 +28,15 @@ struct VariantValueReader {
     }
 
     Error next(Token& r_token) { return VP::get_token(stream, r_token, line, err); }
+
+    // The stream's end test, without a virtual call for a string stream.
+    bool at_end() const {
+        if (typeid(*stream) == typeid(VP::StreamString)) {
+            const VP::StreamString* text = static_cast<const VP::StreamString*>(stream);
+            return text->position > text->text.length();
+        }
+        return stream->is_eof();
+    }
 
     // --- Numeric lists ------------------------------------------------------------------
 
@@ -484,23 +494,41 @@ Error VariantValueReader::value(Token& token, Variant& value, int p_depth) {
     return OK;
 }
 
+// Elements are read into a few slots of their own and moved into the array
+// a batch at a time, so that a short array is allocated once. On a failure
+// the array is dropped by the caller.
 Error VariantValueReader::array(Array& array, int p_depth) {
+    constexpr int BATCH = 8;
+    Variant batch[BATCH];
+    int held = 0;
+    auto flush = [&]() {
+        const int base = array.size();
+        array.resize(base + held);
+        for (int i = 0; i < held; i++) {
+            array[base + i] = batch[i];
+            batch[i] = Variant();
+        }
+        held = 0;
+    };
     Token token;
     bool need_comma = false;
     while (true) {
-        if (stream->is_eof()) return fail("Unexpected End of File while parsing array", ERR_FILE_CORRUPT);
+        if (at_end()) return fail("Unexpected End of File while parsing array", ERR_FILE_CORRUPT);
         Error e = next(token);
         if (e) return e;
-        if (token.kind == VP::TK_BRACKET_CLOSE) return OK;
+        if (token.kind == VP::TK_BRACKET_CLOSE) {
+            if (held) flush();
+            return OK;
+        }
         if (need_comma) {
             if (token.kind != VP::TK_COMMA) return fail("Expected ','");
             need_comma = false;
             continue;
         }
-        Variant v;
-        e = value(token, v, p_depth);
+        if (held == BATCH) flush();
+        e = value(token, batch[held], p_depth);
         if (e) return e;
-        array.push_back(v);
+        held++;
         need_comma = true;
     }
 }
@@ -511,8 +539,7 @@ Error VariantValueReader::dictionary(Dictionary& object, int p_depth) {
     Token token;
     bool need_comma = false;
     while (true) {
-        if (stream->is_eof())
-            return fail("Unexpected End of File while parsing dictionary", ERR_FILE_CORRUPT);
+        if (at_end()) return fail("Unexpected End of File while parsing dictionary", ERR_FILE_CORRUPT);
         if (at_key) {
             Error e = next(token);
             if (e) return e;
@@ -531,10 +558,9 @@ Error VariantValueReader::dictionary(Dictionary& object, int p_depth) {
         } else {
             Error e = next(token);
             if (e) return e;
-            Variant v;
-            e = value(token, v, p_depth);
+            // Read straight into its place: on a failure the caller drops the whole dictionary.
+            e = value(token, object[key], p_depth);
             if (e) return e;
-            object[key] = v;
             need_comma = true;
             at_key = true;
         }

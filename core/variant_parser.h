@@ -29,6 +29,12 @@ public:
     struct StreamString : public Stream {
         String text;
         int position = 0;
+        // Short strings and identifiers read before, which the same text read
+        // again shares instead of copying: the keys of a file's records repeat,
+        // and so do many of their values.
+        static constexpr int RECENT_SLOTS = 64;
+        static constexpr int RECENT_MAX_LENGTH = 24;
+        String recent[RECENT_SLOTS];
 
         StreamString() = default;
         explicit StreamString(const String& p_text) : text(p_text) {}

@@ -137,4 +137,61 @@ TEST(StringUtf8, AgreesWithPythonOnValidText) {
     EXPECT_EQ(std::string(decoded.utf8().get_data()), bytes);
 }
 
+// Long texts go a quicker way until something unusual appears; a fault
+// anywhere (before, inside or after the first eight-byte step, or at the
+// very end) must give what it gives in a short text.
+TEST(StringUtf8, AFaultAnywhereInALongText) {
+    std::string base;
+    for (int i = 0; i < 12; i++) base += "ab caf\xC3\xA9 \xCE\xB1\xCE\xB2 \xE6\x97\xA5 \xF0\x9F\x98\x80 xyz\n";
+    const std::u32string base_chars = decode(base).chars;
+    for (size_t at : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), base.size() / 2, base.size() - 1,
+                      base.size()}) {
+        // Faults are put between characters only.
+        while (at < base.size() && (uint8_t(base[at]) & 0xC0) == 0x80) at++;
+        SCOPED_TRACE(at);
+        const std::u32string before = decode(base.substr(0, at)).chars;
+        const std::u32string after = decode(base.substr(at)).chars;
+
+        Decoded lead_fault = decode(base.substr(0, at) + "\x80" + base.substr(at));
+        EXPECT_TRUE(lead_fault.failed);
+        EXPECT_EQ(lead_fault.printed, "Unicode error: invalid skip\n");
+        EXPECT_EQ(lead_fault.chars, U"unchanged");
+
+        Decoded continuation_fault = decode(base.substr(0, at) + "\xC3\x41" + base.substr(at));
+        EXPECT_TRUE(continuation_fault.failed);
+        EXPECT_EQ(continuation_fault.printed, "Unicode error: invalid utf8\n");
+        EXPECT_EQ(continuation_fault.chars, before + std::u32string(1 + after.size(), U'\0'));
+
+        Decoded crlf = decode(base.substr(0, at) + "\r\n" + base.substr(at), true);
+        EXPECT_EQ(crlf.chars, before + U"\n" + after);
+        Decoded zero = decode(base.substr(0, at) + std::string(1, '\0') + base.substr(at));
+        EXPECT_EQ(zero.chars, before);
+    }
+    EXPECT_EQ(base_chars.substr(0, 19), U"ab caf\u00E9 \u03B1\u03B2 \u65E5 \U0001F600 xyz\n");
+    EXPECT_EQ(base_chars.size(), 12u * 19);
+
+    // Encoding: characters without a four-byte form, surrogates and a
+    // negative character, anywhere in a long text.
+    String text = String::utf8(base.data(), int(base.size()));
+    const struct {
+        std::u32string chars;
+        std::string bytes;
+    } unusual[] = {
+        {U"\x200000", "\xF8\x88\x80\x80\x80"},
+        {U"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+        {U"\xDE00", " "},
+        {U"\xFFFFFFE9", ""},
+    };
+    for (int at : {0, 1, 7, 8, 9, text.length() / 2, text.length() - 1, text.length()}) {
+        for (const auto& u : unusual) {
+            String s = text.substr(0, at);
+            for (char32_t ch : u.chars) s += CharType(ch);
+            s += text.substr(at, text.length() - at);
+            const std::string want = std::string(text.substr(0, at).utf8().get_data()) + u.bytes +
+                                     std::string(text.substr(at, text.length() - at).utf8().get_data());
+            EXPECT_EQ(std::string(s.utf8().get_data()), want) << at;
+        }
+    }
+}
+
 } // namespace

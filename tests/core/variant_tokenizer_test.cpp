@@ -145,4 +145,52 @@ TEST_F(VariantTokenizerTest, StringStreamMarksTheEndAfterOneZero) {
     EXPECT_EQ(s.get_char(), 0);
 }
 
+// A string stream is read in place; any other stream of the same characters
+// must give the same tokens, lines, errors and end state.
+struct CharStream : public VP::Stream {
+    String text;
+    int pos = 0;
+    explicit CharStream(const String& p_text) : text(p_text) {}
+    CharType get_char() override {
+        if (pos > text.length()) return 0;
+        if (pos == text.length()) {
+            pos++;
+            return 0;
+        }
+        return text[pos++];
+    }
+    bool is_utf8() const override { return false; }
+    bool is_eof() const override { return pos > text.length(); }
+};
+
+TEST_F(VariantTokenizerTest, StringStreamsReadLikeAnyOtherStream) {
+    const std::string long_word(70, 'w');
+    const char* texts[] = {
+        "{ \"a\": [1, -2.5e+3, 4e, true, null], \"b\\\"c\": \"x\\ny\" } ; note\n #A0B1c2 (7,8)",
+        "\"line\none\" \"\" \"\\u00e9\\t\" word_9 -.5 .5 1E5 0x1F",
+        "\"unterminated",
+        "\"escape at end\\",
+        "ident\"str\"123abc",
+        "+",
+        "- -x 1. 00012 1.5e 7.25, -0.0 0.000 1.2.3 -. 5e-3 1234567890123456.5 0.12345678901234567890123",
+        "99999999999999999999",
+    };
+    std::vector<String> inputs;
+    for (const char* t : texts) inputs.push_back(s8(t));
+    inputs.push_back(s8((long_word + " \"" + long_word + "\" " + std::string(80, '7') + ".5").c_str()));
+    String with_zero = s8("ab \"c d\" e");
+    with_zero.set(5, 0);
+    inputs.push_back(with_zero);
+    for (const String& text : inputs) {
+        SCOPED_TRACE(u8(text));
+        VP::StreamString in_place(text);
+        CharStream other(text);
+        int line_a = 0, line_b = 0;
+        EXPECT_EQ(tokens(&in_place, &line_a), tokens(&other, &line_b));
+        EXPECT_EQ(line_a, line_b);
+        EXPECT_EQ(in_place.position, other.pos);
+        EXPECT_EQ(in_place.saved_char, other.saved_char);
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -358,4 +359,127 @@ TEST_F(LifecycleTest, CleanupReportsLeakedObjects) {
     EXPECT_EXIT(
         leak_and_clean_up(), ::testing::ExitedWithCode(0),
         "ObjectDB instances leaked at exit.*Leaked instance: LcLeaf:[0-9]+\n.*Hint: Leaked instances");
+}
+
+namespace {
+
+// A slow class set-up: two threads that make a class's first objects at
+// once are inside it together unless it runs only once.
+struct SlowSetUp {
+    std::atomic<int> runs{0};
+    std::atomic<bool> inside{false};
+    void enter() {
+        runs.fetch_add(1);
+        inside.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+};
+
+class LcSlowPair : public Object {
+    ORVCLASS(LcSlowPair, Object)
+
+public:
+    static inline SlowSetUp set_up;
+    int probe() const { return 1; }
+
+protected:
+    static void _bind_methods() {
+        set_up.enter();
+        ClassDB::bind_method("probe", &LcSlowPair::probe);
+    }
+};
+
+class LcSlowParent : public Object {
+    ORVCLASS(LcSlowParent, Object)
+
+public:
+    static inline SlowSetUp set_up;
+    int probe() const { return 2; }
+
+protected:
+    static void _bind_methods() {
+        set_up.enter();
+        ClassDB::bind_method("probe", &LcSlowParent::probe);
+    }
+};
+
+// Its set-up first sets up its slow parent.
+class LcSlowChild : public LcSlowParent {
+    ORVCLASS(LcSlowChild, LcSlowParent)
+
+public:
+    static inline std::atomic<int> bind_runs{0};
+    int child_probe() const { return 3; }
+
+protected:
+    static void _bind_methods() {
+        bind_runs.fetch_add(1);
+        ClassDB::bind_method("child_probe", &LcSlowChild::child_probe);
+    }
+};
+
+class LcSlowAlone : public Object {
+    ORVCLASS(LcSlowAlone, Object)
+
+public:
+    static inline SlowSetUp set_up;
+    int probe() const { return 4; }
+
+protected:
+    static void _bind_methods() {
+        set_up.enter();
+        ClassDB::bind_method("probe", &LcSlowAlone::probe);
+    }
+};
+
+// Makes an A and a B on two threads released together.
+template <class A, class B> void make_together() {
+    std::atomic<bool> go{false};
+    Object* made[2] = {};
+    std::thread t1([&] {
+        while (!go.load()) std::this_thread::yield();
+        made[0] = memnew(A);
+    });
+    std::thread t2([&] {
+        while (!go.load()) std::this_thread::yield();
+        made[1] = memnew(B);
+    });
+    go.store(true);
+    t1.join();
+    t2.join();
+    for (Object* o : made) memdelete(o);
+}
+
+// Runs in a child process: a class is set up on one thread while another
+// thread reports an error from inside a class-database query.
+void set_up_while_another_thread_reports() {
+    alarm(20); // a deadlock ends the child instead of hanging the run
+    std::thread setter([] { memdelete(memnew(LcSlowAlone)); });
+    while (!LcSlowAlone::set_up.inside.load()) std::this_thread::yield();
+    ClassDB::get_api_type("LcNoSuchClass"); // reports while holding the database's lock
+    setter.join();
+    exit(ClassDB::has_method("LcSlowAlone", "probe") ? 0 : 1);
+}
+
+} // namespace
+
+TEST_F(LifecycleTest, FirstObjectsOnTwoThreadsSetTheClassUpOnce) {
+    ReportCatcher reports;
+    make_together<LcSlowPair, LcSlowPair>();
+    EXPECT_EQ(LcSlowPair::set_up.runs.load(), 1);
+    EXPECT_TRUE(ClassDB::has_method("LcSlowPair", "probe"));
+
+    // One thread reaches the parent through its child's set-up.
+    make_together<LcSlowChild, LcSlowParent>();
+    EXPECT_EQ(LcSlowParent::set_up.runs.load(), 1);
+    EXPECT_EQ(LcSlowChild::bind_runs.load(), 1);
+    EXPECT_EQ(ClassDB::get_parent_class("LcSlowChild"), StringName("LcSlowParent"));
+    EXPECT_TRUE(ClassDB::has_method("LcSlowChild", "child_probe"));
+    EXPECT_TRUE(ClassDB::has_method("LcSlowChild", "probe"));
+    EXPECT_EQ(reports.count(), 0u);
+}
+
+TEST_F(LifecycleTest, ClassSetUpDoesNotWaitOnReportsMadeUnderTheDatabaseLock) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(set_up_while_another_thread_reports(), ::testing::ExitedWithCode(0), "");
 }

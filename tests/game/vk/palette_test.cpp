@@ -4,6 +4,10 @@
 
 #include "tests/support/byte_writer.h"
 
+#include <random>
+
+#include "game/vk/palette_expand.h"
+
 namespace {
 
 using orvik::test::ByteWriter;
@@ -78,6 +82,28 @@ TEST(VkPalette, IndexedToRGBA) {
     EXPECT_EQ(vk::IndexedRGBA(idx, t, std::span(out, 7)).message(), "invalid palette or RGBA buffer size");
     EXPECT_EQ(vk::IndexedRGBA(idx, std::span(t.data(), 1023), std::span(out, 8)).message(),
               "invalid palette or RGBA buffer size");
+}
+
+// Every way the processor offers gives the portable loop's bytes, at
+// lengths around the wide steps and from unaligned starts, and writes
+// nothing past the end.
+TEST(VkPalette, ExpandWaysAgree) {
+    std::mt19937 rng(5);
+    uint32_t table[256];
+    for (uint32_t& w : table) w = static_cast<uint32_t>(rng());
+    std::vector<uint8_t> indices(300);
+    for (uint8_t& b : indices) b = static_cast<uint8_t>(rng());
+    for (vk::ExpandWay way : {vk::ExpandWay::Sse2, vk::ExpandWay::Avx2}) {
+        if (!vk::ExpandWayPresent(way)) continue;
+        for (size_t start : {0, 3})
+            for (size_t n : {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 297}) {
+                std::vector<uint8_t> want(4 * n + 4, 0xAB), got(4 * n + 4, 0xAB);
+                vk::ExpandIndexed(vk::ExpandWay::Portable, indices.data() + start, n, table, want.data());
+                vk::ExpandIndexed(way, indices.data() + start, n, table, got.data());
+                EXPECT_EQ(got, want) << int(way) << " " << start << " " << n;
+            }
+    }
+    EXPECT_TRUE(vk::ExpandWayPresent(vk::FastestExpandWay()));
 }
 
 } // namespace
