@@ -39,6 +39,7 @@ Ref<ResourceFormatLoader> ResourceLoader::loader[ResourceLoader::MAX_LOADERS];
 int ResourceLoader::loader_count = 0;
 ResourceLoadedCallback ResourceLoader::_loaded_callback = nullptr;
 Mutex ResourceLoader::loading_map_mutex;
+SelfList<Resource>::List ResourceLoader::remapped_list;
 
 HashMap<ResourceLoader::LoadingMapKey, int, ResourceLoader::LoadingMapKeyHasher>&
 ResourceLoader::loading_map() {
@@ -105,7 +106,7 @@ RES ResourceLoader::load(const String& p_path, const String& p_type_hint, bool p
         // is being released cannot be handed out.
         RES cached;
         {
-            ReadLockGuard guard(ResourceCache::lock);
+            ShardedReadLockGuard guard(ResourceCache::lock);
             Resource* const* found = ResourceCache::resources().getptr(local_path);
             if (found) cached = RES(*found);
         }
