@@ -89,6 +89,18 @@ bool keyword(const String& p_word, Expression::Token& r_token) {
     return true;
 }
 
+// The names of the value types, made once: every word of every parse is
+// compared with them.
+const String* type_names() {
+    static const struct Names {
+        String names[Variant::VARIANT_MAX];
+        Names() {
+            for (int i = 0; i < Variant::VARIANT_MAX; i++) names[i] = Variant::get_type_name(Variant::Type(i));
+        }
+    } table;
+    return table.names;
+}
+
 } // namespace expression_tokenizer
 
 CharType Expression::_get_char() {
@@ -324,8 +336,9 @@ void Expression::_read_word(CharType p_first, Token& r_token) {
     while (is_letter(_peek_char()) || is_digit(_peek_char())) word += _get_char();
 
     if (keyword(word, r_token)) return;
+    const String* types = type_names();
     for (int i = 0; i < Variant::VARIANT_MAX; i++) {
-        if (word == Variant::get_type_name(Variant::Type(i))) {
+        if (word == types[i]) {
             r_token.type = TK_BASIC_TYPE;
             r_token.value = i;
             return;
