@@ -331,7 +331,8 @@ public:
         PoolVector<T> slice;
         int span = 1 + p_to - p_from;
         if (span == 0) return slice;
-        if (slice.resize(span) != OK) return PoolVector<T>();
+        // Every new element is copied over at once.
+        if (slice.resize(span, false) != OK) return PoolVector<T>();
         Read r = read();
         Write w = slice.write();
         if (!w.ptr()) return PoolVector<T>();
