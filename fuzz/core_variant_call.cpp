@@ -153,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Variant* ptrs[6];
     for (int i = 0; i < argc; i++) {
         args[i] = make_value(in, 0);
-        if (sizes_memory(method) && args[i].get_type() == Variant::INT) args[i] = int64_t(args[i]) % 1000;
+        const bool number = args[i].get_type() == Variant::INT || args[i].get_type() == Variant::REAL;
+        if (sizes_memory(method) && number) args[i] = int64_t(args[i]) % 1000;
         ptrs[i] = &args[i];
     }
     Variant::CallError err;
