@@ -203,15 +203,18 @@ public:
         w[p_index] = p_val;
     }
 
-    Error resize(int p_size);
+    // New elements are value-initialised: zero for numbers, the default
+    // value for every other type.
+    Error resize(int p_size) { return resize(p_size, true); }
 
     // True on failure (reported), like the other arrays of the engine; the vector is then unchanged.
     bool push_back(const T& p_val) {
         // The value may be an element of this vector: copy it before the buffer moves.
         T value = p_val;
         int s = size();
-        if (resize(s + 1) != OK) return true;
-        set(s, value);
+        if (resize(s + 1, false) != OK) return true;
+        Write w = write();
+        w[s] = std::move(value);
         return false;
     }
     bool append(const T& p_val) { return push_back(p_val); }
@@ -222,22 +225,28 @@ public:
         // Appending a vector to itself: keep a share of the source before the resize.
         PoolVector<T> source = p_other;
         int bs = size();
-        if (resize(bs + ds) != OK) return;
+        if (resize(bs + ds, false) != OK) return;
         Write w = write();
-        if (!w.ptr()) return;
         Read r = source.read();
-        for (int i = 0; i < ds; i++) w[bs + i] = r[i];
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            memcpy(static_cast<void*>(w.ptr() + bs), r.ptr(), size_t(ds) * sizeof(T));
+        } else {
+            for (int i = 0; i < ds; i++) w[bs + i] = r[i];
+        }
     }
 
     Error insert(int p_pos, const T& p_val) {
         int s = size();
         ERR_FAIL_INDEX_V(p_pos, s + 1, ERR_INVALID_PARAMETER);
         T value = p_val;
-        Error err = resize(s + 1);
+        Error err = resize(s + 1, false);
         if (err != OK) return err;
         Write w = write();
-        if (!w.ptr()) return ERR_OUT_OF_MEMORY;
-        for (int i = s; i > p_pos; i--) w[i] = std::move(w[i - 1]);
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            memmove(static_cast<void*>(w.ptr() + p_pos + 1), w.ptr() + p_pos, size_t(s - p_pos) * sizeof(T));
+        } else {
+            for (int i = s; i > p_pos; i--) w[i] = std::move(w[i - 1]);
+        }
         w[p_pos] = std::move(value);
         return OK;
     }
@@ -248,7 +257,11 @@ public:
         {
             Write w = write();
             if (!w.ptr()) return;
-            for (int i = p_index; i < s - 1; i++) w[i] = std::move(w[i + 1]);
+            if constexpr (std::is_trivially_copyable_v<T>) {
+                memmove(static_cast<void*>(w.ptr() + p_index), w.ptr() + p_index + 1, size_t(s - 1 - p_index) * sizeof(T));
+            } else {
+                for (int i = p_index; i < s - 1; i++) w[i] = std::move(w[i + 1]);
+            }
         } // the guard must close first: an open guard refuses the resize
         resize(s - 1);
     }
@@ -311,19 +324,23 @@ public:
     bool has(const T& p_val) const { return find(p_val, 0) != -1; }
 
     PoolVector<T> subarray(int p_from, int p_to) const {
-        int s = size();
-        if (p_from < 0) p_from += s;
-        if (p_to < 0) p_to += s;
-        ERR_FAIL_INDEX_V(p_from, s, PoolVector<T>());
-        ERR_FAIL_INDEX_V(p_to, s, PoolVector<T>());
+        if (p_from < 0) p_from += size();
+        if (p_to < 0) p_to += size();
+        ERR_FAIL_INDEX_V(p_from, size(), PoolVector<T>());
+        ERR_FAIL_INDEX_V(p_to, size(), PoolVector<T>());
         PoolVector<T> slice;
         int span = 1 + p_to - p_from;
         if (span == 0) return slice;
-        if (slice.resize(span) != OK) return PoolVector<T>();
+        // Every new element is copied over at once.
+        if (slice.resize(span, false) != OK) return PoolVector<T>();
         Read r = read();
         Write w = slice.write();
         if (!w.ptr()) return PoolVector<T>();
-        for (int i = 0; i < span; i++) w[i] = r[p_from + i];
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            memcpy(static_cast<void*>(w.ptr()), r.ptr() + p_from, size_t(span) * sizeof(T));
+        } else {
+            for (int i = 0; i < span; i++) w[i] = r[p_from + i];
+        }
         return slice;
     }
 
@@ -346,10 +363,15 @@ public:
         return *this;
     }
     ~PoolVector() { _unreference(); }
+
+private:
+    // p_init false leaves new elements of plain types unset, for the callers
+    // here that overwrite every one of them at once.
+    Error resize(int p_size, bool p_init);
 };
 
 template <class T>
-Error PoolVector<T>::resize(int p_size) {
+Error PoolVector<T>::resize(int p_size, bool p_init) {
     ERR_FAIL_COND_V_MSG(p_size < 0, ERR_INVALID_PARAMETER, "Size of PoolVector cannot be negative.");
     if (!alloc) {
         if (p_size == 0) return OK;
@@ -380,7 +402,9 @@ Error PoolVector<T>::resize(int p_size) {
         alloc->mem = mem;
         alloc->size = new_bytes;
         T* elems = static_cast<T*>(mem);
-        for (int i = cur_elements; i < p_size; i++) new (&elems[i]) T;
+        if (p_init || !std::is_trivially_copyable_v<T>) {
+            for (int i = cur_elements; i < p_size; i++) new (&elems[i]) T();
+        }
     } else {
         T* elems = static_cast<T*>(alloc->mem);
         if constexpr (!std::is_trivially_destructible_v<T>) {

@@ -249,8 +249,10 @@ int String::countn(const String& p_string, int p_from, int p_to) const { return 
 
 String String::substr(int p_from, int p_chars) const {
     const int len = length();
+    // The start is checked first: "to the end" is only measured from inside the text.
+    if (empty() || p_from < 0 || p_from >= len) return String();
     if (p_chars == -1) p_chars = len - p_from;
-    if (empty() || p_from < 0 || p_from >= len || p_chars <= 0) return String();
+    if (p_chars <= 0) return String();
     // p_from is inside the text here, so the difference cannot overflow.
     if (p_chars > len - p_from) p_chars = len - p_from;
     if (p_from == 0 && p_chars >= len) return *this;

@@ -79,6 +79,14 @@ void register_variant_methods() {
     variant_call::register_node_path_methods();
     variant_call::register_dictionary_methods();
     variant_call::register_array_methods();
+    variant_call::register_vector2_methods();
+    variant_call::register_vector3_methods();
+    variant_call::register_aabb_methods();
+    variant_call::register_transform_2d_methods();
+    variant_call::register_basis_methods();
+    variant_call::register_transform_methods();
+    variant_call::register_pool_array_methods();
+    variant_call::register_pool_byte_array_methods();
 
     variant_call::register_constructors();
     variant_call::register_constants();

@@ -142,6 +142,14 @@ void register_color_methods();
 void register_node_path_methods();
 void register_dictionary_methods();
 void register_array_methods();
+void register_vector2_methods();
+void register_vector3_methods();
+void register_aabb_methods();
+void register_transform_2d_methods();
+void register_basis_methods();
+void register_transform_methods();
+void register_pool_array_methods();
+void register_pool_byte_array_methods();
 void register_constructors();
 void register_constants();
 
@@ -252,6 +260,27 @@ template <auto M>
 inline constexpr MethodAdapter bind = &bound<M>;
 template <auto M>
 inline constexpr MethodAdapter bind_void = &bound_void<M>;
+
+// A new pool array holding each element of p_source mapped by p_map; the
+// source is left as it is. When the new array cannot be given the source's
+// size (the pool has no free record) the result is empty and nothing is
+// mapped.
+template <class T, class F>
+PoolVector<T> map_pool_array(const PoolVector<T>& p_source, F p_map) {
+    PoolVector<T> result;
+    const int count = p_source.size();
+    if (count == 0) return result;
+    if (result.resize(count) != OK) return PoolVector<T>();
+    {
+        typename PoolVector<T>::Write w = result.write();
+        typename PoolVector<T>::Read r = p_source.read();
+        T* out = w.ptr();
+        const T* in = r.ptr();
+        if (!out) return PoolVector<T>();
+        for (int i = 0; i < count; i++) out[i] = p_map(in[i]);
+    }
+    return result;
+}
 
 // Picks one overload by its parameter types: overload<const String&, int>(&String::find).
 template <class... A, class T, class R>

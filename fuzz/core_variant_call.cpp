@@ -27,6 +27,8 @@ struct Bytes {
         if (kind < 32) return extremes[kind % 8];
         return int64_t(int8_t(next()));
     }
+    real_t next_real() { return real_t(int8_t(next())) / 4; }
+    Vector3 next_vector3() { return Vector3(next_real(), next_real(), next_real()); }
     String next_text() {
         const int len = next() % 12;
         String s;
@@ -40,7 +42,7 @@ struct Bytes {
 };
 
 Variant make_value(Bytes& p_in, int p_depth) {
-    switch (p_in.next() % 14) {
+    switch (p_in.next() % 24) {
         case 0: return Variant();
         case 1: return bool(p_in.next() & 1);
         case 2: return p_in.next_int();
@@ -73,7 +75,33 @@ Variant make_value(Bytes& p_in, int p_depth) {
             return a;
         }
         case 12: return Vector3(real_t(p_in.next_int()), 0, real_t(p_in.next_int()));
-        default: return ::RID();
+        case 13: return ::RID();
+        case 14: return Rect2(p_in.next_real(), p_in.next_real(), p_in.next_real(), p_in.next_real());
+        case 15: return Plane(p_in.next_real(), p_in.next_real(), p_in.next_real(), p_in.next_real());
+        case 16: return Quat(p_in.next_real(), p_in.next_real(), p_in.next_real(), p_in.next_real());
+        case 17: return AABB(p_in.next_vector3(), p_in.next_vector3());
+        case 18: return Transform2D(p_in.next_real(), p_in.next_real(), p_in.next_real(), p_in.next_real(),
+                                    p_in.next_real(), p_in.next_real());
+        case 19: return Basis(p_in.next_vector3(), p_in.next_vector3(), p_in.next_vector3());
+        case 20: return Transform(Basis(p_in.next_vector3(), p_in.next_vector3(), p_in.next_vector3()), p_in.next_vector3());
+        case 21: {
+            PoolByteArray a;
+            const int n = p_in.next() % 40;
+            for (int i = 0; i < n; i++) a.push_back(p_in.next());
+            return a;
+        }
+        case 22: {
+            PoolVector3Array a;
+            const int n = p_in.next() % 4;
+            for (int i = 0; i < n; i++) a.push_back(p_in.next_vector3());
+            return a;
+        }
+        default: {
+            PoolVector2Array a;
+            const int n = p_in.next() % 4;
+            for (int i = 0; i < n; i++) a.push_back(Vector2(p_in.next_real(), p_in.next_real()));
+            return a;
+        }
     }
 }
 
@@ -81,7 +109,7 @@ Variant make_value(Bytes& p_in, int p_depth) {
 // so that the fuzzer hunts faults instead of running out of memory.
 bool sizes_memory(const String& p_method) {
     return p_method == "repeat" || p_method == "pad_zeros" || p_method == "pad_decimals" || p_method == "resize" ||
-           p_method == "humanize_size";
+           p_method == "humanize_size" || p_method == "decompress" || p_method == "insert";
 }
 
 } // namespace
@@ -96,12 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
 
     Bytes in{data, size};
-    static const Variant::Type receivers[] = {Variant::STRING, Variant::ARRAY, Variant::DICTIONARY, Variant::COLOR,
-                                              Variant::NODE_PATH, Variant::RID, Variant::INT, Variant::VECTOR2};
+    static const Variant::Type receivers[] = {
+        Variant::STRING,      Variant::ARRAY,  Variant::DICTIONARY, Variant::COLOR,     Variant::NODE_PATH,
+        Variant::RID,         Variant::INT,    Variant::VECTOR2,    Variant::VECTOR3,   Variant::RECT2,
+        Variant::PLANE,       Variant::QUAT,   Variant::AABB,       Variant::TRANSFORM2D, Variant::BASIS,
+        Variant::TRANSFORM,   Variant::POOL_BYTE_ARRAY, Variant::POOL_STRING_ARRAY, Variant::POOL_VECTOR3_ARRAY,
+        Variant::POOL_VECTOR2_ARRAY};
+    constexpr int receiver_count = int(sizeof(receivers) / sizeof(receivers[0]));
     Variant self;
     do {
         self = make_value(in, 0);
-    } while (self.get_type() != receivers[in.next() % 8] && in.pos < in.size);
+    } while (self.get_type() != receivers[in.next() % receiver_count] && in.pos < in.size);
 
     List<MethodInfo> methods;
     self.get_method_list(&methods);
@@ -120,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Variant* ptrs[6];
     for (int i = 0; i < argc; i++) {
         args[i] = make_value(in, 0);
-        if (sizes_memory(method) && args[i].get_type() == Variant::INT) args[i] = int64_t(args[i]) % 1000;
+        const bool number = args[i].get_type() == Variant::INT || args[i].get_type() == Variant::REAL;
+        if (sizes_memory(method) && number) args[i] = int64_t(args[i]) % 1000;
         ptrs[i] = &args[i];
     }
     Variant::CallError err;

@@ -20,7 +20,7 @@ import re
 import sys
 
 FALLBACK_TYPES = ["String"]
-TYPE_LINE = re.compile(r"^Registered methods? of `(\w+)`")
+TYPE_LINE = re.compile(r"^(?:Registered methods? of `(\w+)`|`(\w+)` methods, in registration order|`(\w+)` \(type \d+\):)")
 HEADING = re.compile(r"^# ")
 ROW = re.compile(r"^\| `(\w+)` \| (.*?) \| (.*?) \| (yes|no) \| ")
 ARG = re.compile(r"`(\w+): (\w+)(?: = (.*?))?`")
@@ -36,7 +36,7 @@ def parse(lines):
             continue
         m = TYPE_LINE.match(line)
         if m:
-            current = m.group(1)
+            current = next(g for g in m.groups() if g)
             continue
         m = ROW.match(line)
         if not m or current is None:
@@ -57,10 +57,47 @@ def parse(lines):
     return tables
 
 
+# The pool array types share the family told once on PoolIntArray; each
+# member names and types its element argument after its element, searches
+# for a value of the element's type and appends an array of its own type.
+POOL_FAMILY = "PoolIntArray"
+POOL_MEMBERS = {
+    "PoolByteArray": ("byte", "int"),
+    "PoolIntArray": ("integer", "int"),
+    "PoolRealArray": ("value", "float"),
+    "PoolStringArray": ("string", "String"),
+    "PoolVector2Array": ("vector2", "Vector2"),
+    "PoolVector3Array": ("vector3", "Vector3"),
+    "PoolColorArray": ("color", "Color"),
+}
+POOL_ELEMENT_ARGS = {"set": 1, "push_back": 0, "fill": 0, "append": 0, "insert": 1}
+POOL_VALUE_ARGS = ("find", "rfind", "count", "has")
+
+
+def derive_pool_members(tables):
+    family = tables.get(POOL_FAMILY)
+    if family is None:
+        return
+    for member, (_, element_type) in POOL_MEMBERS.items():
+        rows = {}
+        for name, row in family.items():
+            row = dict(row, args=list(row["args"]), defaults=list(row["defaults"]))
+            if name in POOL_ELEMENT_ARGS:
+                row["args"][POOL_ELEMENT_ARGS[name]] = element_type
+            elif name in POOL_VALUE_ARGS:
+                row["args"][0] = element_type
+            elif name == "append_array":
+                row["args"][0] = member
+            rows[name] = row
+        rows.update(tables.get(member, {}) if member != POOL_FAMILY else {})
+        tables[member] = rows
+
+
 def main():
     source, out, types = sys.argv[1], sys.argv[2], sys.argv[3:]
     with open(source, encoding="utf-8") as f:
         tables = parse(f.read().splitlines())
+    derive_pool_members(tables)
     missing = [t for t in types if t not in tables]
     if missing:
         sys.exit("no table for: " + ", ".join(missing))

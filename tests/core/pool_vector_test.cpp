@@ -6,6 +6,7 @@
 
 #include "core/color.h"
 #include "core/math/vector2.h"
+#include "tests/core/pool_exhauster.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"
@@ -29,16 +30,7 @@ std::vector<int> contents(const PoolVector<int>& p_v) {
     return out;
 }
 
-// Holds every free record of the pool until it is destroyed.
-struct PoolExhauster {
-    std::vector<PoolVector<uint8_t>> held;
-    PoolExhauster() {
-        while (MemoryPool::allocs_used < MemoryPool::alloc_count) {
-            held.emplace_back();
-            held.back().resize(1);
-        }
-    }
-};
+using orvik::test::PoolExhauster;
 
 TEST_F(PoolVectorTest, CopiesShareUntilOneWrites) {
     PoolVector<int> a = ints({1, 2, 3});
@@ -70,6 +62,30 @@ TEST_F(PoolVectorTest, GrowingConstructsDefaults) {
     PoolVector<Vector2> vectors;
     vectors.resize(1);
     EXPECT_EQ(vectors[0], Vector2());
+}
+
+TEST_F(PoolVectorTest, GrowingNumbersGivesZeroNotOldMemory) {
+    // Shrinking keeps the block, so growing it again reuses bytes once written.
+    PoolVector<uint8_t> bytes;
+    bytes.resize(4096);
+    memset(bytes.write().ptr(), 0xAB, 4096);
+    bytes.resize(1);
+    bytes.resize(4096);
+    PoolVector<uint8_t>::Read r = bytes.read();
+    int stale = 0;
+    for (int i = 1; i < 4096; i++) stale += r[i] != 0;
+    EXPECT_EQ(stale, 0);
+    r.release();
+
+    PoolVector<float> reals;
+    reals.resize(64);
+    reals.fill(-1.0f);
+    reals.resize(2);
+    reals.resize(64);
+    EXPECT_EQ(reals[63], 0.0f);
+    PoolVector<int> a = ints({7});
+    a.resize(3);
+    EXPECT_EQ(contents(a), (std::vector<int>{7, 0, 0}));
 }
 
 TEST_F(PoolVectorTest, ResizeRefusedWhileAGuardIsOpen) {
@@ -141,7 +157,8 @@ TEST_F(PoolVectorTest, SubarrayAndJoin) {
     EXPECT_EQ(a.subarray(2, 1).size(), 0);
     EXPECT_EQ(reports.count(), 0u);
     EXPECT_EQ(a.subarray(0, 4).size(), 0);
-    EXPECT_EQ(reports.count(), 1u);
+    ASSERT_EQ(reports.count(), 1u);
+    EXPECT_EQ(reports.last().error, "Index p_to = 4 is out of bounds (size() = 4).");
 
     PoolVector<String> words;
     EXPECT_EQ(u8(words.join(", ")), "");

@@ -128,6 +128,7 @@ TEST(StringSearch, Substrings) {
     EXPECT_EQ(hello.substr(3, 100), "lo");
     EXPECT_EQ(hello.substr(3, 0x7FFFFFFF), "lo");
     EXPECT_EQ(hello.substr(-1, 2), "");
+    EXPECT_EQ(hello.substr(-2147483647 - 1, -1), "");
     EXPECT_EQ(hello.substr(0, 5).c_str(), hello.c_str());
     EXPECT_EQ(hello.right(2), "llo");
     EXPECT_EQ(hello.right(0), "hello");

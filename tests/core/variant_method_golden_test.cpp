@@ -80,6 +80,12 @@ protected:
             const Vector<Variant> live_defaults = Variant::get_method_default_arguments(p_type, name);
             ASSERT_EQ(live_defaults.size(), defaults.size()) << where;
             for (int d = 0; d < defaults.size(); d++) {
+                if (live_defaults[d].get_type() == Variant::REAL) {
+                    // The tables write a float default either way ("1.0", "1e-05").
+                    EXPECT_EQ(live_defaults[d].operator double(), String(defaults[d]).to_double())
+                        << where << " default " << d;
+                    continue;
+                }
                 EXPECT_EQ(default_text(live_defaults[d]), u8(defaults[d])) << where << " default " << d;
             }
 
@@ -103,3 +109,19 @@ TEST_F(VariantMethodGoldenTest, Dictionary) { compare(Variant::DICTIONARY); }
 TEST_F(VariantMethodGoldenTest, Array) { compare(Variant::ARRAY); }
 TEST_F(VariantMethodGoldenTest, NodePath) { compare(Variant::NODE_PATH); }
 TEST_F(VariantMethodGoldenTest, RID) { compare(Variant::RID); }
+TEST_F(VariantMethodGoldenTest, Vector2) { compare(Variant::VECTOR2); }
+TEST_F(VariantMethodGoldenTest, Rect2) { compare(Variant::RECT2); }
+TEST_F(VariantMethodGoldenTest, Vector3) { compare(Variant::VECTOR3); }
+TEST_F(VariantMethodGoldenTest, Plane) { compare(Variant::PLANE); }
+TEST_F(VariantMethodGoldenTest, Quat) { compare(Variant::QUAT); }
+TEST_F(VariantMethodGoldenTest, AABB) { compare(Variant::AABB); }
+TEST_F(VariantMethodGoldenTest, Transform2D) { compare(Variant::TRANSFORM2D); }
+TEST_F(VariantMethodGoldenTest, Basis) { compare(Variant::BASIS); }
+TEST_F(VariantMethodGoldenTest, Transform) { compare(Variant::TRANSFORM); }
+TEST_F(VariantMethodGoldenTest, PoolArrays) {
+    for (Variant::Type type : {Variant::POOL_BYTE_ARRAY, Variant::POOL_INT_ARRAY, Variant::POOL_REAL_ARRAY,
+                               Variant::POOL_STRING_ARRAY, Variant::POOL_VECTOR2_ARRAY, Variant::POOL_VECTOR3_ARRAY,
+                               Variant::POOL_COLOR_ARRAY}) {
+        compare(type);
+    }
+}
