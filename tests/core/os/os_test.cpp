@@ -39,9 +39,7 @@ TEST(OS, FeatureTagsInOrder) {
     os.set_has_server_feature_callback(nullptr);
 
     ProjectSettings settings;
-    Vector<String> custom;
-    custom.push_back("debug");
-    settings.set_custom_features(custom);
+    settings.set_setting("_custom_features", "debug");
     EXPECT_TRUE(os.has_feature("debug"));
 }
 
