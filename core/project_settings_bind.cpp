@@ -14,7 +14,7 @@ void ProjectSettings::_add_property_info_bind(const Dictionary& p_info) {
         int64_t type = 0;
     } pinfo;
     pinfo.name = p_info["name"];
-    ERR_FAIL_COND(!props.has(StringName(pinfo.name)));
+    ERR_FAIL_COND(!props.has(pinfo.name));
     pinfo.type = int64_t(p_info["type"]);
     ERR_FAIL_INDEX(pinfo.type, Variant::VARIANT_MAX);
 

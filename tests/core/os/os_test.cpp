@@ -38,6 +38,7 @@ TEST(OS, FeatureTagsInOrder) {
     EXPECT_TRUE(os.has_feature("server"));
     os.set_has_server_feature_callback(nullptr);
 
+    ensure_variant_setup(); // the settings hold values under interned names
     ProjectSettings settings;
     settings.set_setting("_custom_features", "debug");
     EXPECT_TRUE(os.has_feature("debug"));
