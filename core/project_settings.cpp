@@ -62,15 +62,15 @@ bool ProjectSettings::_set(const StringName& p_name, const Variant& p_value) {
         }
     }
 
-    Map<StringName, VariantContainer>::Element* E = props.find(p_name);
-    if (E) {
-        E->get().value = p_value;
+    VariantContainer* existing = props.getptr(p_name);
+    if (existing) {
+        existing->value = p_value;
         return true;
     }
     VariantContainer record;
     record.order = next_order++;
     record.value = p_value;
-    props.insert(p_name, record);
+    props.set(p_name, record);
     return true;
 }
 
@@ -78,15 +78,15 @@ bool ProjectSettings::_get(const StringName& p_name, Variant& r_ret) const {
     MutexGuard guard(lock);
     const StringName* key = &p_name;
     if (!disable_feature_overrides) {
-        const Map<StringName, StringName>::Element* O = feature_overrides.find(p_name);
-        if (O) key = &O->get();
+        const StringName* full_key = feature_overrides.getptr(p_name);
+        if (full_key) key = full_key;
     }
-    const Map<StringName, VariantContainer>::Element* E = props.find(*key);
-    if (!E) {
+    const VariantContainer* setting = props.getptr(*key);
+    if (!setting) {
         WARN_PRINT("Property not found: " + String(*key));
         return false;
     }
-    r_ret = E->get().value;
+    r_ret = setting->value;
     return true;
 }
 
@@ -128,11 +128,11 @@ uint32_t project_setting_usage(const String& p_key, bool p_restart_if_changed) {
 void ProjectSettings::_get_property_list(List<PropertyInfo>* p_list) const {
     MutexGuard guard(lock);
     Vector<_VCSort> records;
-    for (const Map<StringName, VariantContainer>::Element* E = props.front(); E; E = E->next()) {
-        const VariantContainer& v = E->get();
+    for (const StringName* K = props.next(nullptr); K; K = props.next(K)) {
+        const VariantContainer& v = *props.getptr(*K);
         if (v.hide_from_editor) continue;
         _VCSort vc;
-        vc.name = E->key();
+        vc.name = *K;
         vc.type = v.value.get_type();
         vc.order = v.order;
         vc.flags = project_setting_usage(vc.name, v.restart_if_changed);
@@ -165,38 +165,38 @@ void ProjectSettings::_get_property_list(List<PropertyInfo>* p_list) const {
 void ProjectSettings::set_order(const String& p_name_text, int p_order) {
     const StringName p_name(p_name_text);
     ERR_FAIL_NO_SETTING(p_name_text);
-    props[p_name].order = p_order;
+    props.getptr(p_name)->order = p_order;
 }
 
 int ProjectSettings::get_order(const String& p_name_text) const {
     const StringName p_name(p_name_text);
     ERR_FAIL_COND_V_MSG(!props.has(p_name), -1, "Request for nonexistent project setting: " + p_name_text + ".");
-    return props.find(p_name)->get().order;
+    return props.getptr(p_name)->order;
 }
 
 void ProjectSettings::set_builtin_order(const String& p_name_text) {
     const StringName p_name(p_name_text);
     ERR_FAIL_NO_SETTING(p_name_text);
-    VariantContainer& v = props[p_name];
+    VariantContainer& v = *props.getptr(p_name);
     if (v.order >= NO_BUILTIN_ORDER_BASE) v.order = next_builtin_order++;
 }
 
 void ProjectSettings::set_initial_value(const String& p_name_text, const Variant& p_value) {
     const StringName p_name(p_name_text);
     ERR_FAIL_NO_SETTING(p_name_text);
-    props[p_name].initial_value = p_value;
+    props.getptr(p_name)->initial_value = p_value;
 }
 
 void ProjectSettings::set_restart_if_changed(const String& p_name_text, bool p_restart) {
     const StringName p_name(p_name_text);
     ERR_FAIL_NO_SETTING(p_name_text);
-    props[p_name].restart_if_changed = p_restart;
+    props.getptr(p_name)->restart_if_changed = p_restart;
 }
 
 void ProjectSettings::set_hide_from_editor(const String& p_name_text, bool p_hidden) {
     const StringName p_name(p_name_text);
     ERR_FAIL_NO_SETTING(p_name_text);
-    props[p_name].hide_from_editor = p_hidden;
+    props.getptr(p_name)->hide_from_editor = p_hidden;
 }
 
 void ProjectSettings::set_ignore_value_in_docs(const String& p_name_text, bool p_ignore) {
@@ -215,13 +215,13 @@ bool ProjectSettings::get_ignore_value_in_docs(const String& p_name_text) const 
 #undef ERR_FAIL_NO_SETTING
 
 bool ProjectSettings::property_can_revert(const String& p_name) {
-    const Map<StringName, VariantContainer>::Element* E = props.find(StringName(p_name));
-    return E && E->get().initial_value != E->get().value;
+    const VariantContainer* v = props.getptr(StringName(p_name));
+    return v && v->initial_value != v->value;
 }
 
 Variant ProjectSettings::property_get_revert(const String& p_name) {
-    const Map<StringName, VariantContainer>::Element* E = props.find(StringName(p_name));
-    return E ? E->get().initial_value : Variant();
+    const VariantContainer* v = props.getptr(StringName(p_name));
+    return v ? v->initial_value : Variant();
 }
 
 void ProjectSettings::set_custom_property_info(const String& p_prop_text, const PropertyInfo& p_info) {

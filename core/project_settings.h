@@ -11,6 +11,7 @@
 // "user://" paths to the file system and back.
 
 #include "core/class_db.h"
+#include "core/hash_map.h"
 #include "core/map.h"
 #include "core/object.h"
 #include "core/os/mutex.h"
@@ -58,13 +59,18 @@ private:
     int change_countdown = 2;
     int next_order = NO_BUILTIN_ORDER_BASE;
     int next_builtin_order = 0;
-    Map<StringName, VariantContainer> props;
+    // Reads find a setting by the interned name's own hash, with no text
+    // compared, in chains kept to one element on average.
+    template <class V>
+    using NameMap = HashMap<StringName, V, StringName::Hasher, HashMapComparatorDefault<StringName>, 3, 1>;
+
+    NameMap<VariantContainer> props;
     String resource_path;
     Map<StringName, PropertyInfo> custom_property_info;
     bool disable_feature_overrides = false;
     bool using_datapack = false;
     Set<String> custom_features;
-    Map<StringName, StringName> feature_overrides;
+    NameMap<StringName> feature_overrides;
     String project_data_dir_name;
 
     bool _feature_tag_active(const String& p_tag) const;

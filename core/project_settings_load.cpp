@@ -13,8 +13,8 @@
 
 namespace {
 
-// The reader holds one key or value at a time in a buffer indexed by int.
-constexpr uint64_t MAX_SETTINGS_ENTRY_BYTES = 0x7FFFFFFF;
+// The binary reader holds the whole file in one buffer indexed by int.
+constexpr uint64_t MAX_SETTINGS_FILE_BYTES = 0x7FFFFFFF;
 
 // A section name written in quotes (because it holds characters the plain
 // form cannot carry) is read back through the string syntax of values.
@@ -115,41 +115,46 @@ Error ProjectSettings::_load_settings_binary(const String& p_path) {
         ERR_FAIL_V_MSG(ERR_FILE_CORRUPT, "Corrupted header in binary project.binary (not ECFG).");
     }
 
-    // Every count and length is checked against the bytes the file still
-    // holds before anything is sized from it: a damaged file stops here
-    // instead of allocating or looping on what it claims.
-    const uint64_t file_len = f->get_len();
-    auto bytes_left = [&]() -> uint64_t {
-        uint64_t pos = f->get_position();
-        return pos < file_len ? file_len - pos : 0;
-    };
-    ERR_FAIL_COND_V_MSG(bytes_left() < 4, ERR_FILE_CORRUPT,
-                        "Corrupted binary project settings '" + p_path + "': the entry count is missing.");
-    const uint32_t count = f->get_32();
+    // The entries are read in one piece and walked in memory.
+    const uint64_t rest_len = f->get_len() - f->get_position();
+    ERR_FAIL_COND_V_MSG(rest_len > MAX_SETTINGS_FILE_BYTES, ERR_FILE_CORRUPT,
+                        "Binary project settings '" + p_path + "' are too large to be read.");
+    Vector<uint8_t> data;
+    data.resize(int(rest_len));
+    const uint64_t end = f->get_buffer(data.ptrw(), rest_len);
+    file->close();
+    const uint8_t* bytes = data.ptr();
 
-    Vector<uint8_t> buffer;
+    // Every count and length is checked against the bytes that remain
+    // before it is used: a damaged file stops here instead of reading past
+    // its end or looping on what it claims.
+    uint64_t pos = 0;
+    ERR_FAIL_COND_V_MSG(end - pos < 4, ERR_FILE_CORRUPT,
+                        "Corrupted binary project settings '" + p_path + "': the entry count is missing.");
+    const uint32_t count = decode_uint32(bytes + pos);
+    pos += 4;
+
     for (uint32_t i = 0; i < count; i++) {
-        ERR_FAIL_COND_V_MSG(bytes_left() < 8, ERR_FILE_CORRUPT,
+        ERR_FAIL_COND_V_MSG(end - pos < 8, ERR_FILE_CORRUPT,
                             "Corrupted binary project settings '" + p_path + "': it ends before entry " +
                                 itos(i) + " of " + itos(count) + ".");
-        const uint32_t key_len = f->get_32();
-        ERR_FAIL_COND_V_MSG(key_len > MAX_SETTINGS_ENTRY_BYTES || uint64_t(key_len) + 4 > bytes_left(), ERR_FILE_CORRUPT,
+        const uint32_t key_len = decode_uint32(bytes + pos);
+        pos += 4;
+        ERR_FAIL_COND_V_MSG(uint64_t(key_len) + 4 > end - pos, ERR_FILE_CORRUPT,
                             "Corrupted binary project settings '" + p_path + "': the key of entry " + itos(i) +
                                 " runs past the end.");
-        buffer.resize(int(key_len));
-        f->get_buffer(buffer.ptrw(), key_len);
         String key;
-        key.parse_utf8(reinterpret_cast<const char*>(buffer.ptr()), int(key_len));
+        key.parse_utf8(reinterpret_cast<const char*>(bytes + pos), int(key_len));
+        pos += key_len;
 
-        const uint32_t value_len = f->get_32();
-        ERR_FAIL_COND_V_MSG(value_len > MAX_SETTINGS_ENTRY_BYTES || value_len > bytes_left(), ERR_FILE_CORRUPT,
+        const uint32_t value_len = decode_uint32(bytes + pos);
+        pos += 4;
+        ERR_FAIL_COND_V_MSG(value_len > end - pos, ERR_FILE_CORRUPT,
                             "Corrupted binary project settings '" + p_path + "': the value of '" + key +
                                 "' runs past the end.");
-        buffer.resize(int(value_len));
-        f->get_buffer(buffer.ptrw(), value_len);
-
         Variant value;
-        err = decode_variant(value, buffer.ptr(), int(value_len), nullptr, true);
+        err = decode_variant(value, bytes + pos, int(value_len), nullptr, true);
+        pos += value_len;
         ERR_CONTINUE_MSG(err != OK, "Error decoding property: " + key + ".");
         set(StringName(key), value);
     }
@@ -160,9 +165,9 @@ void ProjectSettings::_convert_to_last_version(int p_from_version) {
     if (p_from_version > 3) return;
     // Input actions were plain event arrays before they had a dead zone.
     MutexGuard guard(lock);
-    for (Map<StringName, VariantContainer>::Element* E = props.front(); E; E = E->next()) {
-        Variant& value = E->get().value;
-        if (!String(E->key()).begins_with("input/") || value.get_type() != Variant::ARRAY) continue;
+    for (const StringName* K = props.next(nullptr); K; K = props.next(K)) {
+        Variant& value = props.getptr(*K)->value;
+        if (!String(*K).begins_with("input/") || value.get_type() != Variant::ARRAY) continue;
         Dictionary action;
         action["deadzone"] = 0.5;
         action["events"] = Array(value);

@@ -65,10 +65,10 @@ Error ProjectSettings::save_custom(const String& p_path, const Map<String, Varia
     Set<_VCSort> ordered;
     if (p_merge_with_current) {
         MutexGuard guard(lock);
-        for (const Map<StringName, VariantContainer>::Element* E = props.front(); E; E = E->next()) {
-            const VariantContainer& v = E->get();
+        for (const StringName* K = props.next(nullptr); K; K = props.next(K)) {
+            const VariantContainer& v = *props.getptr(*K);
             if (v.hide_from_editor) continue;
-            const String key = E->key();
+            const String key = *K;
             if (p_custom.has(key)) continue;
             // Values left at their default stay out of the file.
             if (v.value == v.initial_value) continue;
@@ -81,8 +81,8 @@ Error ProjectSettings::save_custom(const String& p_path, const Map<String, Varia
     for (const Map<String, Variant>::Element* E = p_custom.front(); E; E = E->next()) {
         _VCSort vc;
         vc.name = E->key();
-        const Map<StringName, VariantContainer>::Element* stored = props.find(StringName(vc.name));
-        vc.order = stored ? stored->get().order : NO_ORDER_YET;
+        const VariantContainer* stored = props.getptr(StringName(vc.name));
+        vc.order = stored ? stored->order : NO_ORDER_YET;
         ordered.insert(vc);
     }
 

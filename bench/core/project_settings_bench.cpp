@@ -90,13 +90,12 @@ const SettingsBenchFiles& settings_bench_files() {
     return files;
 }
 
+// The engine's defaults and 1,000 settings more; freed by the caller, since
+// only one store may exist at a time.
 ProjectSettings* settings_bench_store() {
     ensure_settings_bench_setup();
-    static ProjectSettings* ps = [] {
-        ProjectSettings* made = memnew(ProjectSettings);
-        for (int i = 0; i < 1000; i++) made->set(StringName(settings_bench_key(i)), settings_bench_value(i));
-        return made;
-    }();
+    ProjectSettings* ps = memnew(ProjectSettings);
+    for (int i = 0; i < 1000; i++) ps->set(StringName(settings_bench_key(i)), settings_bench_value(i));
     return ps;
 }
 
@@ -107,6 +106,7 @@ void BM_ProjectSettings_get_interned(benchmark::State& state) {
         Variant v = ps->get(key);
         benchmark::DoNotOptimize(v);
     }
+    memdelete(ps);
 }
 
 void BM_UnorderedMap_find_string(benchmark::State& state) {
@@ -170,23 +170,23 @@ void BM_ProjectSettings_load_binary_10k(benchmark::State& state) {
     }
 }
 
-// The peer: the same values, already in memory, decoded one by one.
+// The peer: the same file read and its values decoded, nothing stored.
 void BM_DecodeVariant_values_10k(benchmark::State& state) {
-    ensure_settings_bench_setup();
-    std::vector<std::vector<uint8_t>> encoded;
-    for (int i = 0; i < SETTINGS_COUNT; i++) {
-        int len = 0;
-        Variant v = settings_bench_value(i);
-        encode_variant(v, nullptr, len, true);
-        std::vector<uint8_t> bytes(size_t(len), 0);
-        encode_variant(v, bytes.data(), len, true);
-        encoded.push_back(bytes);
-    }
+    const SettingsBenchFiles& files = settings_bench_files();
     for (auto _ : state) {
-        for (const std::vector<uint8_t>& bytes : encoded) {
+        FileAccess* f = FileAccess::open(files.binary_path, FileAccess::READ);
+        std::vector<uint8_t> bytes(size_t(f->get_len()));
+        f->get_buffer(bytes.data(), bytes.size());
+        memdelete(f);
+        size_t pos = 8;
+        while (pos + 8 <= bytes.size()) {
+            pos += 4 + decode_uint32(bytes.data() + pos); // the key, skipped
+            const uint32_t len = decode_uint32(bytes.data() + pos);
+            pos += 4;
             Variant value;
-            decode_variant(value, bytes.data(), int(bytes.size()), nullptr, true);
+            decode_variant(value, bytes.data() + pos, int(len), nullptr, true);
             benchmark::DoNotOptimize(value);
+            pos += len;
         }
     }
 }
