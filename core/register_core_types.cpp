@@ -17,6 +17,7 @@
 #include "core/os/main_loop.h"
 #include "core/os/time.h"
 #include "core/pool_vector.h"
+#include "core/project_settings.h"
 #include "core/reference.h"
 #include "core/script_language.h"
 #include "core/string_name.h"
@@ -62,11 +63,14 @@ void register_core_types() {
     ClassDB::register_class<ConfigFile>();
     ClassDB::register_class<Expression>();
     ClassDB::register_class<TriangleMesh>();
+    ClassDB::register_class<ProjectSettings>();
 }
 
 void register_core_singletons() {
     Engine* engine = Engine::get_singleton();
     if (!engine) return;
+    if (ProjectSettings::get_singleton())
+        engine->add_singleton(Engine::Singleton("ProjectSettings", ProjectSettings::get_singleton()));
     engine->add_singleton(Engine::Singleton("TranslationServer", TranslationServer::get_singleton()));
     engine->add_singleton(Engine::Singleton("Time", Time::get_singleton()));
 }

@@ -38,10 +38,9 @@ TEST(OS, FeatureTagsInOrder) {
     EXPECT_TRUE(os.has_feature("server"));
     os.set_has_server_feature_callback(nullptr);
 
+    ensure_variant_setup(); // the settings hold values under interned names
     ProjectSettings settings;
-    Vector<String> custom;
-    custom.push_back("debug");
-    settings.set_custom_features(custom);
+    settings.set_setting("_custom_features", "debug");
     EXPECT_TRUE(os.has_feature("debug"));
 }
 
