@@ -59,6 +59,7 @@ void Player::Close() {
     dialogs.clear();
     if (Host) Host->Session->Close();
     Host.reset();
+    hdSurface.reset();
 }
 
 void Player::flushAudio() {
@@ -117,6 +118,8 @@ vk::Error Player::Boot(const PlayerConfig& config) {
     ui.HUD = [this](const std::string& t) { emit({{"type", "status"}, {"text", t}}); };
     ui.ShowStage = [this] { emit({{"type", "stage"}}); };
     Host = NewGameHost(playerFiles(*this, config.Index), Audio, ui);
+    artworkAsync = !config.Testing && !config.HDSync;
+    attachArtwork(config.HDPack, config.VectorUI);
     Session& s = *Host->Session;
     s.PuppetCtrl->TimedSubtitles = config.TimedSubtitles;
     s.PictureMode = "sharp";

@@ -159,6 +159,10 @@ public:
     vk::Result<PlayerValue> dialog(const std::string& kind, const std::string& text, const std::string& value);
     vk::Error menuCommand(const PlayerCommand& cmd);
     std::pair<double, double> assistedPoint(double x, double y, double radius);
+    void attachArtwork(const std::string& hdRoot, const std::string& vectorRoot);
+    // The accumulated tick and render times in milliseconds; resets both.
+    PlayerValue Timings();
+    bool profiling = false;
     std::string targetLabel(double x, double y);
 
     // --- saving
@@ -186,6 +190,12 @@ private:
     void pause(bool on);
     void startKeyTask(const std::string& key, bool special);
     bool inputReady() const { return Host && Ready && !Paused; }
+    vk::Error artwork(const PlayerCommand& cmd);
+
+    std::unique_ptr<HDSurface> hdSurface; // shown by the presenter and the viewer
+    std::string artworkKey = std::string(1, '\0');
+    bool artworkAsync = false;
+    int64_t profileTick = 0, profileRender = 0; // nanoseconds
 
     bool pauseOwned = false;
     bool busy = false;

@@ -89,6 +89,7 @@ vk::Error Player::Command(const PlayerCommand& cmd) {
         Host->Director->PuppetView->Wide = cmd.On;
         return {};
     }
+    if (a == "artwork") return artwork(cmd);
     if (a == "autosave_enabled") {
         autosaveDisabled = !cmd.On;
         checkpointPending = false;

@@ -65,14 +65,21 @@ vk::Error Player::Tick(double dt) {
     }
     if (!Host || Paused) return {};
     if (!std::isfinite(dt) || dt < 0) return vk::Error::New("invalid frame duration");
+    const auto start = std::chrono::steady_clock::now();
     now += dt;
     ScreenDirector& d = *Host->Director;
     if (d.Screen->HD != nullptr && d.Screen->HD->Service()) d.Screen->Invalidate();
     if (vk::Error err = d.Tick(now).err) return err;
     pump(true);
+    const auto renderStart = std::chrono::steady_clock::now();
     if (vk::Error err = d.Render(*Context)) return err;
     serviceCheckpoint(dt);
     if (++achievementPoll >= kPollTicks && Ready) achievementPoll = 0;
+    if (profiling) {
+        using std::chrono::nanoseconds;
+        profileTick += std::chrono::duration_cast<nanoseconds>(renderStart - start).count();
+        profileRender += std::chrono::duration_cast<nanoseconds>(std::chrono::steady_clock::now() - renderStart).count();
+    }
     return {};
 }
 

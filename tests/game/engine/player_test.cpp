@@ -254,6 +254,26 @@ TEST(Player, CheckpointAutosavesAfterHalfASecondOfQuiet) {
     EXPECT_EQ(r.bridge->written.count("autosave:harbour 2025-03-09-17-05-42"), 1u);
 }
 
+TEST(Player, ArtworkThatCannotOpenIsReportedAndChangesRenderAtOnce) {
+    PlayerRig r;
+    r.config.HDPack = "/packs/none";
+    r.config.VectorUI = "/packs/vector";
+    r.boot();
+    const Events e = r.take();
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e.front()["text"].get<std::string>().rfind("HD pack unavailable: ", 0), 0u) << e.front().dump();
+    for (const PlayerValue& v : e)
+        EXPECT_EQ(v.value("text", "").find("SVG interface"), std::string::npos) << "no rasteriser: passed over";
+    r.tick();
+    (void)r.p->TakeFrame();
+    r.take();
+    ASSERT_FALSE(r.command({{"action", "artwork"}, {"value", {{"hd_pack", "/packs/none"}, {"vector_ui", "/packs/vector"}}}}));
+    EXPECT_TRUE(r.take().empty()) << "the same roots again do nothing";
+    EXPECT_FALSE(r.p->TakeFrame());
+    ASSERT_FALSE(r.command({{"action", "artwork"}, {"value", "not an object"}}));
+    EXPECT_TRUE(r.p->TakeFrame()) << "new roots render at once";
+}
+
 TEST(Player, RepliesAndTheirText) {
     struct Case {
         PlayerValue v;
