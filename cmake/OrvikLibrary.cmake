@@ -107,7 +107,7 @@ function(orvik_test_executable target name srcs test_deps batch pch no_unity)
     add_executable(${target} ${srcs})
     target_link_libraries(${target} PRIVATE ${name} orvik_test_support ${test_deps}
         GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_options(${target} PRIVATE ${ORVIK_WARNINGS})
+    target_compile_options(${target} PRIVATE ${ORVIK_WARNINGS} $<$<CONFIG:Test>:${ORVIK_TEST_PROGRAM_OPT}>)
     target_compile_definitions(${target} PRIVATE
         ORVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         ORVIK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
@@ -128,6 +128,7 @@ function(orvik_bench_for name rel bench_deps batch pch)
     endif()
     add_executable(bench_${name} ${bsrcs})
     target_link_libraries(bench_${name} PRIVATE ${name} ${bench_deps} benchmark::benchmark benchmark::benchmark_main)
+    target_compile_options(bench_${name} PRIVATE $<$<CONFIG:Test>:${ORVIK_TEST_PROGRAM_OPT}>)
     orvik_build_fast(bench_${name} BATCH ${batch} PCH <benchmark/benchmark.h> ${pch})
     # All benchmark programs side by side at the build root, where scripts/bench runs them.
     set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})

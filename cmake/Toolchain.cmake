@@ -12,6 +12,9 @@ endif()
 set(ORVIK_TEST_DEBUG "-g1" CACHE STRING "Debug information of the test configuration")
 set(CMAKE_CXX_FLAGS_TEST "-O1 ${ORVIK_TEST_DEBUG}" CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_TEST "-O1 ${ORVIK_TEST_DEBUG}" CACHE STRING "" FORCE)
+# The test, benchmark and fuzz programs' own files: -Og compiles in half the
+# time of -O1 under the sanitizers; the code under test keeps -O1.
+set(ORVIK_TEST_PROGRAM_OPT "-Og" CACHE STRING "Optimisation of test programs' own files (Test configuration)")
 set(CMAKE_EXE_LINKER_FLAGS_TEST "" CACHE STRING "" FORCE)
 set(CMAKE_STATIC_LINKER_FLAGS_TEST "" CACHE STRING "" FORCE)
 

@@ -202,10 +202,10 @@ Error AudioDriverPulseAudio::init_device() {
     print_verbose("PulseAudio: audio buffer frames: " + itos(latency_frames) + " calculated output latency: " +
                   itos(int64_t(latency_frames) * 1000 / output_rate) + "ms");
 
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16LE;
-    spec.channels = playback_map.channels;
-    spec.rate = output_rate;
+    pa_sample_spec sample;
+    sample.format = PA_SAMPLE_S16LE;
+    sample.channels = playback_map.channels;
+    sample.rate = output_rate;
     playback_map.map[0] = PA_CHANNEL_POSITION_FRONT_LEFT;
     playback_map.map[1] = PA_CHANNEL_POSITION_FRONT_RIGHT;
     playback_map.map[2] = PA_CHANNEL_POSITION_FRONT_CENTER;
@@ -215,7 +215,7 @@ Error AudioDriverPulseAudio::init_device() {
     playback_map.map[6] = PA_CHANNEL_POSITION_SIDE_LEFT;
     playback_map.map[7] = PA_CHANNEL_POSITION_SIDE_RIGHT;
 
-    playback_stream = pulse().stream_new(pulse_context, "Sound", &spec, &playback_map);
+    playback_stream = pulse().stream_new(pulse_context, "Sound", &sample, &playback_map);
     if (!playback_stream) {
         ERR_PRINT("PulseAudio: pa_stream_new error: " + context_error_text());
         ERR_FAIL_V(ERR_CANT_OPEN);
@@ -504,10 +504,10 @@ Error AudioDriverPulseAudio::capture_init_device() {
     }
     print_verbose("PulseAudio: detected " + itos(record_map.channels) + " input channels");
 
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16LE;
-    spec.channels = record_map.channels;
-    spec.rate = output_rate;
+    pa_sample_spec sample;
+    sample.format = PA_SAMPLE_S16LE;
+    sample.channels = record_map.channels;
+    sample.rate = output_rate;
     unsigned int input_frames = closest_power_of_2(30u * output_rate / 1000u);
     if (input_frames == 0) input_frames = 1;
     pa_buffer_attr attr;
@@ -517,7 +517,7 @@ Error AudioDriverPulseAudio::capture_init_device() {
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
 
-    record_stream = pulse().stream_new(pulse_context, "Record", &spec, &record_map);
+    record_stream = pulse().stream_new(pulse_context, "Record", &sample, &record_map);
     if (!record_stream) {
         ERR_PRINT("PulseAudio: pa_stream_new error: " + context_error_text());
         ERR_FAIL_V(ERR_CANT_OPEN);

@@ -59,6 +59,13 @@ struct Expr {
     BinaryOp Op = BinaryOp::None;
     mutable VarCache var_cache;
     mutable CallCache call_cache;
+
+    // Out of line: the implicit destructor of a recursive tree is large,
+    // and every file that holds an expression would compile its own copy.
+    Expr();
+    ~Expr();
+    Expr(Expr&&) noexcept;
+    Expr& operator=(Expr&&) noexcept;
 };
 
 using ExprList = std::vector<std::unique_ptr<Expr>>;
@@ -98,6 +105,11 @@ struct Stmt {
     StmtList Body, Else;
     std::vector<Case> Cases;
     mutable VarCache var_cache; // for Name
+
+    Stmt();
+    ~Stmt();
+    Stmt(Stmt&&) noexcept;
+    Stmt& operator=(Stmt&&) noexcept;
 };
 
 struct Handler {

@@ -46,13 +46,13 @@ std::string SpriteFromPixels(int width, int height, const std::vector<int>& pixe
     return SpriteRuns(height, width, rows, originY, originX);
 }
 
-std::string CastPoseContainer(const CastPoseSpec& p) {
+std::string CastPoseContainer(const CastPosePlan& p) {
     Blob b;
     for (size_t m = 0; m < p.play.size(); ++m) b.i16(46 + 2 * m, p.play[m]);
     b.i16(112, p.playCount.value_or(static_cast<int>(p.play.size())));
     b.i32(114, static_cast<int64_t>(p.frames.size()));
     for (size_t k = 0; k < p.frames.size(); ++k) {
-        const CastFrameSpec& f = p.frames[k];
+        const CastFramePlan& f = p.frames[k];
         const size_t rec = 118 + 44 * k;
         b.i32(rec, f.location).i16(rec + 8, f.step).i16(rec + 10, f.direction).i16(rec + 40, f.angle);
         b.i16(rec + 42, f.scale);
@@ -65,7 +65,7 @@ CastWriter::CastWriter(ByteOrder order) : w_(order) {
     w_.add("");
 }
 
-CastWriter& CastWriter::member(const std::string& name, const std::vector<CastPoseSpec>& poses) {
+CastWriter& CastWriter::member(const std::string& name, const std::vector<CastPosePlan>& poses) {
     Blob m;
     m.i32(38, 60 + static_cast<int64_t>(members_.size()))
         .pstr(42, name)
@@ -88,13 +88,13 @@ std::string CastWriter::build() {
 }
 
 std::string CastFile(ByteOrder order,
-                     const std::vector<std::pair<std::string, std::vector<CastPoseSpec>>>& members) {
+                     const std::vector<std::pair<std::string, std::vector<CastPosePlan>>>& members) {
     CastWriter w(order);
     for (const auto& [name, poses] : members) w.member(name, poses);
     return w.build();
 }
 
-std::string ShopStateContainer(const ShopStateSpec& st) {
+std::string ShopStateContainer(const ShopStatePlan& st) {
     Blob b;
     for (size_t m = 0; m < st.play.size(); ++m) b.i16(46 + 2 * m, st.play[m]);
     b.i16(112, st.playCount.value_or(static_cast<int>(st.play.size())));
@@ -111,7 +111,7 @@ ShopWriter::ShopWriter(ByteOrder order) : w_(order) {
     w_.add("");
 }
 
-ShopWriter& ShopWriter::group(const std::string& name, const std::vector<ShopStateSpec>& states) {
+ShopWriter& ShopWriter::group(const std::string& name, const std::vector<ShopStatePlan>& states) {
     Blob g;
     g.i32(38, 70 + static_cast<int64_t>(groups_.size()))
         .pstr(42, name)

@@ -43,18 +43,18 @@ std::string SpriteFromPixels(int width, int height, const std::vector<int>& pixe
 
 // Cast files. A frame names its sprite slot, its step, direction, angle and
 // reference scale; a pose's play list holds 1-based step numbers.
-struct CastFrameSpec {
+struct CastFramePlan {
     int64_t location, step, direction, angle, scale;
 };
 
-struct CastPoseSpec {
+struct CastPosePlan {
     std::string name;
-    std::vector<CastFrameSpec> frames;
+    std::vector<CastFramePlan> frames;
     std::vector<int> play;
     std::optional<int> playCount; // defaults to play.size()
 };
 
-std::string CastPoseContainer(const CastPoseSpec& pose);
+std::string CastPoseContainer(const CastPosePlan& pose);
 
 class CastWriter {
 public:
@@ -62,7 +62,7 @@ public:
     // Any slot (a sprite, a script); gives its number.
     int add(std::string_view data) { return w_.add(data); }
     // A member with its poses; its script slot is 60 + its index.
-    CastWriter& member(const std::string& name, const std::vector<CastPoseSpec>& poses);
+    CastWriter& member(const std::string& name, const std::vector<CastPosePlan>& poses);
     // The head goes into slot 0: the test palette, main script slot 5 and
     // the member table.
     std::string build();
@@ -73,29 +73,29 @@ private:
 };
 
 std::string CastFile(ByteOrder order,
-                     const std::vector<std::pair<std::string, std::vector<CastPoseSpec>>>& members);
+                     const std::vector<std::pair<std::string, std::vector<CastPosePlan>>>& members);
 
 // Shop files. A frame names its sprite slot, heading and reference scale; a
 // state's play list holds 1-based frame numbers.
-struct ShopFrameSpec {
+struct ShopFramePlan {
     int64_t sprite, degrees, scale;
 };
 
-struct ShopStateSpec {
+struct ShopStatePlan {
     std::string identifier;
-    std::vector<ShopFrameSpec> frames;
+    std::vector<ShopFramePlan> frames;
     std::vector<int> play;
     std::optional<int> playCount; // defaults to play.size()
 };
 
-std::string ShopStateContainer(const ShopStateSpec& state);
+std::string ShopStateContainer(const ShopStatePlan& state);
 
 class ShopWriter {
 public:
     explicit ShopWriter(ByteOrder order = ByteOrder::Little);
     int add(std::string_view data) { return w_.add(data); }
     // A prop group with its states; its script slot is 70 + its index.
-    ShopWriter& group(const std::string& name, const std::vector<ShopStateSpec>& states);
+    ShopWriter& group(const std::string& name, const std::vector<ShopStatePlan>& states);
     // The head goes into slot 0: the version, the test palette, main script
     // slot 12, the reference name "Toys" and the group table.
     std::string build(int32_t version = 4);

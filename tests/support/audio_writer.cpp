@@ -27,7 +27,7 @@ ByteWriter& bank_name_field(ByteWriter& w, std::string_view name, size_t width) 
 }
 
 std::string bank_loop_table(ByteOrder order, const std::vector<int16_t>& play,
-                            const std::vector<BankChunkSpec>& chunks) {
+                            const std::vector<BankChunkPlan>& chunks) {
     ByteWriter w(order);
     w.zeros(4).i16(static_cast<int16_t>(play.size()));
     for (int i = 0; i < 130; ++i) w.i16(i < static_cast<int>(play.size()) ? play[i] : 0);
@@ -36,7 +36,7 @@ std::string bank_loop_table(ByteOrder order, const std::vector<int16_t>& play,
     return w.str();
 }
 
-std::string bank_one_shot_table(ByteOrder order, const std::vector<BankChunkSpec>& chunks, size_t follow,
+std::string bank_one_shot_table(ByteOrder order, const std::vector<BankChunkPlan>& chunks, size_t follow,
                                 const std::vector<std::string>& follows) {
     ByteWriter w(order);
     w.zeros(4).i32(static_cast<int32_t>(chunks.size()));

@@ -27,18 +27,18 @@ std::string bank_head(ByteOrder order, int version, int32_t loops, int32_t singl
 // A name field: a length byte, the name, zeros up to `width`.
 ByteWriter& bank_name_field(ByteWriter& w, std::string_view name, size_t width);
 
-struct BankChunkSpec {
+struct BankChunkPlan {
     int32_t loc;
     std::string name;
 };
 
 // A loop table: the play order (chunk numbers from 1) and the chunks.
 std::string bank_loop_table(ByteOrder order, const std::vector<int16_t>& play,
-                            const std::vector<BankChunkSpec>& chunks);
+                            const std::vector<BankChunkPlan>& chunks);
 
 // A one-shot table; with `follow` > 0 each record also has a follow-name
 // field of that width.
-std::string bank_one_shot_table(ByteOrder order, const std::vector<BankChunkSpec>& chunks, size_t follow = 0,
+std::string bank_one_shot_table(ByteOrder order, const std::vector<BankChunkPlan>& chunks, size_t follow = 0,
                                 const std::vector<std::string>& follows = {});
 
 } // namespace orvik::test

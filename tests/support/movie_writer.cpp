@@ -23,7 +23,7 @@ std::string MovieField(std::string_view s) {
     return MovieField(static_cast<uint8_t>(s.size()), s);
 }
 
-std::string MovieSegment(ByteOrder order, const MovieSegmentSpec& s) {
+std::string MovieSegment(ByteOrder order, const MovieSegmentPlan& s) {
     ByteWriter w(order);
     if (order == ByteOrder::Big) {
         w.u16(static_cast<uint16_t>(s.version)).zeros(22);
@@ -36,7 +36,7 @@ std::string MovieSegment(ByteOrder order, const MovieSegmentSpec& s) {
     w.i32(s.sounds).i32(s.bed).i32(s.cues);
     for (int i = 0; i < 2048; ++i) w.u8(static_cast<uint8_t>(i));
     w.zeros(4).i16(s.height).i16(s.width).zeros(4).i32(static_cast<int32_t>(s.frames.size()));
-    for (const MovieFrameSpec& f : s.frames) {
+    for (const MovieFramePlan& f : s.frames) {
         w.zeros(8).i16(f.height).i16(f.width).i32(f.image).i32(f.click).zeros(6);
         movieName16(w, f.name);
     }
@@ -44,13 +44,13 @@ std::string MovieSegment(ByteOrder order, const MovieSegmentSpec& s) {
 }
 
 std::string MovieClickRegion(ByteOrder order, int16_t type, int32_t hold, uint8_t flags,
-                             const std::vector<MovieRegionSpec>& regions, int32_t claimed, size_t length,
+                             const std::vector<MovieRegionPlan>& regions, int32_t claimed, size_t length,
                              const std::string& sound, const std::string& event, const std::string& target) {
     ByteWriter w(order);
     w.i16(type).i32(hold).u8(flags).zeros(11);
     w.bytes(sound).bytes(event).bytes(target);
     w.zeros(1090 - w.size()).i32(claimed >= 0 ? claimed : static_cast<int32_t>(regions.size()));
-    for (const MovieRegionSpec& r : regions) {
+    for (const MovieRegionPlan& r : regions) {
         w.i16(r.type).zeros(6).i16(r.y0).i16(r.x0).i16(r.y1).i16(r.x1);
         w.bytes(r.sound).bytes(r.event).bytes(r.target);
     }

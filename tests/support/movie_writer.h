@@ -22,18 +22,18 @@ namespace orvik::test {
 std::string MovieField(std::string_view s);
 std::string MovieField(uint8_t length, std::string_view chars);
 
-struct MovieFrameSpec {
+struct MovieFramePlan {
     int32_t image = 1; // relative slot of the picture
     int32_t click = 0; // relative slot of the click-region record, 0 for none
     std::string name = "f";
     int16_t height = 100, width = 200;
 };
 
-struct MovieSegmentSpec {
+struct MovieSegmentPlan {
     int version = 4;
     int32_t next = 0; // slot of the next segment, 0 ends the chain
     int32_t sounds = 0, bed = 0, cues = 0; // relative slots of the tables
-    std::vector<MovieFrameSpec> frames;
+    std::vector<MovieFramePlan> frames;
     int32_t flags = 0x101;
     int32_t minHold = 5;
     int16_t originX = -3, originY = 40;
@@ -41,10 +41,10 @@ struct MovieSegmentSpec {
     std::string action1 = "act1", action2 = "act2";
 };
 
-std::string MovieSegment(ByteOrder order, const MovieSegmentSpec& s);
+std::string MovieSegment(ByteOrder order, const MovieSegmentPlan& s);
 
 // A clickable region; the three texts are whole 16-byte fields (MovieField).
-struct MovieRegionSpec {
+struct MovieRegionPlan {
     int16_t type = 0;
     int16_t y0 = 0, x0 = 0, y1 = 0, x1 = 0;
     std::string sound = MovieField(""), event = MovieField(""), target = MovieField("");
@@ -55,7 +55,7 @@ struct MovieRegionSpec {
 // target fields, then the regions. `claimed` overrides the region count;
 // `length` cuts or pads the record.
 std::string MovieClickRegion(ByteOrder order, int16_t type, int32_t hold, uint8_t flags,
-                             const std::vector<MovieRegionSpec>& regions, int32_t claimed = -1, size_t length = 0,
+                             const std::vector<MovieRegionPlan>& regions, int32_t claimed = -1, size_t length = 0,
                              const std::string& sound = MovieField(""), const std::string& event = MovieField(""),
                              const std::string& target = MovieField(""));
 

@@ -2,7 +2,7 @@
 
 namespace orvik::test {
 
-Blob PuppetHead(ByteOrder order, const std::vector<PuppetLineSpec>& lines, std::string_view palette,
+Blob PuppetHead(ByteOrder order, const std::vector<PuppetLinePlan>& lines, std::string_view palette,
                 const std::array<std::pair<int64_t, int64_t>, 4>& idle, int64_t band, std::string_view name) {
     Blob h(0, order);
     h.version(4).bytes(58, palette);

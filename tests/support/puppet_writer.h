@@ -20,7 +20,7 @@
 
 namespace orvik::test {
 
-struct PuppetLineSpec {
+struct PuppetLinePlan {
     std::string ident, raw;
     int64_t stance = 0, audio = 0, anim = 0;
 };
@@ -32,7 +32,7 @@ struct PuppetLayerPose {
 
 // The head container: palette, idle timers (min at 2106, max at 2122),
 // band slot, the puppet's name and its lines.
-Blob PuppetHead(ByteOrder order, const std::vector<PuppetLineSpec>& lines, std::string_view palette,
+Blob PuppetHead(ByteOrder order, const std::vector<PuppetLinePlan>& lines, std::string_view palette,
                 const std::array<std::pair<int64_t, int64_t>, 4>& idle, int64_t band,
                 std::string_view name = "Marina");
 
@@ -56,7 +56,7 @@ public:
     ByteOrder order() const { return w_.order(); }
     // Any slot from 4 on; gives its number.
     int add(std::string_view data) { return w_.add(data); }
-    PuppetWriter& line(PuppetLineSpec line) {
+    PuppetWriter& line(PuppetLinePlan line) {
         lines_.push_back(std::move(line));
         return *this;
     }
@@ -88,7 +88,7 @@ public:
 
 private:
     ContainerWriter w_;
-    std::vector<PuppetLineSpec> lines_;
+    std::vector<PuppetLinePlan> lines_;
     std::vector<std::pair<std::string, int64_t>> scripts_;
     std::vector<int64_t> stances_;
     int64_t band_ = 1;

@@ -4,7 +4,7 @@
 
 namespace orvik::test {
 
-void PutStarRecord(Blob& table, int k, const StarSpec& first, const StarSpec& second, int route) {
+void PutStarRecord(Blob& table, int k, const StarPlan& first, const StarPlan& second, int route) {
     const size_t rec = 8 + 54 * static_cast<size_t>(k);
     table.i16(rec + 4, first.rot).i16(rec + 6, first.x).i16(rec + 8, first.z).i16(rec + 10, first.y);
     table.pstr(rec + 12, first.id);
@@ -14,7 +14,7 @@ void PutStarRecord(Blob& table, int k, const StarSpec& first, const StarSpec& se
     table.resize(std::max(table.size(), rec + 54));
 }
 
-std::string StarPathContainer(int32_t version, const std::vector<StarPathPointSpec>& points) {
+std::string StarPathContainer(int32_t version, const std::vector<StarPathPointPlan>& points) {
     const size_t count_at = version == 1 ? 0 : 8;
     const size_t first = version == 1 ? 16 : 20;
     Blob b;

@@ -15,23 +15,23 @@
 namespace orvik::test {
 
 // A star as a set file stores it: heading, then X, Z and Y (Y the height).
-struct StarSpec {
+struct StarPlan {
     int rot = 0, x = 0, z = 0, y = 0;
     std::string id;
 };
 
 // Writes star record k (two stars joined by the route in slot `route`) of
 // a star table whose count is at 0.
-void PutStarRecord(Blob& table, int k, const StarSpec& first, const StarSpec& second, int route);
+void PutStarRecord(Blob& table, int k, const StarPlan& first, const StarPlan& second, int route);
 
 // One point of a star path as stored: X, Z, Y and the distance from the
 // previous point.
-struct StarPathPointSpec {
+struct StarPathPointPlan {
     int x = 0, z = 0, y = 0, fromPrev = 0;
 };
 
 // A route container: for version 1 the count at 0 and the points from 16;
 // for later versions the count at 8 and the points from 20.
-std::string StarPathContainer(int32_t version, const std::vector<StarPathPointSpec>& points);
+std::string StarPathContainer(int32_t version, const std::vector<StarPathPointPlan>& points);
 
 } // namespace orvik::test

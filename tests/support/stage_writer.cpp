@@ -34,12 +34,12 @@ struct Fields {
 
 } // namespace
 
-std::string StageRegions(int32_t version, const std::vector<StageRegionSpec>& regions) {
+std::string StageRegions(int32_t version, const std::vector<StageRegionPlan>& regions) {
     const size_t start = version == 1 ? 4 : 1032;
     Fields d;
     d.put(start - 4, static_cast<int64_t>(regions.size()), 4);
     for (size_t j = 0; j < regions.size(); ++j) {
-        const StageRegionSpec& g = regions[j];
+        const StageRegionPlan& g = regions[j];
         const size_t rec = start + 32 * j;
         d.put(rec + 4, g.top, 2);
         d.put(rec + 6, g.left, 2);
@@ -68,7 +68,7 @@ std::string StageWriter::head() const {
     h.pstr(at.refName, ref_);
     h.put(at.count, static_cast<int64_t>(flats_.size()), 4);
     for (size_t i = 0; i < flats_.size(); ++i) {
-        const StageFlatSpec& f = flats_[i];
+        const StageFlatPlan& f = flats_[i];
         const size_t rec = at.first + at.record * i;
         if (version_ == 1) {
             h.put(rec, f.script, 4);

@@ -20,7 +20,7 @@
 
 namespace orvik::test {
 
-struct StageFlatSpec {
+struct StageFlatPlan {
     std::string name;
     int64_t script = -1;                          // slot of the flat's script
     int64_t frame = -1;                           // slot of its picture
@@ -28,14 +28,14 @@ struct StageFlatSpec {
     int64_t width = 0, height = 0, condition = 0; // the later layout only
 };
 
-struct StageRegionSpec {
+struct StageRegionPlan {
     int64_t top = 0, left = 0, bottom = 0, right = 0;
     int64_t script = -1; // slot of the region's script
     std::string name;
 };
 
 // The data of a flat's region container for a stage version.
-std::string StageRegions(int32_t version, const std::vector<StageRegionSpec>& regions);
+std::string StageRegions(int32_t version, const std::vector<StageRegionPlan>& regions);
 
 class StageWriter {
 public:
@@ -61,7 +61,7 @@ public:
         height_ = height;
         return *this;
     }
-    StageWriter& flat(StageFlatSpec flat) {
+    StageWriter& flat(StageFlatPlan flat) {
         flats_.push_back(std::move(flat));
         return *this;
     }
@@ -77,7 +77,7 @@ private:
     std::string palette_ = std::string(2048, '\0');
     std::string ref_;
     int64_t width_ = 512, height_ = 384;
-    std::vector<StageFlatSpec> flats_;
+    std::vector<StageFlatPlan> flats_;
 };
 
 } // namespace orvik::test

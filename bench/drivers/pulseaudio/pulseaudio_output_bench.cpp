@@ -89,10 +89,10 @@ static void BM_PaSimpleWritePeer(benchmark::State& state) {
         state.SkipWithError("PulseAudio is not available");
         return;
     }
-    pa_sample_spec spec = {PA_SAMPLE_S16LE, RATE, 2};
+    pa_sample_spec format = {PA_SAMPLE_S16LE, RATE, 2};
     int error = 0;
     pa_simple* simple =
-        pa_simple_new(nullptr, "peer", PA_STREAM_PLAYBACK, nullptr, "Sound", &spec, nullptr, nullptr, &error);
+        pa_simple_new(nullptr, "peer", PA_STREAM_PLAYBACK, nullptr, "Sound", &format, nullptr, nullptr, &error);
     if (!simple) {
         state.SkipWithError("pa_simple_new failed");
         return;

@@ -174,9 +174,9 @@ struct MovieBench {
     std::vector<uint8_t> rgba = std::vector<uint8_t>(4 * 512 * 384);
     MovieBench() {
         orvik::test::ContainerWriter w;
-        orvik::test::MovieSegmentSpec spec;
-        for (int i = 0; i < kMovieFrames; ++i) spec.frames.push_back({1 + i, 0, "f" + std::to_string(i), 384, 512});
-        w.add(orvik::test::MovieSegment(orvik::test::ByteOrder::Little, spec));
+        orvik::test::MovieSegmentPlan plan;
+        for (int i = 0; i < kMovieFrames; ++i) plan.frames.push_back({1 + i, 0, "f" + std::to_string(i), 384, 512});
+        w.add(orvik::test::MovieSegment(orvik::test::ByteOrder::Little, plan));
         for (int i = 0; i < kMovieFrames; ++i) {
             pictures.push_back(orvik::test::LiteralFrame(512, 384, static_cast<uint8_t>(i * 3)));
             w.add(pictures.back());

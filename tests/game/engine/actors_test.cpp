@@ -14,7 +14,7 @@
 namespace engine::test {
 namespace {
 
-using orvik::test::CastPoseSpec;
+using orvik::test::CastPosePlan;
 using orvik::test::CastWriter;
 
 // Each sprite is 4 × 4 of one palette index with its origin at the middle
@@ -30,8 +30,8 @@ struct People {
         };
         const int stand = solid(kStand), f64 = solid(kFace64), f250 = solid(kFace250), f128 = solid(kFace128);
         const int step1 = solid(kStep1), holed = solid(kHoled, {5});
-        w.member("Marina", {CastPoseSpec{"stand", {{stand, 0, 0, 0, 100}}, {}, {}},
-                            CastPoseSpec{"walk",
+        w.member("Marina", {CastPosePlan{"stand", {{stand, 0, 0, 0, 100}}, {}, {}},
+                            CastPosePlan{"walk",
                                          {{f64, 0, 0, 64, 100},
                                           {f250, 0, 0, 250, 100},
                                           {f128, 0, 0, 128, 100},
@@ -39,10 +39,10 @@ struct People {
                                          {},
                                          {}},
                             // Frames without a step: no steps, an empty play list.
-                            CastPoseSpec{"blank", {{stand, -1, 0, 0, 100}}, {}, {}}});
+                            CastPosePlan{"blank", {{stand, -1, 0, 0, 100}}, {}, {}}});
         w.member("Gull", {});
-        w.member("Ghost", {CastPoseSpec{"stand", {{99, 0, 0, 0, 100}}, {}, {}}});
-        w.member("Box", {CastPoseSpec{"stand", {{holed, 0, 0, 0, 0}}, {}, {}}});
+        w.member("Ghost", {CastPosePlan{"stand", {{99, 0, 0, 0, 100}}, {}, {}}});
+        w.member("Box", {CastPosePlan{"stand", {{holed, 0, 0, 0, 0}}, {}, {}}});
         auto [cast, err] = vk::ReadCast(vk::Bytes::Copy(w.build()));
         EXPECT_TRUE(err.ok()) << err.message();
         return {cast};
@@ -170,7 +170,7 @@ TEST(Actors, AnimationRunsThroughThePlayList) {
     const int s = w.add(Solid(1, 1, 1));
     // Three steps played 3, 1, 2.
     w.member("dancer",
-             {CastPoseSpec{"stand", {{s, 0, 0, 0, 0}, {s, 1, 0, 0, 0}, {s, 2, 0, 0, 0}}, {3, 1, 2}, {}}});
+             {CastPosePlan{"stand", {{s, 0, 0, 0, 0}, {s, 1, 0, 0, 0}, {s, 2, 0, 0, 0}}, {3, 1, 2}, {}}});
     auto [cast, err] = vk::ReadCast(vk::Bytes::Copy(w.build()));
     ASSERT_TRUE(err.ok()) << err.message();
     rt.AddCast("dance.cst", cast);

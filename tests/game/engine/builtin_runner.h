@@ -27,12 +27,12 @@ namespace engine::test {
 inline std::string PropShop() {
     orvik::test::ShopWriter w;
     const int idle = w.add(Solid(4, 3, 5, 1, 1));
-    std::vector<orvik::test::ShopFrameSpec> spin;
+    std::vector<orvik::test::ShopFramePlan> spin;
     for (int h : {0, 64, 128, 192}) spin.push_back({w.add(Solid(2, 2, 6 + h / 64)), h, 100});
-    w.group("Lamp", {orvik::test::ShopStateSpec{"Idle", {{idle, 0, 100}}, {}, {}},
-                     orvik::test::ShopStateSpec{"spin", spin, {}, {}},
-                     orvik::test::ShopStateSpec{"Broken", {{99, 0, 100}, {99, 0, 100}}, {}, {}}});
-    w.group("Door", {orvik::test::ShopStateSpec{"shut", {{idle, 0, 100}}, {}, {}}});
+    w.group("Lamp", {orvik::test::ShopStatePlan{"Idle", {{idle, 0, 100}}, {}, {}},
+                     orvik::test::ShopStatePlan{"spin", spin, {}, {}},
+                     orvik::test::ShopStatePlan{"Broken", {{99, 0, 100}, {99, 0, 100}}, {}, {}}});
+    w.group("Door", {orvik::test::ShopStatePlan{"shut", {{idle, 0, 100}}, {}, {}}});
     return w.build();
 }
 

@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-using orvik::test::BankChunkSpec;
+using orvik::test::BankChunkPlan;
 using test::Runner;
 using BO = orvik::test::ByteOrder;
 
@@ -22,7 +22,7 @@ std::string bankFile(const std::string& track, bool theme, const std::vector<std
     const int loops = theme ? 1 : 0;
     w.add(orvik::test::bank_head(BO::Little, 3, loops, loops + 1, track));
     const int first = loops + 2;
-    std::vector<BankChunkSpec> shots;
+    std::vector<BankChunkPlan> shots;
     for (size_t i = 0; i < sounds.size(); ++i) shots.push_back({static_cast<int32_t>(first + theme + i), sounds[i]});
     if (theme) w.add(orvik::test::bank_loop_table(BO::Little, {1}, {{first, "c0"}}));
     w.add(orvik::test::bank_one_shot_table(BO::Little, shots));

@@ -319,7 +319,7 @@ TEST(ScreenDirector, HoverNamesTheCursorAndReportsChangesOnce) {
 TEST(ScreenDirector, MovieHooksAndMovieFramesOverTheWorld) {
     Stage s;
     Session& hub = *s.f.s;
-    test::MovieSpec m{.names = {"a", "b"}, .clicks = {test::Click(0, 1), test::Click(0, 1)}, .originY = 16, .height = 4};
+    test::MoviePlan m{.names = {"a", "b"}, .clicks = {test::Click(0, 1), test::Click(0, 1)}, .originY = 16, .height = 4};
     std::string movie = test::BuildMovie(m);
     hub.Read = [movie](const std::string& name) {
         return name == "small.mov" ? vk::Result<vk::Bytes>{vk::Bytes::Copy(movie), {}} : vk::Result<vk::Bytes>{};

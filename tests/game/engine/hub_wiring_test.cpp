@@ -127,7 +127,7 @@ struct ClickHub : WiringHub {
     explicit ClickHub(const std::string& lampScript) {
         orvik::test::ShopWriter shop;
         const int sprite = shop.add(test::Solid(4, 4, 7));
-        shop.group("lamp", {orvik::test::ShopStateSpec{"idle", {{sprite, 0, 100}}, {}, {}}});
+        shop.group("lamp", {orvik::test::ShopStatePlan{"idle", {{sprite, 0, 100}}, {}, {}}});
         PutAt(shop, 70, AssembleScript(lampScript));
         files.table["toys.shp"] = shop.build();
         orvik::test::StageWriter stage;
@@ -168,7 +168,7 @@ TEST(HubWiring, APropsBrokenSpriteFailsTheStageClick) {
     // A state whose sprite's rows overrun its width.
     orvik::test::ShopWriter shop;
     const int junk = shop.add(orvik::test::SpriteRuns(2, 2, {{orvik::test::SpriteFill(9), 1}, {}}));
-    shop.group("lamp", {orvik::test::ShopStateSpec{"idle", {{junk, 0, 100}}, {}, {}}});
+    shop.group("lamp", {orvik::test::ShopStatePlan{"idle", {{junk, 0, 100}}, {}, {}}});
     h.files.table["broken.shp"] = shop.build();
     ASSERT_TRUE(h.s->OpenShop("broken.shp")) << h.log.lines.back();
     h.s->Dispatch.Props->Get("lamp")->Visible = true;
@@ -187,7 +187,7 @@ struct RoomHub {
     RoomHub() {
         orvik::test::CastWriter cast;
         const int sprite = cast.add(test::Solid(2, 2, 9));
-        const orvik::test::CastPoseSpec stand{"stand", {{sprite, 0, 0, 0, 100}}, {}, {}};
+        const orvik::test::CastPosePlan stand{"stand", {{sprite, 0, 0, 0, 100}}, {}, {}};
         cast.member("bob", {stand}).member("ann", {stand});
         PutAt(cast, 60, AssembleScript("code mousedown(who)\n note(\"clicked\", who, me)\nendcode\n"));
         files.table["people.cst"] = cast.build();

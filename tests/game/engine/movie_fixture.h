@@ -26,7 +26,7 @@ using orvik::test::MovieField;
 // A one-segment movie: frame i shows pixels of value i + 1 and has the
 // given click record (none when empty). Slots: 0 segment, 1.. pictures,
 // then click records, then `extra` containers (sounds) in order.
-struct MovieSpec {
+struct MoviePlan {
     std::vector<std::string> names{};
     std::vector<std::string> clicks{}; // per frame, "" for none
     int16_t originY = 0, height = 384;
@@ -37,10 +37,10 @@ struct MovieSpec {
     std::vector<std::pair<int32_t, std::string>> cues{};
 };
 
-inline std::string BuildMovie(const MovieSpec& m) {
+inline std::string BuildMovie(const MoviePlan& m) {
     ContainerWriter w;
     const auto n = static_cast<int32_t>(m.names.size());
-    orvik::test::MovieSegmentSpec seg;
+    orvik::test::MovieSegmentPlan seg;
     seg.flags = m.flags;
     seg.minHold = m.minHold;
     seg.originX = 0;
@@ -69,13 +69,13 @@ inline std::string BuildMovie(const MovieSpec& m) {
 
 // A click record for a frame: its action and hold, and its regions.
 inline std::string Click(int16_t type, int32_t hold, uint8_t flags = 0,
-                         std::vector<orvik::test::MovieRegionSpec> regions = {}, const std::string& target = "",
+                         std::vector<orvik::test::MovieRegionPlan> regions = {}, const std::string& target = "",
                          const std::string& event = "", const std::string& sound = "") {
     return orvik::test::MovieClickRegion(ByteOrder::Little, type, hold, flags, regions, -1, 0, MovieField(sound),
                                          MovieField(event), MovieField(target));
 }
 
-inline orvik::test::MovieRegionSpec Region(int16_t type, const std::string& target, const std::string& event = "",
+inline orvik::test::MovieRegionPlan Region(int16_t type, const std::string& target, const std::string& event = "",
                                            const std::string& sound = "") {
     return {type, 0, 0, 100, 100, MovieField(sound), MovieField(event), MovieField(target)};
 }

@@ -13,15 +13,15 @@ using orvik::test::ContainerWriter;
 using test::BuildMovie;
 using test::Click;
 using test::MovieHub;
-using test::MovieSpec;
+using test::MoviePlan;
 using test::Region;
 
 // A segment of `n` plain frames, frame i showing value i % 250 + 1.
 vk::MovieSegment plainSegment(int n) {
-    MovieSpec m;
+    MoviePlan m;
     for (int i = 0; i < n; ++i) m.names.push_back("f" + std::to_string(i));
     ContainerWriter w;
-    orvik::test::MovieSegmentSpec seg;
+    orvik::test::MovieSegmentPlan seg;
     for (int i = 0; i < n; ++i) seg.frames.push_back({1 + i, 0, m.names[static_cast<size_t>(i)], 4, 8});
     w.add(orvik::test::MovieSegment(orvik::test::ByteOrder::Little, seg));
     for (int i = 0; i < n; ++i) w.add(orvik::test::LiteralFrame(8, 4, static_cast<uint8_t>(i % 250 + 1)));
@@ -75,9 +75,9 @@ TEST(MovieFrames, ADamagedFrameFailsWithoutPoisoningLaterFrames) {
     vk::MovieSegment seg = plainSegment(3);
     // Frame 1's picture claims rows it does not hold.
     ContainerWriter w;
-    orvik::test::MovieSegmentSpec spec;
-    spec.frames = {{1, 0, "a", 4, 8}, {2, 0, "b", 4, 8}, {3, 0, "c", 4, 8}};
-    w.add(orvik::test::MovieSegment(orvik::test::ByteOrder::Little, spec));
+    orvik::test::MovieSegmentPlan plan;
+    plan.frames = {{1, 0, "a", 4, 8}, {2, 0, "b", 4, 8}, {3, 0, "c", 4, 8}};
+    w.add(orvik::test::MovieSegment(orvik::test::ByteOrder::Little, plan));
     w.add(orvik::test::LiteralFrame(8, 4, 1));
     w.add(orvik::test::LiteralFrame(8, 4, 2).substr(0, 12));
     w.add(orvik::test::LiteralFrame(8, 4, 3));
@@ -168,7 +168,7 @@ TEST(MoviePlayer, StartFramesAreClamped) {
 TEST(MoviePlayer, RegionActionsJumpCallReturnAndFinish) {
     struct Case {
         const char* name;
-        orvik::test::MovieRegionSpec region;
+        orvik::test::MovieRegionPlan region;
         int shownAfter;  // 0: the movie finished
         std::string log; // the last log line, when checked
     };

@@ -13,7 +13,7 @@
 namespace engine::test {
 namespace {
 
-using orvik::test::ShopStateSpec;
+using orvik::test::ShopStatePlan;
 using orvik::test::ShopWriter;
 
 // Each sprite is 4 × 4 of one palette index with its origin at the middle
@@ -36,11 +36,11 @@ std::string ToysFile(int32_t version = 4) {
     const int idle = solid(kIdle), a = solid(kA), b = solid(kB), c = solid(kC), d = solid(kD);
     const int holed = solid(kHoledProp, {5});
     w.group("Lamp",
-            {ShopStateSpec{"Idle", {{idle, 0, 100}}, {}, {}},
-             ShopStateSpec{"spin", {{a, 0, 100}, {b, 64, 100}, {c, 128, 100}, {d, 192, 100}}, {}, {}}});
-    w.group("Door", {ShopStateSpec{"swing", {{a, 0, 100}, {b, 0, 100}, {c, 0, 100}, {d, 0, 100}}, {}, {}}});
+            {ShopStatePlan{"Idle", {{idle, 0, 100}}, {}, {}},
+             ShopStatePlan{"spin", {{a, 0, 100}, {b, 64, 100}, {c, 128, 100}, {d, 192, 100}}, {}, {}}});
+    w.group("Door", {ShopStatePlan{"swing", {{a, 0, 100}, {b, 0, 100}, {c, 0, 100}, {d, 0, 100}}, {}, {}}});
     w.group("Crate", {});
-    w.group("Net", {ShopStateSpec{"idle", {{holed, 0, 100}}, {}, {}}});
+    w.group("Net", {ShopStatePlan{"idle", {{holed, 0, 100}}, {}, {}}});
     return w.build(version);
 }
 
@@ -325,7 +325,7 @@ TEST(Props, DrawListsFilterAndSort) {
     rt.AddShop("toys.shp", ReadOrFail(ToysFile()));
     ShopWriter w;
     const int s = w.add(Solid(1, 1, 1));
-    w.group("Bag", {ShopStateSpec{"idle", {{s, 0, 0}}, {}, {}}});
+    w.group("Bag", {ShopStatePlan{"idle", {{s, 0, 0}}, {}, {}}});
     auto inven = rt.AddShop("inven.shp", ReadOrFail(w.build()));
     inven->Persistent = true;
     rt.CurrentSet = "harbor";
@@ -491,7 +491,7 @@ TEST(Props, DrawSignatureFollowsWhatIsShown) {
 
 TEST(Props, SpriteFailuresPassThrough) {
     ShopWriter w;
-    w.group("Ghost", {ShopStateSpec{"idle", {{99, 0, 100}}, {}, {}}});
+    w.group("Ghost", {ShopStatePlan{"idle", {{99, 0, 100}}, {}, {}}});
     auto [shop, readErr] = vk::ReadShop(vk::Bytes::Copy(w.build()));
     ASSERT_TRUE(shop);
     PropRuntime rt;

@@ -123,7 +123,7 @@ inline vk::Bytes SoundBank(const std::vector<std::pair<std::string, std::string>
     using orvik::test::ByteOrder;
     orvik::test::ContainerWriter w(ByteOrder::Little);
     w.add(orvik::test::bank_head(ByteOrder::Little, 3, 0, 1, "fx"));
-    std::vector<orvik::test::BankChunkSpec> shots;
+    std::vector<orvik::test::BankChunkPlan> shots;
     for (size_t i = 0; i < sounds.size(); ++i)
         shots.push_back({static_cast<int32_t>(2 + i), sounds[i].first});
     w.add(orvik::test::bank_one_shot_table(ByteOrder::Little, shots));

@@ -7,7 +7,7 @@
 
 namespace {
 
-using orvik::test::BankChunkSpec;
+using orvik::test::BankChunkPlan;
 using orvik::test::ContainerWriter;
 using BO = orvik::test::ByteOrder;
 
@@ -24,13 +24,13 @@ vk::Bytes bank(std::string_view track, const std::vector<Chunk>& theme,
     const int loops = theme.empty() ? 0 : 1;
     w.add(orvik::test::bank_head(order, 3, loops, loops + 1, track));
     const int first = loops + 2;
-    std::vector<BankChunkSpec> loopChunks;
+    std::vector<BankChunkPlan> loopChunks;
     std::vector<int16_t> play;
     for (size_t i = 0; i < theme.size(); ++i) {
         loopChunks.push_back({static_cast<int32_t>(first + i), "c" + std::to_string(i)});
         play.push_back(static_cast<int16_t>(i + 1));
     }
-    std::vector<BankChunkSpec> shots;
+    std::vector<BankChunkPlan> shots;
     for (size_t i = 0; i < singles.size(); ++i)
         shots.push_back({static_cast<int32_t>(first + theme.size() + i), singles[i].first});
     if (loops) w.add(orvik::test::bank_loop_table(order, play, loopChunks));

@@ -12,7 +12,7 @@
 
 namespace {
 
-using hdtest::ImageSpec;
+using hdtest::ImagePlan;
 using orvik::test::TempDir;
 
 std::vector<uint8_t> file_bytes(const std::filesystem::path& p) {
@@ -20,37 +20,37 @@ std::vector<uint8_t> file_bytes(const std::filesystem::path& p) {
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
-hdpack::Entry entry_for(const std::vector<uint8_t>& bytes, const ImageSpec& s) {
+hdpack::Entry entry_for(const std::vector<uint8_t>& bytes, const ImagePlan& s) {
     return hdpack::Entry{false, s.format, s.width, s.height, hdpack::sha256_hex(bytes)};
 }
 
-std::filesystem::path image_path(const TempDir& tmp, const ImageSpec& s) {
+std::filesystem::path image_path(const TempDir& tmp, const ImagePlan& s) {
     return tmp / "pack" / "images" / (s.key + "." + (s.format.empty() ? "png" : s.format));
 }
 
 TEST(HdImage, DecodesPillowImagesExactly) {
     if (!hdtest::have_pillow()) GTEST_SKIP() << "python3 with Pillow not installed";
-    hdtest::PackSpec pack;
+    hdtest::PackPlan pack;
     const char* png_modes[] = {"RGBA", "RGB", "LA", "L", "1", "P", "I;16"};
     int n = 0;
     for (const char* mode : png_modes) {
-        ImageSpec s = hdtest::image(hdtest::key_of(++n), 7, 5, "png");
+        ImagePlan s = hdtest::image(hdtest::key_of(++n), 7, 5, "png");
         s.mode = mode;
         pack.images.push_back(s);
     }
     pack.images.push_back(hdtest::image(hdtest::key_of(++n), 9, 4, "")); // empty format means PNG
-    ImageSpec interlaced = hdtest::image(hdtest::key_of(++n), 13, 11, "png");
+    ImagePlan interlaced = hdtest::image(hdtest::key_of(++n), 13, 11, "png");
     interlaced.interlaced = true;
     pack.images.push_back(interlaced);
     pack.images.push_back(hdtest::image(hdtest::key_of(++n), 9, 4, "webp"));
-    ImageSpec lossy = hdtest::image(hdtest::key_of(++n), 16, 6, "webp");
+    ImagePlan lossy = hdtest::image(hdtest::key_of(++n), 16, 6, "webp");
     lossy.lossless = false;
     lossy.mode = "RGB";
     pack.images.push_back(lossy);
     TempDir tmp;
     ASSERT_TRUE(hdtest::make_pack(tmp / "pack", pack));
 
-    for (const ImageSpec& s : pack.images) {
+    for (const ImagePlan& s : pack.images) {
         const std::vector<uint8_t> bytes = file_bytes(image_path(tmp, s));
         auto [image, err] = hdpack::decode_entry(entry_for(bytes, s), bytes);
         ASSERT_FALSE(err) << s.format << " " << s.mode << ": " << err.message();
@@ -63,8 +63,8 @@ TEST(HdImage, DecodesPillowImagesExactly) {
 TEST(HdImage, DecodeFailures) {
     if (!hdtest::have_pillow()) GTEST_SKIP() << "python3 with Pillow not installed";
     TempDir tmp;
-    const ImageSpec png = hdtest::image(hdtest::key_of(1), 8, 4, "png");
-    const ImageSpec webp = hdtest::image(hdtest::key_of(2), 8, 4, "webp");
+    const ImagePlan png = hdtest::image(hdtest::key_of(1), 8, 4, "png");
+    const ImagePlan webp = hdtest::image(hdtest::key_of(2), 8, 4, "webp");
     ASSERT_TRUE(hdtest::make_pack(tmp / "pack", {2, false, {png, webp}}));
     const std::vector<uint8_t> png_bytes = file_bytes(image_path(tmp, png));
     const std::vector<uint8_t> webp_bytes = file_bytes(image_path(tmp, webp));

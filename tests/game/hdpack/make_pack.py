@@ -3,7 +3,7 @@
 manifest with Python's json, and for each image the RGBA bytes Pillow reads
 back from the written file (the reference the decoder must match).
 
-usage: make_pack.py LAYOUT.json   (see pack_fixture.h for the fields of PackSpec)
+usage: make_pack.py LAYOUT.json   (see pack_fixture.h for the fields of PackPlan)
 """
 import hashlib
 import json

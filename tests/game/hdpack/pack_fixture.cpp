@@ -14,9 +14,9 @@ bool have_pillow() {
     return ok;
 }
 
-bool make_pack(const std::filesystem::path& root, const PackSpec& pack_layout) {
+bool make_pack(const std::filesystem::path& root, const PackPlan& pack_layout) {
     nlohmann::json images = nlohmann::json::array();
-    for (const ImageSpec& s : pack_layout.images) {
+    for (const ImagePlan& s : pack_layout.images) {
         images.push_back({{"key", s.key},
                           {"width", s.width},
                           {"height", s.height},
@@ -38,10 +38,10 @@ bool make_pack(const std::filesystem::path& root, const PackSpec& pack_layout) {
                                 {"upper_keys", pack_layout.upper_keys},
                                 {"images", images}};
     std::filesystem::create_directories(root);
-    const auto spec_path = root.parent_path() / (root.filename().string() + ".pack_layout.json");
-    std::ofstream(spec_path) << doc.dump();
+    const auto layout_path = root.parent_path() / (root.filename().string() + ".pack_layout.json");
+    std::ofstream(layout_path) << doc.dump();
     const std::string script = std::string(ORVIK_SOURCE_DIR) + "/tests/game/hdpack/make_pack.py";
-    return orvik::test::run_command("/usr/bin/python3 '" + script + "' '" + spec_path.string() + "'") == 0;
+    return orvik::test::run_command("/usr/bin/python3 '" + script + "' '" + layout_path.string() + "'") == 0;
 }
 
 std::string key_of(int n) {

@@ -10,7 +10,7 @@
 
 namespace hdtest {
 
-struct ImageSpec {
+struct ImagePlan {
     std::string key;
     int64_t width = 0; // of the image file (twice the 8-bit art)
     int64_t height = 0;
@@ -29,8 +29,8 @@ struct ImageSpec {
 };
 
 // An image file of w × h pixels.
-inline ImageSpec image(std::string key, int64_t w, int64_t h, std::string format) {
-    ImageSpec s;
+inline ImagePlan image(std::string key, int64_t w, int64_t h, std::string format) {
+    ImagePlan s;
     s.key = std::move(key);
     s.width = w;
     s.height = h;
@@ -38,17 +38,17 @@ inline ImageSpec image(std::string key, int64_t w, int64_t h, std::string format
     return s;
 }
 
-struct PackSpec {
+struct PackPlan {
     int version = 2;
     bool upper_keys = false; // manifest keys written in upper case
-    std::vector<ImageSpec> images;
+    std::vector<ImagePlan> images;
 };
 
 // Whether /usr/bin/python3 with Pillow can make packs.
 bool have_pillow();
 
 // Writes the pack at `root` (created). False when the tool failed.
-bool make_pack(const std::filesystem::path& root, const PackSpec& pack_layout);
+bool make_pack(const std::filesystem::path& root, const PackPlan& pack_layout);
 
 // A distinct valid key for test number n.
 std::string key_of(int n);

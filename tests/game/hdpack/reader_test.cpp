@@ -15,11 +15,11 @@ namespace {
 
 using hdpack::LookupResult;
 using hdpack::Reader;
-using hdtest::ImageSpec;
+using hdtest::ImagePlan;
 using orvik::test::TempDir;
 
 // An image for art of w × h: the file is twice the size.
-ImageSpec art(int n, int64_t w, int64_t h, const std::string& format = "png") {
+ImagePlan art(int n, int64_t w, int64_t h, const std::string& format = "png") {
     return hdtest::image(hdtest::key_of(n), 2 * w, 2 * h, format);
 }
 
@@ -32,7 +32,7 @@ struct Pack {
     std::filesystem::path root() const { return tmp / "pack"; }
 
     // Makes the pack and opens it; false (with a failure) when it cannot.
-    bool make(const hdtest::PackSpec& pack_layout) {
+    bool make(const hdtest::PackPlan& pack_layout) {
         if (!hdtest::make_pack(root(), pack_layout)) return false;
         auto [r, err] = hdpack::Open(root().string() + "/", files.func(),
                                      [this](const std::string& t) { log.push_back(t); });
@@ -74,14 +74,14 @@ TEST(HdReader, OpenTrimsRootAndPassesErrors) {
 
 TEST(HdReader, SynchronousLookups) {
     REQUIRE_PILLOW();
-    ImageSpec good = art(1, 2, 1);
-    ImageSpec bad_sha = art(2, 3, 2);
+    ImagePlan good = art(1, 2, 1);
+    ImagePlan bad_sha = art(2, 3, 2);
     bad_sha.bad_sha = true;
-    ImageSpec missing = art(3, 2, 2);
+    ImagePlan missing = art(3, 2, 2);
     missing.no_file = true;
-    ImageSpec narrow = art(4, 4, 4);
+    ImagePlan narrow = art(4, 4, 4);
     narrow.manifest_width = narrow.width - 2; // entry 2 pixels narrower than twice the art
-    ImageSpec mis_sized = art(5, 4, 4);
+    ImagePlan mis_sized = art(5, 4, 4);
     mis_sized.width += 2; // the file itself is another size than the manifest says
     mis_sized.manifest_width = mis_sized.width - 2;
     Pack pack;
@@ -117,9 +117,9 @@ TEST(HdReader, SynchronousLookups) {
 
 TEST(HdReader, FallbackAnswersWhatThePackCannot) {
     REQUIRE_PILLOW();
-    ImageSpec bad_sha = art(2, 3, 2);
+    ImagePlan bad_sha = art(2, 3, 2);
     bad_sha.bad_sha = true;
-    ImageSpec narrow = art(4, 4, 4);
+    ImagePlan narrow = art(4, 4, 4);
     narrow.manifest_width = narrow.width - 2;
     Pack main_pack, second;
     ASSERT_TRUE(main_pack.make({2, false, {art(1, 2, 1), bad_sha, narrow}}));
@@ -151,7 +151,7 @@ TEST(HdReader, FallbackAnswersWhatThePackCannot) {
 
 TEST(HdReader, BackgroundLoads) {
     REQUIRE_PILLOW();
-    ImageSpec bad_sha = art(2, 2, 2);
+    ImagePlan bad_sha = art(2, 2, 2);
     bad_sha.bad_sha = true;
     Pack pack;
     ASSERT_TRUE(pack.make({2, false, {art(1, 2, 1), bad_sha, art(3, 3, 3)}}));
@@ -185,9 +185,9 @@ TEST(HdReader, BackgroundLoads) {
 
 TEST(HdReader, BackgroundLoadsRefuseSpecialFiles) {
     REQUIRE_PILLOW();
-    ImageSpec fifo = art(1, 2, 1);
+    ImagePlan fifo = art(1, 2, 1);
     fifo.no_file = true;
-    ImageSpec zero = art(2, 2, 1);
+    ImagePlan zero = art(2, 2, 1);
     zero.no_file = true;
     Pack pack;
     ASSERT_TRUE(pack.make({2, false, {fifo, zero}}));
@@ -208,7 +208,7 @@ TEST(HdReader, BackgroundLoadsRefuseSpecialFiles) {
 
 TEST(HdReader, RemotePackReadsOnTheOwnerThread) {
     REQUIRE_PILLOW();
-    ImageSpec gone = art(2, 2, 1);
+    ImagePlan gone = art(2, 2, 1);
     gone.no_file = true;
     Pack made;
     ASSERT_TRUE(made.make({2, false, {art(1, 2, 1), gone}}));
@@ -234,7 +234,7 @@ TEST(HdReader, RemotePackReadsOnTheOwnerThread) {
 
 TEST(HdReader, SvgIsAlwaysSynchronous) {
     REQUIRE_PILLOW();
-    ImageSpec svg = art(1, 3, 2, "svg");
+    ImagePlan svg = art(1, 3, 2, "svg");
     svg.svg = "<svg xmlns='http://www.w3.org/2000/svg'/>";
     Pack pack;
     ASSERT_TRUE(pack.make({2, false, {svg}}));
@@ -255,9 +255,9 @@ TEST(HdReader, SvgIsAlwaysSynchronous) {
 
 TEST(HdReader, SpriteAlpha) {
     REQUIRE_PILLOW();
-    ImageSpec authored = art(1, 2, 1);
+    ImagePlan authored = art(1, 2, 1);
     authored.sprite_alpha = true;
-    ImageSpec fallback_authored = art(3, 2, 2);
+    ImagePlan fallback_authored = art(3, 2, 2);
     fallback_authored.sprite_alpha = true;
     Pack main_pack, second;
     ASSERT_TRUE(main_pack.make({2, false, {authored, art(2, 2, 1)}}));
@@ -281,7 +281,7 @@ TEST(HdReader, SpriteAlpha) {
 
 TEST(HdReader, CacheKeepsAtMost128Entries) {
     REQUIRE_PILLOW();
-    hdtest::PackSpec pack_layout;
+    hdtest::PackPlan pack_layout;
     for (int n = 0; n < 140; ++n) pack_layout.images.push_back(art(n, 2, 1));
     Pack pack;
     ASSERT_TRUE(pack.make(pack_layout));
@@ -306,9 +306,9 @@ TEST(HdReader, CacheKeepsAtMost128Entries) {
 
 TEST(HdReader, CacheKeepsAtMost24MiBOfPixels) {
     REQUIRE_PILLOW();
-    hdtest::PackSpec pack_layout;
+    hdtest::PackPlan pack_layout;
     for (int n = 0; n < 10; ++n) {
-        ImageSpec s = art(n, 512, 384); // 3 MiB of pixels each
+        ImagePlan s = art(n, 512, 384); // 3 MiB of pixels each
         s.solid = true;
         pack_layout.images.push_back(s);
     }
@@ -325,7 +325,7 @@ TEST(HdReader, CacheKeepsAtMost24MiBOfPixels) {
 
 TEST(HdReader, PendingLoadsAreNotEvicted) {
     REQUIRE_PILLOW();
-    hdtest::PackSpec pack_layout;
+    hdtest::PackPlan pack_layout;
     for (int n = 0; n < 130; ++n) pack_layout.images.push_back(art(n, 2, 1));
     Pack pack;
     ASSERT_TRUE(pack.make(pack_layout));

@@ -9,20 +9,20 @@ namespace vk::test {
 namespace {
 
 using orvik::test::CastFile;
-using orvik::test::CastFrameSpec;
+using orvik::test::CastFramePlan;
 using orvik::test::CastPoseContainer;
-using PoseSpec = orvik::test::CastPoseSpec;
+using PosePlan = orvik::test::CastPosePlan;
 
-std::string castFile(ByteOrder order, const std::vector<std::pair<std::string, std::vector<PoseSpec>>>& members) {
+std::string castFile(ByteOrder order, const std::vector<std::pair<std::string, std::vector<PosePlan>>>& members) {
     return CastFile(order, members);
 }
 
 TEST(VkCast, ReadsMembersPosesAndStepsInBothByteOrders) {
     for (ByteOrder order : kBothOrders) {
         SCOPED_TRACE(OrderName(order));
-        PoseSpec walk{
+        PosePlan walk{
             "Walk", {{7, 0, 1, 10, 0}, {8, 0, 2, 20, 90}, {9, 1, 1, 30, 100}, {6, -1, 0, 0, 0}}, {2, 1}, {}};
-        PoseSpec stand{"stand", {{5, 3, 0, 0, 0}}, {}, {}};
+        PosePlan stand{"stand", {{5, 3, 0, 0, 0}}, {}, {}};
         std::string longName = "MarinaTheLighthouseKeeper";
         const std::string file = castFile(order, {{longName, {walk, stand}}, {"Gull", {}}});
         WriteSeed("vk_read_cast", OrderName(order), file);
@@ -61,10 +61,10 @@ TEST(VkCast, ReadsMembersPosesAndStepsInBothByteOrders) {
 }
 
 TEST(VkCast, PlayListFallsBackToStepOrder) {
-    const std::vector<CastFrameSpec> twoSteps = {{1, 0, 0, 0, 0}, {2, 1, 0, 0, 0}};
+    const std::vector<CastFramePlan> twoSteps = {{1, 0, 0, 0, 0}, {2, 1, 0, 0, 0}};
     const struct {
         const char* name;
-        PoseSpec pose;
+        PosePlan pose;
         std::vector<int64_t> want;
     } cases[] = {
         {"no entries", {"p", twoSteps, {}, {}}, {0, 1}},
@@ -84,7 +84,7 @@ TEST(VkCast, PlayListFallsBackToStepOrder) {
 TEST(VkCast, Failures) {
     {
         // A pose name longer than its field of 15.
-        PoseSpec p{"AVeryLongPoseName", {{1, 0, 0, 0, 0}}, {}, {}};
+        PosePlan p{"AVeryLongPoseName", {{1, 0, 0, 0, 0}}, {}, {}};
         auto [cast, err] = ReadCast(FileBytes(castFile(ByteOrder::Little, {{"m", {p}}})));
         ASSERT_NE(cast, nullptr);
         EXPECT_EQ(err.message(), "Pascal string length 17 exceeds field 15");
@@ -108,7 +108,7 @@ TEST(VkCast, SharedContainersCannotExpandWithoutBound) {
     // Forty pose entries naming one pose whose single frame is step 32767:
     // each copy would hold 32768 steps. The reading stops at the file's
     // record bound and says so; the poses read before it are whole.
-    PoseSpec far{"far", {{1, 32767, 0, 0, 0}}, {}, {}};
+    PosePlan far{"far", {{1, 32767, 0, 0, 0}}, {}, {}};
     ContainerWriter w;
     w.add("");
     const int pose = w.add(CastPoseContainer(far));

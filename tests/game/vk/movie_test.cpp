@@ -15,40 +15,40 @@ using orvik::test::MovieCueTable;
 using orvik::test::MovieLoopTable;
 using orvik::test::MovieOneShots;
 
-struct FrameSpec {
+struct FramePlan {
     int32_t image = 1;
     int32_t click = 0;
     std::string name = "f";
 };
 
-struct SegmentSpec {
+struct SegmentPlan {
     int version = 4;
     int32_t next = 0;
     int32_t sounds = 0, bed = 0, cues = 0;
-    std::vector<FrameSpec> frames;
+    std::vector<FramePlan> frames;
 };
 
-std::string segment(BO order, const SegmentSpec& s) {
-    orvik::test::MovieSegmentSpec spec;
-    spec.version = s.version;
-    spec.next = s.next;
-    spec.sounds = s.sounds, spec.bed = s.bed, spec.cues = s.cues;
-    for (const FrameSpec& f : s.frames) spec.frames.push_back({f.image, f.click, f.name, 100, 200});
-    return orvik::test::MovieSegment(order, spec);
+std::string segment(BO order, const SegmentPlan& s) {
+    orvik::test::MovieSegmentPlan plan;
+    plan.version = s.version;
+    plan.next = s.next;
+    plan.sounds = s.sounds, plan.bed = s.bed, plan.cues = s.cues;
+    for (const FramePlan& f : s.frames) plan.frames.push_back({f.image, f.click, f.name, 100, 200});
+    return orvik::test::MovieSegment(order, plan);
 }
 
 std::string field(uint8_t length, std::string_view chars) { return orvik::test::MovieField(length, chars); }
 std::string field(std::string_view s) { return orvik::test::MovieField(s); }
 
-struct RegionSpec {
+struct RegionPlan {
     std::string sound, event, target; // 16-byte fields
 };
 
 // Regions i have type 10 + i and corners (1, 2)..(3, 4); the frame's own
 // fields are "snd", "evt" and "tgt".
-std::string clickRegion(BO order, int16_t type, int32_t hold, uint8_t flags, std::vector<RegionSpec> regions,
+std::string clickRegion(BO order, int16_t type, int32_t hold, uint8_t flags, std::vector<RegionPlan> regions,
                         int32_t claimed = -1, size_t length = 0) {
-    std::vector<orvik::test::MovieRegionSpec> out;
+    std::vector<orvik::test::MovieRegionPlan> out;
     for (size_t i = 0; i < regions.size(); ++i) {
         out.push_back({static_cast<int16_t>(10 + i), 1, 2, 3, 4, regions[i].sound, regions[i].event, regions[i].target});
     }

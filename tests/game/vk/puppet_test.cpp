@@ -9,10 +9,10 @@
 namespace vk::test {
 namespace {
 
-using LineSpec = orvik::test::PuppetLineSpec;
+using LinePlan = orvik::test::PuppetLinePlan;
 
 // Idle timers (10 + t, 100 + t), band in slot 1.
-Blob puppetHead(ByteOrder order, const std::vector<LineSpec>& lines) {
+Blob puppetHead(ByteOrder order, const std::vector<LinePlan>& lines) {
     return orvik::test::PuppetHead(order, lines, TestPalette(), {{{10, 100}, {11, 101}, {12, 102}, {13, 103}}}, 1);
 }
 

@@ -10,8 +10,8 @@
 namespace vk::test {
 namespace {
 
-using FrameSpec = orvik::test::ShopFrameSpec;
-using StateSpec = orvik::test::ShopStateSpec;
+using FramePlan = orvik::test::ShopFramePlan;
+using StatePlan = orvik::test::ShopStatePlan;
 
 // A shop file of one group per list of states. Slots 1..4 hold sprites
 // whose heads make the signatures: 1 and 4 look alike, 2 and 3 differ.
@@ -61,12 +61,12 @@ TEST(VkShop, ReadsGroupsAndStatesInBothByteOrders) {
 }
 
 TEST(VkShop, PlayOrderAndAnimation) {
-    const std::vector<FrameSpec> unique3 = {{1, 0, 0}, {2, 45, 0}, {3, 90, 0}};
-    const std::vector<FrameSpec> unique4 = {{1, 0, 0}, {2, 45, 0}, {3, 90, 0}, {2, 135, 0}};
-    const std::vector<FrameSpec> repeated = {{1, 0, 0}, {2, 45, 0}, {3, 90, 0}, {2, 0, 0}};
+    const std::vector<FramePlan> unique3 = {{1, 0, 0}, {2, 45, 0}, {3, 90, 0}};
+    const std::vector<FramePlan> unique4 = {{1, 0, 0}, {2, 45, 0}, {3, 90, 0}, {2, 135, 0}};
+    const std::vector<FramePlan> repeated = {{1, 0, 0}, {2, 45, 0}, {3, 90, 0}, {2, 0, 0}};
     const struct {
         const char* name;
-        StateSpec state;
+        StatePlan state;
         bool animated;
         std::optional<std::vector<int64_t>> order;
     } cases[] = {
@@ -91,7 +91,7 @@ TEST(VkShop, PlayOrderAndAnimation) {
     }
 
     // A play count of 50 reads the 33 entries the container has room for.
-    StateSpec many{"a", repeated, std::vector<int>(33, 2), 50};
+    StatePlan many{"a", repeated, std::vector<int>(33, 2), 50};
     ShopBuilder b;
     b.group("g", {many});
     auto [shop, err] = ReadShop(FileBytes(b.build()));
@@ -103,14 +103,14 @@ TEST(VkShop, OpenAndCloseStatesTurnAwayFromIdle) {
     using B = ShopBuilder;
     // Animated by a repeated heading; the frames are sprite slots.
     auto anim = [](std::string id, std::vector<int64_t> sprites, std::vector<int> play = {}) {
-        StateSpec s{std::move(id), {}, std::move(play), {}};
+        StatePlan s{std::move(id), {}, std::move(play), {}};
         for (int64_t sp : sprites) s.frames.push_back({sp, 0, 0});
         return s;
     };
-    const StateSpec idle{"Idle_door", {{B::kIdle, 0, 0}}, {}, {}};
+    const StatePlan idle{"Idle_door", {{B::kIdle, 0, 0}}, {}, {}};
     const struct {
         const char* name;
-        StateSpec state;
+        StatePlan state;
         std::vector<int64_t> wantFrames;
         std::optional<std::vector<int64_t>> wantOrder;
     } cases[] = {
@@ -144,7 +144,7 @@ TEST(VkShop, OpenAndCloseStatesTurnAwayFromIdle) {
 
     // Reversing keeps each frame's fields together.
     ShopBuilder b;
-    StateSpec open{"open_door", {{B::kIdle, 0, 10}, {B::kOther, 0, 20}}, {}, {}};
+    StatePlan open{"open_door", {{B::kIdle, 0, 10}, {B::kOther, 0, 20}}, {}, {}};
     b.group("door", {idle, open});
     auto [shop, err] = ReadShop(FileBytes(b.build()));
     ASSERT_TRUE(err.ok()) << err.message();

@@ -13,7 +13,7 @@ using BO = orvik::test::ByteOrder;
 using orvik::test::bank_head;
 using orvik::test::bank_loop_table;
 using orvik::test::bank_one_shot_table;
-using LoopChunk = orvik::test::BankChunkSpec;
+using LoopChunk = orvik::test::BankChunkPlan;
 
 vk::Result<vk::AudioBank> readBank(const ContainerWriter& w) {
     auto [f, err] = vk::ReadFile(vk::Bytes::Copy(w.build()));
