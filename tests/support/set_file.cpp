@@ -26,7 +26,7 @@ std::string standingRing(const std::vector<int>& pictures, int motion) {
     return b.str();
 }
 
-std::string viewTable(const std::vector<SetViewFileSpec>& views) {
+std::string viewTable(const std::vector<SetViewFilePlan>& views) {
     Blob b;
     b.i32(48, static_cast<int64_t>(views.size()));
     b.resize(static_cast<size_t>(kViewsAt + kViewRecordSize * static_cast<int>(views.size())));
@@ -37,7 +37,7 @@ std::string viewTable(const std::vector<SetViewFileSpec>& views) {
     return b.str();
 }
 
-std::string starTable(const std::vector<StarSpec>& stars) {
+std::string starTable(const std::vector<StarPlan>& stars) {
     Blob b;
     b.i32(0, static_cast<int64_t>(stars.size()));
     for (size_t k = 0; k < stars.size(); ++k) PutStarRecord(b, static_cast<int>(k), stars[k], {}, 0);
@@ -57,15 +57,15 @@ std::string LiteralFramePicture(int width, int height, uint8_t value) {
     return f.str();
 }
 
-std::string SetFile(const SetFileSpec& spec) {
+std::string SetFile(const SetFilePlan& plan) {
     ContainerWriter w;
     w.add("head");
     Blob scenes;
-    for (size_t i = 0; i < spec.scenes.size(); ++i) {
-        const SetSceneFileSpec& sc = spec.scenes[i];
+    for (size_t i = 0; i < plan.scenes.size(); ++i) {
+        const SetSceneFilePlan& sc = plan.scenes[i];
         std::vector<int> pictures;
-        for (const SetViewFileSpec& v : sc.views)
-            pictures.push_back(w.add(LiteralFramePicture(spec.frameWidth, spec.frameHeight,
+        for (const SetViewFilePlan& v : sc.views)
+            pictures.push_back(w.add(LiteralFramePicture(plan.frameWidth, plan.frameHeight,
                                                          static_cast<uint8_t>(v.picture))));
         const int views = w.add(viewTable(sc.views));
         const int ring0 = w.add(standingRing(pictures, 1));
@@ -75,22 +75,22 @@ std::string SetFile(const SetFileSpec& spec) {
         scenes.i32(rec + 10, views).i32(rec + 14, ring0).i32(rec + 18, ring1).i32(rec + 22, script);
         scenes.pstr(rec + 26, sc.name);
     }
-    scenes.resize(kSceneRecordSize * spec.scenes.size());
+    scenes.resize(kSceneRecordSize * plan.scenes.size());
     const int sceneTable = w.add(scenes.str());
     const int transitions = w.add(Blob().resize(8).str());
-    const int stars = w.add(starTable(spec.stars));
+    const int stars = w.add(starTable(plan.stars));
 
     Blob head;
     head.version(4);
     head.i32(84, transitions).i32(88, stars).i32(96, sceneTable);
-    head.i32(100, static_cast<int64_t>(spec.scenes.size()));
-    head.pstr(112, spec.name).i16(132, 512).i16(134, 384);
+    head.i32(100, static_cast<int64_t>(plan.scenes.size()));
+    head.pstr(112, plan.name).i16(132, 512).i16(134, 384);
     head.bytes(242, TestPalette());
     head.i16(2554, 24).i16(2568, 240);
-    const std::string scene = spec.defaultScene.empty() && !spec.scenes.empty() ? spec.scenes[0].name
-                                                                                 : spec.defaultScene;
-    std::string view = spec.defaultView;
-    if (view.empty() && !spec.scenes.empty() && !spec.scenes[0].views.empty()) view = spec.scenes[0].views[0].name;
+    const std::string scene = plan.defaultScene.empty() && !plan.scenes.empty() ? plan.scenes[0].name
+                                                                                 : plan.defaultScene;
+    std::string view = plan.defaultView;
+    if (view.empty() && !plan.scenes.empty() && !plan.scenes[0].views.empty()) view = plan.scenes[0].views[0].name;
     head.pstr(2574, scene).pstr(2590, view);
     w.set(0, head.str());
     return w.build();

@@ -3,8 +3,8 @@
 // does, from bytes: scenes with their views, one standing frame per view (a
 // literal picture of one palette index), optional scene scripts and stars.
 //
-//     SetFileSpec spec{"Harbour", {{"Dock", {{"North", 0, 11}, {"South", 3.14159, 12}}}}};
-//     std::string bytes = SetFile(spec);
+//     SetFilePlan plan{"Harbour", {{"Dock", {{"North", 0, 11}, {"South", 3.14159, 12}}}}};
+//     std::string bytes = SetFile(plan);
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,28 +13,28 @@
 
 namespace orvik::test {
 
-struct SetViewFileSpec {
+struct SetViewFilePlan {
     std::string name;
     double rotation = 0; // radians
     int picture = 1;     // the palette index every pixel of its frame shows
 };
 
-struct SetSceneFileSpec {
+struct SetSceneFilePlan {
     std::string name;
-    std::vector<SetViewFileSpec> views;
+    std::vector<SetViewFilePlan> views;
     std::string script; // compiled scene script; empty for none
 };
 
-struct SetFileSpec {
+struct SetFilePlan {
     std::string name;
-    std::vector<SetSceneFileSpec> scenes;
+    std::vector<SetSceneFilePlan> scenes;
     std::string defaultScene, defaultView; // empty: the first
     int frameWidth = 4, frameHeight = 2;
-    std::vector<StarSpec> stars; // placed one per star record, alone
+    std::vector<StarPlan> stars; // placed one per star record, alone
 };
 
 // A version 4 set file in little-endian order.
-std::string SetFile(const SetFileSpec& spec);
+std::string SetFile(const SetFilePlan& plan);
 
 // A frame picture of literal rows, every pixel `value`.
 std::string LiteralFramePicture(int width, int height, uint8_t value);
