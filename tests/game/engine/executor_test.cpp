@@ -70,8 +70,9 @@ TEST(Executor, JoinGivesTheOtherOutcome) {
     vk::Error joined, self;
     ex.Start("second", [&](Task& t) {
         joined = t.Join(first); // already ended: resumes in the same pump
+        // Held by the probe itself: this task has ended by the time it runs.
         TaskRef me;
-        t.Fork("probe", [&](Task& p) {
+        t.Fork("probe", [&self, me](Task& p) {
             self = p.Join(me);
             return vk::Error();
         });
