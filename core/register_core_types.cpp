@@ -11,6 +11,7 @@
 #include "core/io/resource_loader.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
+#include "core/math/triangle_mesh.h"
 #include "core/os/input_event.h"
 #include "core/os/input_event_mouse_motion.h"
 #include "core/os/main_loop.h"
@@ -56,6 +57,7 @@ void register_core_types() {
     ClassDB::register_class<EncodedObjectAsID>();
     ClassDB::register_class<ConfigFile>();
     ClassDB::register_class<Expression>();
+    ClassDB::register_class<TriangleMesh>();
 }
 
 void register_core_singletons() {

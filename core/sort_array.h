@@ -188,4 +188,46 @@ public:
     }
 
     void sort(T* p_array, int p_len) const { sort_range(0, p_len, p_array); }
+
+    // Heap selection: keeps in a max-heap over [p_first, p_middle) the
+    // smallest elements seen; afterwards the heap's top is the largest of them.
+    void partial_select(int p_first, int p_middle, int p_last, T* p_array) const {
+        make_heap(p_first, p_middle, p_array);
+        for (int i = p_middle; i < p_last; i++) {
+            if (compare(p_array[i], p_array[p_first])) {
+                T value = std::move(p_array[i]);
+                p_array[i] = std::move(p_array[p_first]);
+                adjust_heap(p_first, 0, p_middle - p_first, std::move(value), p_array);
+            }
+        }
+    }
+
+    void introselect(int p_first, int p_nth, int p_last, T* p_array, int p_max_depth) const {
+        while (p_last - p_first > 3) {
+            if (p_max_depth == 0) {
+                partial_select(p_first, p_nth + 1, p_last, p_array);
+                SWAP(p_array[p_first], p_array[p_nth]);
+                return;
+            }
+            p_max_depth--;
+            int cut = partitioner(p_first, p_last,
+                                  median_of_3(p_array[p_first], p_array[p_first + (p_last - p_first) / 2],
+                                              p_array[p_last - 1]),
+                                  p_array);
+            if (cut <= p_nth) {
+                p_first = cut;
+            } else {
+                p_last = cut;
+            }
+        }
+        insertion_sort(p_first, p_last, p_array);
+    }
+
+    // Puts at p_nth the element a full sort of [p_first, p_last) would put
+    // there, with no element before it ordering after it and none after it
+    // ordering before it.
+    void nth_element(int p_first, int p_last, int p_nth, T* p_array) const {
+        if (p_first == p_last || p_nth == p_last) return;
+        introselect(p_first, p_nth, p_last, p_array, bitlog(p_last - p_first) * 2);
+    }
 };
