@@ -9,10 +9,12 @@
 #include "core/print_string.h"
 #include "core/math/triangle_mesh.h"
 #include "core/pool_vector.h"
+#include "core/string_name.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         MemoryPool::setup(65536);
+        StringName::setup();
         _print_error_enabled = false;
         return true;
     }();

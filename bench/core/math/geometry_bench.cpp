@@ -15,6 +15,7 @@
 #include "core/math/triangle_mesh.h"
 #include "core/math/triangulate.h"
 #include "core/pool_vector.h"
+#include "core/string_name.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr int RAY_COUNT = 256;
 void geometry_bench_pool() {
     static bool ready = [] {
         MemoryPool::setup(65536);
+        StringName::setup();
         return true;
     }();
     (void)ready;
