@@ -24,7 +24,8 @@ constexpr int RAY_COUNT = 256;
 
 void geometry_bench_pool() {
     static bool ready = [] {
-        MemoryPool::setup(65536);
+        // Other benchmarks of this program may have set them up already.
+        if (!MemoryPool::allocs) MemoryPool::setup(65536);
         StringName::setup();
         return true;
     }();
