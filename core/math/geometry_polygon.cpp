@@ -51,12 +51,15 @@ bool clipper_to_path(const Vector<Vector2>& p_points, ClipperLib::Path& r_path) 
 
 Vector<Vector<Vector2>> clipper_from_paths(const ClipperLib::Paths& p_paths) {
     Vector<Vector<Vector2>> polypaths;
-    for (const ClipperLib::Path& path : p_paths) {
-        Vector<Vector2> polypath;
-        for (const ClipperLib::IntPoint& pt : path) {
-            polypath.push_back(Vector2(float(pt.X) / CLIPPER_SCALE, float(pt.Y) / CLIPPER_SCALE));
+    if (polypaths.resize(int(p_paths.size())) != OK) return Vector<Vector<Vector2>>();
+    Vector<Vector2>* out = polypaths.ptrw();
+    for (size_t i = 0; i < p_paths.size(); i++) {
+        const ClipperLib::Path& path = p_paths[i];
+        if (out[i].resize(int(path.size())) != OK) return Vector<Vector<Vector2>>();
+        Vector2* w = out[i].ptrw();
+        for (size_t j = 0; j < path.size(); j++) {
+            w[j] = Vector2(float(path[j].X) / CLIPPER_SCALE, float(path[j].Y) / CLIPPER_SCALE);
         }
-        polypaths.push_back(polypath);
     }
     return polypaths;
 }

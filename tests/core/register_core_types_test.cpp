@@ -30,6 +30,7 @@ void register_use_and_unregister() {
     ok = ok && ClassDB::can_instance("PCKPacker");
     ok = ok && ClassDB::can_instance("EncodedObjectAsID") && ClassDB::can_instance("ConfigFile");
     ok = ok && ClassDB::can_instance("Expression");
+    ok = ok && ClassDB::can_instance("TriangleMesh") && ClassDB::get_parent_class("TriangleMesh") == StringName("Reference");
     ok = ok && ClassDB::get_parent_class("MainLoop") == StringName("Object");
     {
         Engine engine;
