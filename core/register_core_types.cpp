@@ -18,8 +18,10 @@
 #include "core/os/time.h"
 #include "core/pool_vector.h"
 #include "core/reference.h"
+#include "core/script_language.h"
 #include "core/string_name.h"
 #include "core/translation.h"
+#include "core/undo_redo.h"
 #include "core/variant_call.h"
 
 void register_core_types() {
@@ -43,8 +45,10 @@ void register_core_types() {
     ClassDB::register_class<Time>();
     ClassDB::register_class<TranslationServer>();
     ClassDB::register_class<PCKPacker>();
+    ClassDB::register_class<UndoRedo>();
 
     ClassDB::register_class<Resource>();
+    ClassDB::register_virtual_class<Script>();
     ClassDB::register_class<ResourceFormatLoader>();
     ClassDB::register_virtual_class<InputEvent>();
     ClassDB::register_virtual_class<InputEventWithModifiers>();

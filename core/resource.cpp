@@ -1,48 +1,27 @@
 #include "core/resource.h"
 
 #include "core/class_db.h"
+#include "core/core_string_names.h"
+#include "core/io/resource_loader.h"
+#include "core/script_language.h"
 
-ReadWriteLock ResourceCache::lock;
+Resource::Resource() : remapped_list_node(this) {}
 
-HashMap<String, Resource*>& ResourceCache::resources() {
-    // Never destroyed: resources may be freed during static destruction.
-    static HashMap<String, Resource*>* table = new HashMap<String, Resource*>();
-    return *table;
-}
+// --- Path ------------------------------------------------------------------------------
 
-bool ResourceCache::has(const String& p_path) {
-    ReadLockGuard guard(lock);
-    return resources().getptr(p_path) != nullptr;
-}
-
-Resource* ResourceCache::get(const String& p_path) {
-    ReadLockGuard guard(lock);
-    Resource** found = resources().getptr(p_path);
-    return found ? *found : nullptr;
-}
-
-int ResourceCache::get_cached_resource_count() {
-    ReadLockGuard guard(lock);
-    return resources().size();
-}
-
-void ResourceCache::dump(const char* p_file, bool p_short) {
-    (void)p_file, (void)p_short;
-    WARN_PRINT("ResourceCache::dump only with in debug builds.");
-}
-
-void ResourceCache::clear() {
-    if (resources().size()) ERR_PRINT("Resources still in use at exit (run with --verbose for details).");
-    resources().clear();
+void Resource::_unregister_path() {
+    if (path_cache.empty()) return;
+    WriteLockGuard guard(ResourceCache::lock);
+    // After a take-over the entry names the new holder: removing it would let
+    // the next load make a second live copy of the file.
+    Resource** entry = ResourceCache::resources().getptr(path_cache);
+    if (entry && *entry == this) ResourceCache::resources().erase(path_cache);
 }
 
 void Resource::set_path(const String& p_path, bool p_take_over) {
     if (path_cache == p_path) return;
 
-    if (!path_cache.empty()) {
-        WriteLockGuard guard(ResourceCache::lock);
-        ResourceCache::resources().erase(path_cache);
-    }
+    _unregister_path();
     path_cache = "";
 
     if (ResourceCache::has(p_path)) {
@@ -67,11 +46,70 @@ void Resource::set_path(const String& p_path, bool p_take_over) {
 }
 
 Resource::~Resource() {
-    if (!path_cache.empty()) {
+    _unregister_path();
+    if (!owners.empty()) WARN_PRINT("Resource is still owned.");
+    if (remapped_list_node.is_listed()) {
+        // Under the lock like every other change of the list, so a thread
+        // changing another resource's membership never sees a half-unlinked node.
         WriteLockGuard guard(ResourceCache::lock);
-        ResourceCache::resources().erase(path_cache);
+        ResourceLoader::remapped_list.remove(&remapped_list_node);
     }
 }
+
+// --- Owners, change and scene -----------------------------------------------------------
+
+void Resource::register_owner(Object* p_owner) {
+    owners.insert(p_owner->get_instance_id());
+}
+
+void Resource::unregister_owner(Object* p_owner) {
+    owners.erase(p_owner->get_instance_id());
+}
+
+void Resource::notify_change_to_owners() {
+    for (Set<ObjectID>::Element* E = owners.front(); E; E = E->next()) {
+        Object* obj = ObjectDB::get_instance(E->get());
+        ERR_CONTINUE_MSG(!obj, "Object was deleted, while still owning a resource.");
+        obj->call("resource_changed", RES(this));
+    }
+}
+
+void Resource::emit_changed() {
+    emit_signal(CoreStringNames::get_singleton()->changed);
+}
+
+void Resource::setup_local_to_scene() {
+    if (ScriptInstance* si = get_script_instance()) si->call("_setup_local_to_scene");
+}
+
+void Resource::set_as_translation_remapped(bool p_remapped) {
+    if (remapped_list_node.is_listed() == p_remapped) return;
+    WriteLockGuard guard(ResourceCache::lock);
+    if (p_remapped) {
+        ResourceLoader::remapped_list.add(&remapped_list_node);
+    } else {
+        ResourceLoader::remapped_list.remove(&remapped_list_node);
+    }
+}
+
+// --- Reloading -------------------------------------------------------------------------
+
+void Resource::reload_from_file() {
+    const String path = get_path();
+    if (!path.is_resource_file()) return;
+    RES loaded = ResourceLoader::load(ResourceLoader::path_remap(path), get_class(), true);
+    if (loaded.is_null()) return;
+
+    List<PropertyInfo> props;
+    loaded->get_property_list(&props);
+    for (const List<PropertyInfo>::Element* E = props.front(); E; E = E->next()) {
+        const PropertyInfo& prop = E->get();
+        if (!(prop.usage & PROPERTY_USAGE_STORAGE) || prop.name == "resource_path") continue;
+        set(prop.name, loaded->get(prop.name));
+    }
+}
+
+// --- Script interface ------------------------------------------------------------------
 
 void Resource::_bind_methods() {
     ClassDB::bind_method("set_path", &Resource::_set_path);
@@ -79,8 +117,15 @@ void Resource::_bind_methods() {
     ClassDB::bind_method("get_path", &Resource::get_path);
     ClassDB::bind_method("set_name", &Resource::set_name);
     ClassDB::bind_method("get_name", &Resource::get_name);
+    ClassDB::bind_method("get_rid", &Resource::get_rid);
     ClassDB::bind_method("set_local_to_scene", &Resource::set_local_to_scene);
     ClassDB::bind_method("is_local_to_scene", &Resource::is_local_to_scene);
+    ClassDB::bind_method("get_local_scene", &Resource::_get_local_scene_bind);
+    ClassDB::bind_method("setup_local_to_scene", &Resource::setup_local_to_scene);
+    ClassDB::bind_method("emit_changed", &Resource::emit_changed);
+    ClassDB::bind_method("duplicate", &Resource::duplicate, false);
+
+    ClassDB::add_signal("Resource", MethodInfo("changed"));
 
     ClassDB::add_property_group("Resource", "Resource", "resource_");
     ClassDB::add_property("Resource", PropertyInfo(Variant::BOOL, "resource_local_to_scene"),

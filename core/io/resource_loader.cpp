@@ -39,6 +39,7 @@ Ref<ResourceFormatLoader> ResourceLoader::loader[ResourceLoader::MAX_LOADERS];
 int ResourceLoader::loader_count = 0;
 ResourceLoadedCallback ResourceLoader::_loaded_callback = nullptr;
 Mutex ResourceLoader::loading_map_mutex;
+SelfList<Resource>::List ResourceLoader::remapped_list;
 
 HashMap<ResourceLoader::LoadingMapKey, int, ResourceLoader::LoadingMapKeyHasher>&
 ResourceLoader::loading_map() {

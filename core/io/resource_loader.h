@@ -11,6 +11,7 @@
 #include "core/os/thread.h"
 #include "core/reference.h"
 #include "core/resource.h"
+#include "core/self_list.h"
 
 // The base of every format loader: which files it reads and how.
 class ResourceFormatLoader : public Reference {
@@ -76,6 +77,13 @@ public:
 
     // Called after each successful load through the loaders, with the path as asked.
     static void set_load_callback(ResourceLoadedCallback p_callback) { _loaded_callback = p_callback; }
+
+    // The path a resource path is remapped to. No remaps exist yet, so
+    // every path stands for itself.
+    static String path_remap(const String& p_path) { return p_path; }
+    // The resources loaded through a translation remap, reloaded when the
+    // locale changes; changed under the resource cache's write lock.
+    static SelfList<Resource>::List remapped_list;
 
     // Reports loads that never finished and forgets them; for shutdown.
     static void finalize();

@@ -12,6 +12,7 @@
 #include "tests/core/string_names_setup.h"
 #include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"
+#include "tests/support/toy_script.h"
 
 using orvik::test::ReportCatcher;
 
@@ -233,7 +234,7 @@ TEST(TranslationServer, LocaleChangesReachTheMainLoopAndSettingsConfigureTheServ
 namespace {
 
 // Answers "_get_message" with the source in upper case when it defines it.
-struct ShoutingScript : ScriptInstance {
+struct ShoutingScript : orvik::test::ToyScriptInstance {
     bool defines = true;
     Variant call(const StringName& p_method, const Variant** p_args, int p_argcount,
                  Variant::CallError& r_error) override {

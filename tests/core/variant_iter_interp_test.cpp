@@ -7,6 +7,7 @@
 #include "core/variant.h"
 #include "tests/core/core_names_setup.h"
 #include "tests/core/string_text.h"
+#include "tests/support/toy_script.h"
 
 namespace {
 
@@ -209,14 +210,11 @@ TEST_F(VariantIterTest, CallErrorTexts) {
 }
 
 // A script that makes no instances: the object only carries it.
-class CarriedScript : public Script {
-    ORVCLASS(CarriedScript, Script)
+class CarriedScript : public orvik::test::ToyScript {
+    ORVCLASS(CarriedScript, orvik::test::ToyScript)
 
 public:
-    bool can_instance() const override { return false; }
-    ScriptInstance* instance_create(Object*) override { return nullptr; }
-    bool has_script_signal(const StringName&) const override { return false; }
-    void get_script_signal_list(List<MethodInfo>*) const override {}
+    CarriedScript() { instancing = false; }
 };
 
 TEST_F(VariantIterTest, CallErrorTextsNameTheScriptFile) {

@@ -70,6 +70,13 @@ public:
         if (notification_journal) notification_journal->push_back(p_what);
     }
     Ref<Script> get_script() const override { return script; }
+    MultiplayerAPI::RPCMode get_rpc_mode(const StringName&) const override {
+        return MultiplayerAPI::RPC_MODE_DISABLED;
+    }
+    MultiplayerAPI::RPCMode get_rset_mode(const StringName&) const override {
+        return MultiplayerAPI::RPC_MODE_DISABLED;
+    }
+    ScriptLanguage* get_language() override { return nullptr; }
     String to_string(bool* r_valid) override {
         if (r_valid) *r_valid = has_text_form;
         return has_text_form ? text_form : String();

@@ -16,6 +16,7 @@
 #include "tests/core/string_printer.h"
 #include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"
+#include "tests/support/toy_script.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ namespace {
 
 // Allocates one int per binding; each allocation waits until both racing
 // threads have asked, so both really allocate.
-class LifecycleLanguage : public ScriptLanguage {
+class LifecycleLanguage : public orvik::test::ToyLanguage {
 public:
     std::atomic<int> allocated{0};
     std::atomic<int> freed{0};
@@ -242,7 +243,8 @@ protected:
     void SetUp() override {
         LifecycleTest::SetUp();
         ASSERT_EQ(ScriptServer::get_language_count(), 0);
-        ASSERT_EQ(ScriptServer::register_language(&language), OK);
+        ScriptServer::register_language(&language);
+        ASSERT_EQ(ScriptServer::get_language(0), &language);
     }
     void TearDown() override { ScriptServer::unregister_language(&language); }
 };

@@ -11,6 +11,7 @@
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_printer.h"
 #include "tests/core/string_text.h"
+#include "tests/support/toy_script.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ protected:
 
 // A script whose instances are fake ones; it may refuse to make them and
 // declares one signal of its own.
-class SiScript : public Script {
-    ORVCLASS(SiScript, Script)
+class SiScript : public orvik::test::ToyScript {
+    ORVCLASS(SiScript, orvik::test::ToyScript)
 
 public:
     bool instancing = true;

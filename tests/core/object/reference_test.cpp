@@ -13,6 +13,7 @@
 #include "core/script_language.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/variant_setup.h"
+#include "tests/support/toy_script.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void free_object(Object* p_object) {
 }
 
 // Records the count changes that scripts are told of.
-class CountingScript : public ScriptInstance {
+class CountingScript : public orvik::test::ToyScriptInstance {
 public:
     std::vector<std::string>* journal = nullptr;
     bool keep_alive = false;
@@ -57,7 +58,7 @@ public:
     }
 };
 
-class CountingLanguage : public ScriptLanguage {
+class CountingLanguage : public orvik::test::ToyLanguage {
 public:
     std::vector<std::string>* journal = nullptr;
     bool keep_alive = false;
@@ -310,7 +311,7 @@ protected:
     void SetUp() override {
         RefTest::SetUp();
         language.journal = &journal;
-        ASSERT_EQ(ScriptServer::register_language(&language), OK);
+        ScriptServer::register_language(&language);
     }
     void TearDown() override { ScriptServer::unregister_language(&language); }
 };
@@ -346,7 +347,8 @@ void hooks_after_languages_finished() {
     std::vector<std::string> journal;
     CountingLanguage language;
     language.journal = &journal;
-    if (ScriptServer::register_language(&language) != OK) exit(2);
+    ScriptServer::register_language(&language);
+    if (ScriptServer::get_language(0) != &language) exit(2);
     Counted* raw = memnew(Counted);
     void* binding = raw->get_script_instance_binding(0);
     CountingScript* script = memnew(CountingScript);

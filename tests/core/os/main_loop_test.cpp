@@ -6,12 +6,13 @@
 #include "core/os/main_loop.h"
 #include "core/script_language.h"
 #include "tests/core/variant_setup.h"
+#include "tests/support/toy_script.h"
 
 namespace {
 
 // A script instance that answers the methods it was given and records
 // every call with its argument count.
-struct RecordingInstance : ScriptInstance {
+struct RecordingInstance : orvik::test::ToyScriptInstance {
     std::vector<std::string>* calls;
     std::vector<std::string> defined;
     Variant answer;

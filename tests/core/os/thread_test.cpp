@@ -14,6 +14,7 @@
 #include "core/script_language.h"
 #include "core/ustring.h"
 #include "tests/core/report_catcher.h"
+#include "tests/support/toy_script.h"
 
 using orvik::test::ReportCatcher;
 
@@ -222,7 +223,7 @@ namespace {
 
 // Records, per call, which thread told it and in which order. Threads of
 // other tests still running in the same process may tell it too.
-struct ThreadWatchLanguage : ScriptLanguage {
+struct ThreadWatchLanguage : orvik::test::ToyLanguage {
     std::mutex lock;
     std::vector<std::pair<char, Thread::ID>> events;
     void record(char p_what) {
@@ -249,8 +250,8 @@ struct FunctionSeen {
 
 TEST(Thread, ScriptLanguagesHearEveryStartedThreadBeginAndEnd) {
     ThreadWatchLanguage first, second;
-    ASSERT_EQ(ScriptServer::register_language(&first), OK);
-    ASSERT_EQ(ScriptServer::register_language(&second), OK);
+    ScriptServer::register_language(&first);
+    ScriptServer::register_language(&second);
     FunctionSeen seen;
     seen.language = &first;
     Thread t;
