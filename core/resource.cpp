@@ -67,7 +67,9 @@ void Resource::unregister_owner(Object* p_owner) {
 }
 
 void Resource::notify_change_to_owners() {
-    for (Set<ObjectID>::Element* E = owners.front(); E; E = E->next()) {
+    // A copy: an owner may register or unregister owners while it hears the change.
+    const Set<ObjectID> ids = owners;
+    for (const Set<ObjectID>::Element* E = ids.front(); E; E = E->next()) {
         Object* obj = ObjectDB::get_instance(E->get());
         ERR_CONTINUE_MSG(!obj, "Object was deleted, while still owning a resource.");
         obj->call("resource_changed", RES(this));

@@ -34,7 +34,7 @@ void ResourceCache::get_cached_resources(List<Ref<Resource>>* p_resources) {
     while ((key = resources().next(key))) {
         // A resource whose count already reached 0 refuses the new holder
         // and gives a null reference: its destructor waits for this lock.
-        p_resources->push_back(Ref<Resource>(resources()[*key]));
+        p_resources->push_back(Ref<Resource>(*resources().getptr(*key)));
     }
 }
 
@@ -49,7 +49,7 @@ void ResourceCache::clear() {
         if (OS::get_singleton() && OS::get_singleton()->is_stdout_verbose()) {
             const String* key = nullptr;
             while ((key = resources().next(key))) {
-                print_line(vformat("Resource still in use: %s (%s)", *key, resources()[*key]->get_class()));
+                print_line(vformat("Resource still in use: %s (%s)", *key, (*resources().getptr(*key))->get_class()));
             }
         }
     }
