@@ -176,6 +176,21 @@ TEST_F(ResourceTest, OwnersHearChangesAndStaleOwnersAreReported) {
     EXPECT_EQ(first.heard[0], "resource_changed/1");
     EXPECT_NE(first.heard[1].find("Resource"), std::string::npos);
 
+    // An owner may let go of the resource while it hears the change.
+    ResourceListener leaving({});
+    leaving.script->add_method("resource_changed", [&](Object* p_owner, const Variant**, int, Variant::CallError&) {
+        res->unregister_owner(p_owner);
+        res->unregister_owner(&first.object);
+        return Variant();
+    });
+    res->register_owner(&leaving.object);
+    {
+        ReportCatcher quiet;
+        res->notify_change_to_owners();
+        res->notify_change_to_owners();
+    }
+    EXPECT_EQ(first.heard.size(), 4u); // heard the first walk, gone for the second
+
     ReportCatcher catcher;
     res.unref(); // the stale id is still registered
     ASSERT_EQ(catcher.count(), 1u);
