@@ -11,7 +11,7 @@ Resource::Resource() : remapped_list_node(this) {}
 
 void Resource::_unregister_path() {
     if (path_cache.empty()) return;
-    WriteLockGuard guard(ResourceCache::lock);
+    ShardedWriteLockGuard guard(ResourceCache::lock);
     // After a take-over the entry names the new holder: removing it would let
     // the next load make a second live copy of the file.
     Resource** entry = ResourceCache::resources().getptr(path_cache);
@@ -26,7 +26,7 @@ void Resource::set_path(const String& p_path, bool p_take_over) {
 
     if (ResourceCache::has(p_path)) {
         if (p_take_over) {
-            WriteLockGuard guard(ResourceCache::lock);
+            ShardedWriteLockGuard guard(ResourceCache::lock);
             Resource** holder = ResourceCache::resources().getptr(p_path);
             if (holder) (*holder)->set_name("");
         } else {
@@ -39,7 +39,7 @@ void Resource::set_path(const String& p_path, bool p_take_over) {
     path_cache = p_path;
 
     if (!path_cache.empty()) {
-        WriteLockGuard guard(ResourceCache::lock);
+        ShardedWriteLockGuard guard(ResourceCache::lock);
         ResourceCache::resources().set(path_cache, this);
     }
     _resource_path_changed();
@@ -51,7 +51,7 @@ Resource::~Resource() {
     if (remapped_list_node.is_listed()) {
         // Under the lock like every other change of the list, so a thread
         // changing another resource's membership never sees a half-unlinked node.
-        WriteLockGuard guard(ResourceCache::lock);
+        ShardedWriteLockGuard guard(ResourceCache::lock);
         ResourceLoader::remapped_list.remove(&remapped_list_node);
     }
 }
@@ -86,7 +86,7 @@ void Resource::setup_local_to_scene() {
 
 void Resource::set_as_translation_remapped(bool p_remapped) {
     if (remapped_list_node.is_listed() == p_remapped) return;
-    WriteLockGuard guard(ResourceCache::lock);
+    ShardedWriteLockGuard guard(ResourceCache::lock);
     if (p_remapped) {
         ResourceLoader::remapped_list.add(&remapped_list_node);
     } else {

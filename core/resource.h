@@ -14,7 +14,7 @@
 #include "core/hash_map.h"
 #include "core/map.h"
 #include "core/object.h"
-#include "core/os/rw_lock.h"
+#include "core/os/sharded_rw_lock.h"
 #include "core/reference.h"
 #include "core/self_list.h"
 #include "core/set.h"
@@ -118,7 +118,9 @@ class ResourceCache {
     static HashMap<String, Resource*>& resources();
 
 public:
-    static ReadWriteLock lock;
+    // Looked up from many threads at once and changed rarely: readers count
+    // themselves apart, so they do not slow each other down.
+    static ShardedReadWriteLock lock;
 
     static bool has(const String& p_path);
     // The resource registered under the path, or null; no reference is taken.

@@ -4,7 +4,7 @@
 #include "core/print_string.h"
 #include "core/resource.h"
 
-ReadWriteLock ResourceCache::lock;
+ShardedReadWriteLock ResourceCache::lock;
 
 HashMap<String, Resource*>& ResourceCache::resources() {
     // Never destroyed: resources may be freed during static destruction.
@@ -13,23 +13,23 @@ HashMap<String, Resource*>& ResourceCache::resources() {
 }
 
 bool ResourceCache::has(const String& p_path) {
-    ReadLockGuard guard(lock);
+    ShardedReadLockGuard guard(lock);
     return resources().getptr(p_path) != nullptr;
 }
 
 Resource* ResourceCache::get(const String& p_path) {
-    ReadLockGuard guard(lock);
+    ShardedReadLockGuard guard(lock);
     Resource** found = resources().getptr(p_path);
     return found ? *found : nullptr;
 }
 
 int ResourceCache::get_cached_resource_count() {
-    ReadLockGuard guard(lock);
+    ShardedReadLockGuard guard(lock);
     return resources().size();
 }
 
 void ResourceCache::get_cached_resources(List<Ref<Resource>>* p_resources) {
-    ReadLockGuard guard(lock);
+    ShardedReadLockGuard guard(lock);
     const String* key = nullptr;
     while ((key = resources().next(key))) {
         // A resource whose count already reached 0 refuses the new holder

@@ -106,7 +106,7 @@ RES ResourceLoader::load(const String& p_path, const String& p_type_hint, bool p
         // is being released cannot be handed out.
         RES cached;
         {
-            ReadLockGuard guard(ResourceCache::lock);
+            ShardedReadLockGuard guard(ResourceCache::lock);
             Resource* const* found = ResourceCache::resources().getptr(local_path);
             if (found) cached = RES(*found);
         }
