@@ -22,7 +22,7 @@ void UndoRedo::Operation::delete_reference() {
         ref.unref(); // frees the object when the history held its last count
         return;
     }
-    if (Object* obj = ObjectDB::get_instance(object)) memdelete(obj);
+    if (Object* obj = object.operator Object*()) memdelete(obj);
 }
 
 // --- Building actions ------------------------------------------------------------------
@@ -88,8 +88,11 @@ template <class Op>
 Op undo_redo_operation_for(Object* p_object, typename Op::Type p_type) {
     Op op;
     op.type = p_type;
-    op.object = p_object->get_instance_id();
-    if (Reference* counted = Object::cast_to<Reference>(p_object)) op.ref = Ref<Reference>(counted);
+    if (Reference* counted = Object::cast_to<Reference>(p_object)) {
+        op.ref = Ref<Reference>(counted);
+    } else {
+        op.object = Variant(p_object);
+    }
     return op;
 }
 
@@ -191,7 +194,7 @@ void UndoRedo::_process_operation_list(List<Operation>::Element* E) {
     running_operations++;
     for (; E; E = E->next()) {
         Operation& op = E->get();
-        Object* obj = ObjectDB::get_instance(op.object);
+        Object* obj = op.get_target();
         if (!obj) continue; // the target has gone: nothing to do, nothing to say
 
         switch (op.type) {

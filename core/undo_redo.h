@@ -8,8 +8,10 @@
 // with the same name as the last one, opened within 800 ms of it, may merge
 // into it.
 //
-// Operations name their targets by instance id, so a target that has gone
-// is skipped; a counted target is kept alive by every operation naming it.
+// Operations never keep a plain pointer to their target: a counted target
+// is held (and so kept alive) by every operation naming it; any other target
+// is named through its tracker record, which reads null once the object has
+// gone, so its operations are then skipped. Both are read without a lock.
 
 #include <functional>
 
@@ -55,10 +57,11 @@ private:
         };
         Type type = TYPE_METHOD;
         Ref<Reference> ref; // holds a counted target for as long as the operation exists
-        ObjectID object = 0;
+        Variant object;     // any other target, through its tracker: Nil once it has gone
         StringName name;
         Variant args[OPERATION_ARG_MAX];
 
+        Object* get_target() const { return ref.is_valid() ? static_cast<Object*>(ref.ptr()) : object.operator Object*(); }
         // Frees what a reference operation owns; other kinds own nothing.
         void delete_reference();
     };
