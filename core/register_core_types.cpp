@@ -73,6 +73,8 @@ void register_core_singletons() {
 
 void unregister_core_types() {
     ResourceLoader::finalize();
+    // Reports resources still cached (one line each when verbose) and empties the table.
+    ResourceCache::clear();
 
     ClassDB::cleanup_defaults();
     ObjectDB::cleanup();
