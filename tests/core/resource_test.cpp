@@ -8,7 +8,9 @@
 #include "core/io/resource_loader.h"
 #include "core/os/input_event.h"
 #include "core/os/keyboard.h"
+#include "core/print_string.h"
 #include "tests/core/object/object_names_setup.h"
+#include "tests/core/os/test_os.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"
@@ -251,6 +253,33 @@ TEST_F(ResourceTest, CacheListsHeldResourcesAndClearReportsThem) {
     catcher.clear();
     ResourceCache::clear(); // an empty table says nothing
     EXPECT_EQ(catcher.count(), 0u);
+}
+
+TEST_F(ResourceTest, VerboseClearPrintsEveryCachedPathWithItsClass) {
+    orvik::test::TestOS& os = orvik::test::test_os();
+    RES res = memnew(Resource);
+    res->set_path("res://verbose_a.tres");
+    struct Seen {
+        std::vector<std::string> lines;
+    } seen;
+    PrintHandlerList handler;
+    handler.callback = [](void* p_user, const String& p_text, bool) {
+        const std::string text = p_text.utf8().get_data();
+        if (text.find("verbose_a") != std::string::npos) static_cast<Seen*>(p_user)->lines.push_back(text);
+    };
+    handler.user_data = &seen;
+    add_print_handler(&handler);
+    os.set_stdout_verbose(true);
+    testing::internal::CaptureStdout();
+    {
+        ReportCatcher catcher;
+        ResourceCache::clear();
+        EXPECT_EQ(catcher.count(), 1u);
+    }
+    testing::internal::GetCapturedStdout();
+    os.set_stdout_verbose(false);
+    remove_print_handler(&handler);
+    EXPECT_EQ(seen.lines, std::vector<std::string>{"Resource still in use: res://verbose_a.tres (Resource)"});
 }
 
 // Reads any ".crate" path as a resource named "fresh" that has a script
