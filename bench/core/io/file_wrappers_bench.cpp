@@ -15,46 +15,20 @@
 #include "core/crypto/crypto_core.h"
 #include "core/io/file_access_compressed.h"
 #include "core/io/file_access_encrypted.h"
-#include "drivers/unix/file_access_unix.h"
+#include "bench/core/io/bench_files.h"
 
 namespace {
 
-constexpr size_t WRAPPER_BENCH_SIZE = 4 << 20;
-
-std::string wrapper_bench_dir() {
-    static std::string dir = [] {
-        FileAccess::make_default<FileAccessUnix>(FileAccess::ACCESS_FILESYSTEM);
-        std::string d = "/tmp/orvik-bench-io-" + std::to_string(getpid());
-        std::string cmd = "mkdir -p " + d;
-        if (std::system(cmd.c_str()) != 0) return std::string("/tmp");
-        return d;
-    }();
-    return dir;
-}
-
-const std::vector<uint8_t>& wrapper_content() {
-    static std::vector<uint8_t> data = [] {
-        std::vector<uint8_t> out(WRAPPER_BENCH_SIZE);
-        uint32_t x = 3;
-        for (size_t i = 0; i < out.size(); i++) {
-            x = x * 1103515245u + 12345u;
-            out[i] = (i > 64 && (x >> 28) < 12) ? out[i - 1 - ((x >> 8) % 60)] : uint8_t(x >> 16);
-        }
-        return out;
-    }();
-    return data;
-}
-
 void BM_FileAccessCompressed_zstd_read(benchmark::State& state) {
-    String path = String::utf8((wrapper_bench_dir() + "/c.bin").c_str());
+    String path = String::utf8((bench_files_dir() + "/c.bin").c_str());
     {
         FileAccessCompressed fac;
         fac.configure("OCMP", Compression::MODE_ZSTD, 4096);
         fac.reopen(path, FileAccess::WRITE);
-        fac.store_buffer(wrapper_content().data(), wrapper_content().size());
+        fac.store_buffer(bench_files_content().data(), bench_files_content().size());
         fac.close();
     }
-    std::vector<uint8_t> out(wrapper_content().size());
+    std::vector<uint8_t> out(bench_files_content().size());
     for (auto _ : state) {
         FileAccessCompressed fac;
         fac.configure("OCMP");
@@ -65,9 +39,9 @@ void BM_FileAccessCompressed_zstd_read(benchmark::State& state) {
 }
 
 void BM_zstd_one_frame(benchmark::State& state) {
-    std::vector<uint8_t> frame(ZSTD_compressBound(wrapper_content().size()));
-    frame.resize(ZSTD_compress(frame.data(), frame.size(), wrapper_content().data(), wrapper_content().size(), 3));
-    std::vector<uint8_t> out(wrapper_content().size());
+    std::vector<uint8_t> frame(ZSTD_compressBound(bench_files_content().size()));
+    frame.resize(ZSTD_compress(frame.data(), frame.size(), bench_files_content().data(), bench_files_content().size(), 3));
+    std::vector<uint8_t> out(bench_files_content().size());
     for (auto _ : state) {
         benchmark::DoNotOptimize(ZSTD_decompress(out.data(), out.size(), frame.data(), frame.size()));
     }
@@ -81,14 +55,14 @@ Vector<uint8_t> wrapper_key() {
 }
 
 void BM_FileAccessEncrypted_read(benchmark::State& state) {
-    String path = String::utf8((wrapper_bench_dir() + "/e.bin").c_str());
+    String path = String::utf8((bench_files_dir() + "/e.bin").c_str());
     {
         FileAccessEncrypted fae;
         fae.open_and_parse(FileAccess::open(path, FileAccess::WRITE), wrapper_key(), FileAccessEncrypted::MODE_WRITE_AES256);
-        fae.store_buffer(wrapper_content().data(), wrapper_content().size());
+        fae.store_buffer(bench_files_content().data(), bench_files_content().size());
         fae.close();
     }
-    std::vector<uint8_t> out(wrapper_content().size());
+    std::vector<uint8_t> out(bench_files_content().size());
     for (auto _ : state) {
         FileAccessEncrypted fae;
         fae.open_and_parse(FileAccess::open(path, FileAccess::READ), wrapper_key(), FileAccessEncrypted::MODE_READ);
@@ -98,7 +72,7 @@ void BM_FileAccessEncrypted_read(benchmark::State& state) {
 }
 
 void BM_aes_ecb_md5_loop(benchmark::State& state) {
-    std::vector<uint8_t> cipher = wrapper_content();
+    std::vector<uint8_t> cipher = bench_files_content();
     Vector<uint8_t> key = wrapper_key();
     for (auto _ : state) {
         std::vector<uint8_t> work = cipher;

@@ -15,38 +15,12 @@
 #include "core/crypto/crypto_core.h"
 #include "core/io/file_access_pack.h"
 #include "core/io/zip_archive.h"
-#include "drivers/unix/file_access_unix.h"
+#include "bench/core/io/bench_files.h"
 
 namespace {
 
-constexpr size_t PACK_BENCH_SIZE = 4 << 20;
-
-std::string pack_bench_dir() {
-    static std::string dir = [] {
-        FileAccess::make_default<FileAccessUnix>(FileAccess::ACCESS_FILESYSTEM);
-        std::string d = "/tmp/orvik-bench-pack-" + std::to_string(getpid());
-        std::string cmd = "mkdir -p " + d;
-        if (std::system(cmd.c_str()) != 0) return std::string("/tmp");
-        return d;
-    }();
-    return dir;
-}
-
-const std::vector<uint8_t>& pack_content() {
-    static std::vector<uint8_t> data = [] {
-        std::vector<uint8_t> out(PACK_BENCH_SIZE);
-        uint32_t x = 3;
-        for (size_t i = 0; i < out.size(); i++) {
-            x = x * 1103515245u + 12345u;
-            out[i] = (i > 64 && (x >> 28) < 12) ? out[i - 1 - ((x >> 8) % 60)] : uint8_t(x >> 16);
-        }
-        return out;
-    }();
-    return data;
-}
-
 String pack_write_raw(const std::string& p_name, const std::vector<uint8_t>& p_bytes) {
-    std::string path = pack_bench_dir() + "/" + p_name;
+    std::string path = bench_files_dir() + "/" + p_name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(p_bytes.data()), std::streamsize(p_bytes.size()));
     return String::utf8(path.c_str());
 }
@@ -66,8 +40,8 @@ String pack_path() {
         put(88, 11, 4);
         for (int i = 0; i < 11; i++) pck[92 + size_t(i)] = uint8_t("res://b.bin"[i]);
         put(103, pck.size(), 8);
-        put(111, pack_content().size(), 8);
-        pck.insert(pck.end(), pack_content().begin(), pack_content().end());
+        put(111, bench_files_content().size(), 8);
+        pck.insert(pck.end(), bench_files_content().begin(), bench_files_content().end());
         return pack_write_raw("p.pck", pck);
     }();
     return path;
@@ -86,16 +60,16 @@ void BM_FileAccessPack_64k_reads(benchmark::State& state) {
     FileAccess* f = FileAccess::open("res://b.bin", FileAccess::READ);
     for (auto _ : state) read_in_64k(f, buf);
     memdelete(f);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pack_content().size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench_files_content().size()));
 }
 
 void BM_FileAccessUnix_64k_reads(benchmark::State& state) {
-    String path = pack_write_raw("u.bin", pack_content());
+    String path = pack_write_raw("u.bin", bench_files_content());
     std::vector<uint8_t> buf(65536);
     FileAccess* f = FileAccess::open(path, FileAccess::READ);
     for (auto _ : state) read_in_64k(f, buf);
     memdelete(f);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pack_content().size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bench_files_content().size()));
 }
 
 void BM_PackedData_lookup_100k(benchmark::State& state) {
@@ -120,10 +94,10 @@ void BM_md5_of_path(benchmark::State& state) {
 
 String zip_path() {
     static String path = [] {
-        pack_write_raw("z.dat", pack_content());
-        std::string cmd = "cd " + pack_bench_dir() + " && rm -f z.zip && zip -q -6 z.zip z.dat";
+        pack_write_raw("z.dat", bench_files_content());
+        std::string cmd = "cd " + bench_files_dir() + " && rm -f z.zip && zip -q -6 z.zip z.dat";
         if (std::system(cmd.c_str()) != 0) return String();
-        return String::utf8((pack_bench_dir() + "/z.zip").c_str());
+        return String::utf8((bench_files_dir() + "/z.zip").c_str());
     }();
     return path;
 }
@@ -132,7 +106,7 @@ void BM_FileAccessZip_deflated_read(benchmark::State& state) {
     PackedData packs;
     packs.add_pack_source(ZipArchive::get_singleton());
     packs.add_pack(zip_path(), true, 0);
-    std::vector<uint8_t> out(pack_content().size());
+    std::vector<uint8_t> out(bench_files_content().size());
     for (auto _ : state) {
         FileAccess* f = FileAccess::open("res://z.dat", FileAccess::READ);
         benchmark::DoNotOptimize(f->get_buffer(out.data(), out.size()));
@@ -142,17 +116,17 @@ void BM_FileAccessZip_deflated_read(benchmark::State& state) {
 }
 
 void BM_zlib_raw_inflate(benchmark::State& state) {
-    std::vector<uint8_t> packed(compressBound(uLong(pack_content().size())));
+    std::vector<uint8_t> packed(compressBound(uLong(bench_files_content().size())));
     z_stream s = {};
     deflateInit2(&s, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    s.next_in = const_cast<Bytef*>(pack_content().data());
-    s.avail_in = uInt(pack_content().size());
+    s.next_in = const_cast<Bytef*>(bench_files_content().data());
+    s.avail_in = uInt(bench_files_content().size());
     s.next_out = packed.data();
     s.avail_out = uInt(packed.size());
     deflate(&s, Z_FINISH);
     packed.resize(s.total_out);
     deflateEnd(&s);
-    std::vector<uint8_t> out(pack_content().size());
+    std::vector<uint8_t> out(bench_files_content().size());
     for (auto _ : state) {
         z_stream i = {};
         inflateInit2(&i, -15);
