@@ -195,5 +195,8 @@ void ScriptServer::save_global_classes() {
     } else {
         settings->set(GLOBAL_SCRIPT_CLASSES_SETTING, gcarr);
     }
-    // TODO: write the project file here once the project settings can save themselves.
+    // Settings that were never set up from a project folder have nowhere to
+    // go: saving them would drop a project file into the working folder.
+    if (settings->get_resource_path().empty()) return;
+    settings->save(); // a failed save reports itself and keeps the old file
 }

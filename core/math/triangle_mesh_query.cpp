@@ -119,6 +119,39 @@ AABB tm_xform_box(const Transform& p_xf, const AABB& p_box) {
     return AABB(tmin, tmax - tmin);
 }
 
+// The face hit nearest along `p_dir` among the leaves whose boxes
+// `p_box_hit` lets through; its normal is turned to face against `p_dir`.
+// Distances start from `p_far`, the farthest hit a query accepts.
+template <class BoxHit, class FaceHit>
+bool tm_nearest_face(const PoolVector<TriangleMesh::Triangle>& p_triangles, const PoolVector<Vector3>& p_vertices,
+                     const PoolVector<TriangleMesh::BVH>& p_bvh, int p_max_depth, const Vector3& p_dir,
+                     real_t p_far, Vector3& r_point, Vector3& r_normal, BoxHit&& p_box_hit, FaceHit&& p_face_hit) {
+    PoolVector<TriangleMesh::Triangle>::Read tr = p_triangles.read();
+    PoolVector<Vector3>::Read vr = p_vertices.read();
+    PoolVector<TriangleMesh::BVH>::Read br = p_bvh.read();
+    real_t best = p_far;
+    bool hit = false;
+    tm_walk(br.ptr(), p_bvh.size(), p_max_depth, [&](const TriangleMesh::BVH& b) {
+        if (!p_box_hit(b.aabb)) return TM_WALK_SKIP;
+        if (b.face_index < 0) return TM_WALK_ENTER;
+        const TriangleMesh::Triangle& t = tr[b.face_index];
+        const Face3 f(vr[t.indices[0]], vr[t.indices[1]], vr[t.indices[2]]);
+        Vector3 p;
+        if (p_face_hit(f, &p)) {
+            const real_t d = p_dir.dot(p);
+            if (d < best) {
+                best = d;
+                r_point = p;
+                r_normal = f.get_plane().normal;
+                hit = true;
+            }
+        }
+        return TM_WALK_SKIP;
+    });
+    if (hit && p_dir.dot(r_normal) > 0) r_normal = -r_normal;
+    return hit;
+}
+
 }  // namespace
 
 Vector3 TriangleMesh::get_area_normal(const AABB& p_aabb) const {
@@ -139,59 +172,19 @@ Vector3 TriangleMesh::get_area_normal(const AABB& p_aabb) const {
 
 bool TriangleMesh::intersect_segment(const Vector3& p_begin, const Vector3& p_end, Vector3& r_point,
                                      Vector3& r_normal) const {
-    PoolVector<Triangle>::Read tr = triangles.read();
-    PoolVector<Vector3>::Read vr = vertices.read();
-    PoolVector<BVH>::Read br = bvh.read();
     const Vector3 n = (p_end - p_begin).normalized();
-    real_t best = 1e10f;
-    bool hit = false;
-    tm_walk(br.ptr(), bvh.size(), max_depth, [&](const BVH& b) {
-        if (!b.aabb.intersects_segment(p_begin, p_end)) return TM_WALK_SKIP;
-        if (b.face_index < 0) return TM_WALK_ENTER;
-        const Triangle& t = tr[b.face_index];
-        const Face3 f(vr[t.indices[0]], vr[t.indices[1]], vr[t.indices[2]]);
-        Vector3 p;
-        if (f.intersects_segment(p_begin, p_end, &p)) {
-            const real_t d = n.dot(p);
-            if (d < best) {
-                best = d;
-                r_point = p;
-                r_normal = f.get_plane().normal;
-                hit = true;
-            }
-        }
-        return TM_WALK_SKIP;
-    });
-    if (hit && n.dot(r_normal) > 0) r_normal = -r_normal;
-    return hit;
+    return tm_nearest_face(
+        triangles, vertices, bvh, max_depth, n, 1e10f, r_point, r_normal,
+        [&](const AABB& p_box) { return p_box.intersects_segment(p_begin, p_end); },
+        [&](const Face3& p_face, Vector3* r_at) { return p_face.intersects_segment(p_begin, p_end, r_at); });
 }
 
 bool TriangleMesh::intersect_ray(const Vector3& p_begin, const Vector3& p_dir, Vector3& r_point,
                                  Vector3& r_normal) const {
-    PoolVector<Triangle>::Read tr = triangles.read();
-    PoolVector<Vector3>::Read vr = vertices.read();
-    PoolVector<BVH>::Read br = bvh.read();
-    real_t best = 1e20f;
-    bool hit = false;
-    tm_walk(br.ptr(), bvh.size(), max_depth, [&](const BVH& b) {
-        if (!b.aabb.intersects_ray(p_begin, p_dir)) return TM_WALK_SKIP;
-        if (b.face_index < 0) return TM_WALK_ENTER;
-        const Triangle& t = tr[b.face_index];
-        const Face3 f(vr[t.indices[0]], vr[t.indices[1]], vr[t.indices[2]]);
-        Vector3 p;
-        if (f.intersects_ray(p_begin, p_dir, &p)) {
-            const real_t d = p_dir.dot(p);
-            if (d < best) {
-                best = d;
-                r_point = p;
-                r_normal = f.get_plane().normal;
-                hit = true;
-            }
-        }
-        return TM_WALK_SKIP;
-    });
-    if (hit && p_dir.dot(r_normal) > 0) r_normal = -r_normal;
-    return hit;
+    return tm_nearest_face(
+        triangles, vertices, bvh, max_depth, p_dir, 1e20f, r_point, r_normal,
+        [&](const AABB& p_box) { return p_box.intersects_ray(p_begin, p_dir); },
+        [&](const Face3& p_face, Vector3* r_at) { return p_face.intersects_ray(p_begin, p_dir, r_at); });
 }
 
 bool TriangleMesh::intersect_convex_shape(const Plane* p_planes, int p_plane_count, const Vector3* p_points,

@@ -8,6 +8,8 @@
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_text.h"
 #include "tests/core/variant_setup.h"
+#include "tests/core/os/test_os.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/toy_script.h"
 
 namespace {
@@ -182,6 +184,26 @@ TEST_F(ScriptServerTest, SaveWritesOnlyRealChanges) {
     ScriptServer::remove_global_class("Hero");
     ScriptServer::save_global_classes(); // empty table over a non-empty setting: removed
     EXPECT_FALSE(settings.has_setting("_global_script_classes"));
+}
+
+TEST_F(ScriptServerTest, SaveWritesTheProjectFileOnlyInsideAProject) {
+    orvik::test::test_os();
+    ProjectSettings settings;
+    ScriptServer::add_global_class("Hero", "Node", "ToyScript", "res://hero.toy");
+    // No project folder: the setting changes, no file appears anywhere.
+    ScriptServer::save_global_classes();
+    EXPECT_TRUE(settings.has_setting("_global_script_classes"));
+    EXPECT_FALSE(std::filesystem::exists("project.orvik"));
+
+    orvik::test::TempDir project;
+    settings.set_resource_path(String::utf8(project.path().c_str()));
+    ScriptServer::add_global_class("Villain", "Node", "ToyScript", "res://villain.toy");
+    ScriptServer::save_global_classes();
+    const std::string text = orvik::test::read_file(project / "project.orvik");
+    EXPECT_NE(text.find("_global_script_classes"), std::string::npos) << text;
+    EXPECT_NE(text.find("res://villain.toy"), std::string::npos) << text;
+    ScriptServer::remove_global_class("Hero");
+    ScriptServer::remove_global_class("Villain");
 }
 
 TEST_F(ScriptServerTest, FinishingRunsEveryLanguageAndEmptiesTheTable) {
