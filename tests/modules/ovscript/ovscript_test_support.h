@@ -13,7 +13,8 @@
 #include "core/ustring.h"
 #include "core/variant.h"
 #include "modules/ovscript/ovscript_tokenizer.h"
-#include "tests/core/variant_setup.h"
+#include "core/core_string_names.h"
+#include "tests/core/variant_methods_setup.h"
 
 namespace orvik::test::ovscript {
 
@@ -122,7 +123,11 @@ inline Vector<uint8_t> to_vector(const std::vector<uint8_t>& p_bytes) {
 
 class OVScriptTest : public ::testing::Test {
 protected:
-    void SetUp() override { ensure_variant_setup(); }
+    void SetUp() override {
+        ensure_variant_methods();
+        // Member access by name compares against the core names.
+        if (!CoreStringNames::get_singleton()) CoreStringNames::create();
+    }
 };
 
 } // namespace orvik::test::ovscript
