@@ -1,18 +1,23 @@
 // Token streams from exported projects: reading arbitrary bytes must never
-// crash, read past the stream or reserve memory the stream does not back,
-// and every token of a stream that loads must be readable.
+// crash, read past the stream or reserve memory the stream does not back;
+// every token of a stream that loads must be readable, and parsing it must
+// never crash.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "core/core_string_names.h"
 #include "core/pool_vector.h"
 #include "core/string_name.h"
-#include "modules/ovscript/ovscript_tokenizer.h"
+#include "core/variant_call.h"
+#include "modules/ovscript/ovscript_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = [] {
         MemoryPool::setup(65536);
         StringName::setup();
+        register_variant_methods();
+        CoreStringNames::create();
         return true;
     }();
     (void)ready;
@@ -31,5 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (tk.get_token() == OVScriptTokenizer::TK_CONSTANT) (void)tk.get_token_constant();
         tk.advance(1);
     }
+    OVScriptParser parser;
+    if (parser.parse_function_body_bytecode(bytes) != OK && !parser.has_error()) __builtin_trap();
     return 0;
 }
