@@ -6,6 +6,7 @@
 
 #include "core/io/multiplayer_api.h"
 #include "core/list.h"
+#include "core/local_vector.h"
 #include "core/map.h"
 #include "core/property_info.h"
 #include "core/reference.h"
@@ -469,6 +470,14 @@ private:
     bool body_only = false;
     // Current depth of recursive parsing (expressions and blocks).
     int nesting = 0;
+    // The flat list of each nesting level and the walk of the depth check,
+    // kept between uses so that parsing an expression allocates no list.
+    LocalVectori<Expression> expression_lists[MAX_NESTING + 1];
+    struct DepthEntry {
+        Node* node;
+        int depth;
+    };
+    LocalVectori<DepthEntry> depth_stack;
 
     // The only way nodes come into being: linked into the node list (newest
     // first), at the current token's position.
@@ -497,7 +506,7 @@ private:
                             bool p_parsing_constant = false);
     Node* _parse_expression_body(Node* p_parent, bool p_static, bool p_allow_assign, bool p_parsing_constant);
     Node* _parse_operand(Node* p_parent, bool p_static, bool p_allow_assign, bool p_parsing_constant,
-                         Vector<Expression>& r_expression, bool& r_continue);
+                         LocalVectori<Expression>& r_expression, bool& r_continue);
     Node* _parse_dollar_path();
     Node* _parse_yield(Node* p_parent, bool p_static);
     Node* _parse_preload(Node* p_parent, bool p_static);
@@ -507,7 +516,7 @@ private:
     Node* _parse_array_literal(Node* p_parent, bool p_static, bool p_allow_assign, bool p_parsing_constant);
     Node* _parse_dictionary_literal(Node* p_parent, bool p_static, bool p_allow_assign, bool p_parsing_constant);
     Node* _parse_postfix(Node* p_operand, bool p_static, bool p_allow_assign, bool p_parsing_constant);
-    Node* _reduce_flat_expression(Vector<Expression>& p_expression, int p_line);
+    Node* _reduce_flat_expression(LocalVectori<Expression>& p_expression, int p_line);
     Node* _parse_and_reduce_expression(Node* p_parent, bool p_static, bool p_reduce_const = false,
                                        bool p_allow_assign = false);
     bool _check_expression_depth(Node* p_node);

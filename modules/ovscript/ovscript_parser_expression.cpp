@@ -748,7 +748,7 @@ OVScriptParser::Node* OVScriptParser::_parse_postfix(Node* p_operand, bool p_sta
 // One operand, or none when the token only adds to the list (the cursor, a
 // unary operator): r_continue then says to read the next token.
 OVScriptParser::Node* OVScriptParser::_parse_operand(Node* p_parent, bool p_static, bool p_allow_assign,
-                                                     bool p_parsing_constant, Vector<Expression>& r_expression,
+                                                     bool p_parsing_constant, LocalVectori<Expression>& r_expression,
                                                      bool& r_continue) {
     r_continue = false;
     int call_offset = 1;
@@ -854,7 +854,7 @@ OVScriptParser::Node* OVScriptParser::_parse_operand(Node* p_parent, bool p_stat
     }
     if (t == Tk::TK_BUILT_IN_TYPE && r_expression.size() > 0 && r_expression[r_expression.size() - 1].is_op &&
         r_expression[r_expression.size() - 1].op == OperatorNode::OP_IS) {
-        r_expression.writer[r_expression.size() - 1].op = OperatorNode::OP_IS_BUILTIN;
+        r_expression[r_expression.size() - 1].op = OperatorNode::OP_IS_BUILTIN;
         TypeNode* tn = alloc_node<TypeNode>();
         tn->vtype = tokenizer->get_token_type();
         tokenizer->advance(1);
@@ -875,7 +875,8 @@ OVScriptParser::Node* OVScriptParser::_parse_expression(Node* p_parent, bool p_s
 
 OVScriptParser::Node* OVScriptParser::_parse_expression_body(Node* p_parent, bool p_static, bool p_allow_assign,
                                                              bool p_parsing_constant) {
-    Vector<Expression> expression;
+    LocalVectori<Expression>& expression = expression_lists[nesting];
+    expression.clear();
     const int expr_line = tokenizer->get_token_line();
 
     while (true) {
@@ -948,7 +949,7 @@ OVScriptParser::Node* OVScriptParser::_parse_expression_body(Node* p_parent, boo
     return _reduce_flat_expression(expression, expr_line);
 }
 
-OVScriptParser::Node* OVScriptParser::_reduce_flat_expression(Vector<Expression>& expression, int p_line) {
+OVScriptParser::Node* OVScriptParser::_reduce_flat_expression(LocalVectori<Expression>& expression, int p_line) {
     auto make_op = [&](OperatorNode::Operator p_op) {
         OperatorNode* op = alloc_node<OperatorNode>();
         op->op = p_op;
@@ -1002,8 +1003,8 @@ OVScriptParser::Node* OVScriptParser::_reduce_flat_expression(Vector<Expression>
             for (int i = expr_pos - 1; i >= next_op; i--) {
                 OperatorNode* op = make_op(expression[i].op);
                 op->arguments.push_back(expression[i + 1].node);
-                expression.writer[i].is_op = false;
-                expression.writer[i].node = op;
+                expression[i].is_op = false;
+                expression[i].node = op;
                 expression.remove(i + 1);
             }
         } else if (is_ternary) {
@@ -1036,7 +1037,7 @@ OVScriptParser::Node* OVScriptParser::_reduce_flat_expression(Vector<Expression>
             op->arguments.push_back(expression[next_op + 1].node); // the condition
             op->arguments.push_back(expression[next_op - 1].node); // the value when true
             op->arguments.push_back(expression[next_op + 3].node); // the value when false
-            expression.writer[next_op - 1].node = op;
+            expression[next_op - 1].node = op;
             for (int k = 0; k < 4; k++) expression.remove(next_op);
         } else {
             if (next_op < 1 || next_op >= expression.size() - 1) {
@@ -1054,7 +1055,7 @@ OVScriptParser::Node* OVScriptParser::_reduce_flat_expression(Vector<Expression>
             OperatorNode* op = make_op(expression[next_op].op);
             op->arguments.push_back(expression[next_op - 1].node);
             op->arguments.push_back(expression[next_op + 1].node);
-            expression.writer[next_op - 1].node = op;
+            expression[next_op - 1].node = op;
             expression.remove(next_op);
             expression.remove(next_op);
         }
@@ -1065,15 +1066,12 @@ OVScriptParser::Node* OVScriptParser::_reduce_flat_expression(Vector<Expression>
 // Refuses a tree deeper than MAX_EXPRESSION_DEPTH without recursing itself,
 // so every later pass may walk the tree recursively.
 bool OVScriptParser::_check_expression_depth(Node* p_node) {
-    struct Pending {
-        Node* node;
-        int depth;
-    };
-    Vector<Pending> stack;
+    LocalVectori<DepthEntry>& stack = depth_stack;
+    stack.clear();
     stack.push_back({p_node, 1});
-    while (!stack.empty()) {
-        const Pending p = stack[stack.size() - 1];
-        stack.remove(stack.size() - 1);
+    while (stack.size()) {
+        const DepthEntry p = stack[stack.size() - 1];
+        stack.resize(stack.size() - 1);
         if (!p.node) continue;
         if (p.depth > MAX_EXPRESSION_DEPTH) {
             _set_error("Nesting too deep.", p.node->line);

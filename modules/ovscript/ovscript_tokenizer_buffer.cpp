@@ -293,13 +293,19 @@ const Variant& OVScriptTokenizerBuffer::get_token_constant(int p_offset) const {
 OVScriptFunctions::Function OVScriptTokenizerBuffer::get_token_built_in_func(int p_offset) const {
     const int offset = token + p_offset;
     ERR_FAIL_INDEX_V(offset, tokens.size(), OVScriptFunctions::FUNC_MAX);
-    return OVScriptFunctions::Function(tokens[offset] >> TOKEN_BUFFER_BITS);
+    // A stream may name a function or type that does not exist: refused
+    // here, so no later table lookup indexes past its end.
+    const uint32_t func = tokens[offset] >> TOKEN_BUFFER_BITS;
+    ERR_FAIL_COND_V(func >= uint32_t(OVScriptFunctions::FUNC_MAX), OVScriptFunctions::FUNC_MAX);
+    return OVScriptFunctions::Function(func);
 }
 
 Variant::Type OVScriptTokenizerBuffer::get_token_type(int p_offset) const {
     const int offset = token + p_offset;
     ERR_FAIL_INDEX_V(offset, tokens.size(), Variant::NIL);
-    return Variant::Type(tokens[offset] >> TOKEN_BUFFER_BITS);
+    const uint32_t type = tokens[offset] >> TOKEN_BUFFER_BITS;
+    ERR_FAIL_COND_V(type >= uint32_t(Variant::VARIANT_MAX), Variant::NIL);
+    return Variant::Type(type);
 }
 
 int OVScriptTokenizerBuffer::get_token_line_indent(int p_offset) const {

@@ -19,6 +19,8 @@ TEST_F(ParserBlockTest, StatementForms) {
         {"a = 1; b = 2", "(= a int:1); (= b int:2)"},
         {"if c: a; b", "(if c {a}); b"},
         {"if c:\n\ta\nelif d:\n\tb\nelse:\n\tc", "(if c {a} else {(if d {b} else {c})})"},
+        {"if c: a\nelse: b\nd", "(if c {a} else {b}); d"},
+        {"if a: if b: c\nd", "(if a {(if b {c})}); d"},
         {"while x < 3:\n    x += 1\n    continue", "(while (< x int:3) {(+= x int:1); (continue)})"},
         {"for i in range(3):\n  break", "(for i int:3 {(break)})"},
         {"for i in range(1, 10): pass", "(for i Vector2:(1, 10) {})"},

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "modules/ovscript/ovscript_parser.h"
 #include "tests/core/report_catcher.h"
 #include "tests/modules/ovscript/ovscript_test_support.h"
 
@@ -159,6 +160,21 @@ TEST_F(TokenizerBufferTest, GettersAndAdvanceRefuseOutsideTheStream) {
     EXPECT_EQ(empty.get_token(), Tk::TK_EOF);
     EXPECT_EQ(empty.get_token_line(), -1);
     EXPECT_EQ(empty.get_token_column(), -1);
+}
+
+TEST_F(TokenizerBufferTest, UnknownKindsTypesAndFunctionsAreRefusedByTheGetters) {
+    OVScriptTokenizerBuffer tk;
+    ASSERT_EQ(tk.set_code_buffer(stream("unknown_kinds")), OK);
+    orvik::test::ReportCatcher catcher;
+    EXPECT_EQ(tk.get_token_type(), Variant::NIL);
+    EXPECT_TRUE(catcher.has_error("Condition \"type >= uint32_t(Variant::VARIANT_MAX)\" is true. Returned: Variant::NIL"));
+    EXPECT_EQ(tk.get_token_built_in_func(4), OVScriptFunctions::FUNC_MAX);
+    EXPECT_EQ(int(tk.get_token(8)), 120);
+
+    OVScriptParser parser;
+    EXPECT_EQ(parser.parse_function_body_bytecode(stream("unknown_kinds")), ERR_PARSE_ERROR);
+    EXPECT_EQ(to_std(parser.get_error()), "Error parsing expression, misplaced: <error>");
+    EXPECT_EQ(parser.get_error_line(), 3);
 }
 
 TEST_F(TokenizerBufferTest, DamagedStreamsAreRefused) {
