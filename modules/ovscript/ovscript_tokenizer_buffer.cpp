@@ -240,15 +240,16 @@ Error OVScriptTokenizerBuffer::set_code_buffer(const Vector<uint8_t>& p_buffer) 
     ERR_FAIL_COND_V_MSG(token_count * TOKEN_BUFFER_MIN_TOKEN > total_len, ERR_INVALID_DATA,
                         "The token count does not fit the token stream.");
     tokens.resize(int(token_count));
+    uint32_t* words = tokens.ptrw();
     for (int i = 0; i < token_count; i++) {
         ERR_FAIL_COND_V(total_len < 1, ERR_INVALID_DATA);
         if (*b & TOKEN_BUFFER_LONG_FLAG) {
             ERR_FAIL_COND_V(total_len < 4, ERR_INVALID_DATA);
-            tokens.writer[i] = token_buffer_get_u32(b) & ~uint32_t(TOKEN_BUFFER_LONG_FLAG);
+            words[i] = token_buffer_get_u32(b) & ~uint32_t(TOKEN_BUFFER_LONG_FLAG);
             b += 4;
             total_len -= 4;
         } else {
-            tokens.writer[i] = *b;
+            words[i] = *b;
             b += 1;
             total_len -= 1;
         }
