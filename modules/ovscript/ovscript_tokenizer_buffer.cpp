@@ -239,8 +239,10 @@ Error OVScriptTokenizerBuffer::set_code_buffer(const Vector<uint8_t>& p_buffer) 
 
     ERR_FAIL_COND_V_MSG(token_count * TOKEN_BUFFER_MIN_TOKEN > total_len, ERR_INVALID_DATA,
                         "The token count does not fit the token stream.");
-    tokens.resize(int(token_count));
-    uint32_t* words = tokens.ptrw();
+    // Read aside: a stream refused inside its tokens leaves no tokens.
+    Vector<uint32_t> read_tokens;
+    read_tokens.resize(int(token_count));
+    uint32_t* words = read_tokens.ptrw();
     for (int i = 0; i < token_count; i++) {
         ERR_FAIL_COND_V(total_len < 1, ERR_INVALID_DATA);
         if (*b & TOKEN_BUFFER_LONG_FLAG) {
@@ -255,6 +257,7 @@ Error OVScriptTokenizerBuffer::set_code_buffer(const Vector<uint8_t>& p_buffer) 
         }
     }
 
+    tokens = read_tokens;
     token = 0;
     return OK;
 }

@@ -211,6 +211,9 @@ TEST_F(TokenizerBufferTest, DamagedStreamsAreRefused) {
         }
     }
     orvik::test::ReportCatcher catcher;
+    OVScriptTokenizerBuffer cut;
+    EXPECT_EQ(cut.set_code_buffer(stream("cut_in_tokens")), ERR_INVALID_DATA);
+    EXPECT_EQ(cut.get_token(), Tk::TK_EOF); // no half-read tokens
     OVScriptTokenizerBuffer tk;
     EXPECT_EQ(tk.set_code_buffer(stream("too_recent")), ERR_INVALID_DATA);
     EXPECT_EQ(catcher.last().message, "Bytecode is too recent! Please use a newer engine version.");
