@@ -91,24 +91,30 @@ bool isAudioEvent(const json& e) {
 }
 
 void events(NativePlayer& p, std::string_view, VemraResult* out) {
-    std::string text = "[";
-    for (const json& e : p.player->TakeEvents()) {
+    static constexpr const char* kAudioKeys[] = {"type", "id", "channel", "rate", "samples", "loop", "volume", "on"};
+    const std::vector<json> list = p.player->TakeEvents();
+    std::string text;
+    text.reserve(64 * list.size() + 2);
+    // One writer for the whole list: each new writer reads the C locale again.
+    nlohmann::detail::serializer<json> writer(nlohmann::detail::output_adapter<char>(text), ' ',
+                                              json::error_handler_t::replace);
+    text += '[';
+    for (const json& e : list) {
         if (text.size() > 1) text += ',';
-        if (isAudioEvent(e)) {
-            text += '{';
-            bool first = true;
-            for (const char* key : {"type", "id", "channel", "rate", "samples", "loop", "volume", "on"}) {
-                if (!first) text += ',';
-                first = false;
-                text += '"';
-                text += key;
-                text += "\":";
-                text += e.at(key).dump(-1, ' ', false, json::error_handler_t::replace);
-            }
-            text += '}';
-        } else {
-            text += e.dump(-1, ' ', false, json::error_handler_t::replace);
+        if (!isAudioEvent(e)) {
+            writer.dump(e, false, false, 0);
+            continue;
         }
+        char sep = '{';
+        for (const char* key : kAudioKeys) {
+            text += sep;
+            text += '"';
+            text += key;
+            text += "\":";
+            writer.dump(e.at(key), false, false, 0);
+            sep = ',';
+        }
+        text += '}';
     }
     text += ']';
     SetText(out, VEMRA_KIND_JSON, text);

@@ -94,4 +94,18 @@ void BM_CapiRead64MiBMemcpyPeer(benchmark::State& state) {
 }
 BENCHMARK(BM_CapiRead64MiBMemcpyPeer)->Unit(benchmark::kMillisecond);
 
+// The same copy into memory fresh from malloc, as any copy of a 64 MiB
+// answer lands: blocks this large are mapped anew and faulted in.
+void BM_CapiRead64MiBFreshMemcpyPeer(benchmark::State& state) {
+    std::vector<uint8_t> src(kReadBytes, 3);
+    for (auto _ : state) {
+        auto* dst = static_cast<uint8_t*>(std::malloc(kReadBytes));
+        std::memcpy(dst, src.data(), kReadBytes);
+        benchmark::DoNotOptimize(dst);
+        std::free(dst);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kReadBytes));
+}
+BENCHMARK(BM_CapiRead64MiBFreshMemcpyPeer)->Unit(benchmark::kMillisecond);
+
 } // namespace
