@@ -2,6 +2,9 @@
 // before boot, how argument texts decode, and how results are written.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/game/capi/capi_host.h"
@@ -91,6 +94,48 @@ TEST_F(PlayerCall, NullOutClosedHandlesAndNullCallbacks) {
         EXPECT_EQ(a.kind, VEMRA_KIND_ERROR) << gone;
         EXPECT_FALSE(a.text.empty());
     }
+}
+
+TEST_F(PlayerCall, HandlesStayUniqueAcrossThreads) {
+    constexpr int kThreads = 4, kEach = 50;
+    std::vector<std::vector<uintptr_t>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const uintptr_t h = host.open();
+                made[size_t(t)].push_back(h);
+                if (i % 2) vemra_player_close(h);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    std::set<uintptr_t> all;
+    for (const auto& list : made)
+        for (uintptr_t h : list) {
+            EXPECT_NE(h, 0u);
+            all.insert(h);
+            vemra_player_close(h);
+        }
+    EXPECT_EQ(all.size(), size_t(kThreads * kEach)) << "no handle handed out twice";
+}
+
+TEST_F(PlayerCall, AHostThatReentersItsPlayerCannotPullItAway) {
+    // The host answers the first read by calling the same player, then by
+    // closing it, all while the player's boot is still running.
+    std::vector<Answer> inner;
+    host.script = [&](const capi_test::Request& r, VemraResult*) {
+        if (r.method != "read" || !inner.empty()) return;
+        inner.push_back(Call(player, "state"));
+        vemra_player_close(player);
+        inner.push_back(Call(player, "state"));
+    };
+    const Answer booted = Call(player, "boot", capi_test::SmallGameBoot());
+    EXPECT_EQ(booted.kind, VEMRA_KIND_JSON) << "the boot ran to its end: " << booted.text;
+    ASSERT_EQ(inner.size(), 2u);
+    EXPECT_EQ(inner[0].kind, VEMRA_KIND_ERROR) << "calls for one player do not overlap";
+    EXPECT_NE(inner[0].text.find("busy"), std::string::npos) << inner[0].text;
+    EXPECT_EQ(inner[1].kind, VEMRA_KIND_ERROR) << "closed: the handle names no player";
+    EXPECT_EQ(Call(player, "state").kind, VEMRA_KIND_ERROR) << "the game ended once the boot returned";
 }
 
 TEST_F(PlayerCall, ArgumentTextsDecodeStrictly) {
