@@ -142,8 +142,9 @@ public:
     // Hands the events out and starts a new list.
     std::vector<PlayerValue> TakeEvents();
     // The frame's pixels when the overlay changed since the last one handed
-    // out (RGBA, 512 × 384, or the HD surface's); none otherwise.
-    std::optional<std::vector<uint8_t>> TakeFrame();
+    // out (RGBA, 512 × 384, or the HD surface's); none otherwise. The view
+    // lasts until the next tick; the bridge copies it once, straight out.
+    std::optional<std::span<const uint8_t>> TakeFrame();
     // Drops every open dialog and closes the session.
     void Close();
 

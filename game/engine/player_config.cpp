@@ -64,6 +64,11 @@ struct fieldReader {
     void id(const json& v, const std::string& key, uint64_t& out) {
         if (v.is_null()) return;
         if (!v.is_number()) return fault(key, "a number");
+        // Whole numbers exactly: 2^64 - 1 does not survive a trip through a double.
+        if (v.is_number_unsigned()) {
+            out = v.get<uint64_t>();
+            return;
+        }
         const double x = v.get<double>();
         if (!(x >= 0 && x < 18446744073709551616.0) || x != std::floor(x)) return fault(key, "a whole number");
         out = static_cast<uint64_t>(x);

@@ -107,13 +107,13 @@ PlayerValue Player::State() {
     };
 }
 
-std::optional<std::vector<uint8_t>> Player::TakeFrame() {
+std::optional<std::span<const uint8_t>> Player::TakeFrame() {
     if (!Host || Context->Version == renderVersion) return std::nullopt;
     renderVersion = Context->Version;
     const ScreenPresenter& screen = *Host->Director->Screen;
     if (screen.HD != nullptr && screen.HD->Valid && screen.HD->Hits > screen.HD->FrameStartHits)
-        return screen.HD->Pixels;
-    return screen.Frame;
+        return std::span<const uint8_t>(screen.HD->Pixels);
+    return std::span<const uint8_t>(screen.Frame);
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include "game/engine/session.h"
 #include "game/save/metadata.h"
 #include "game/save/raw.h"
+#include "game/vk/text.h"
 #include "tests/game/engine/builtin_runner.h"
 #include "tests/game/engine/world_fixture.h"
 #include "tests/game/save/save_fixture.h"
@@ -204,6 +205,56 @@ TEST(SaveLoad, RestoreResetsTheCastAndStandsWalksThatCannotResume) {
     EXPECT_EQ(m.Value.Num(), 8);
     EXPECT_FALSE(m.Visible);
     EXPECT_EQ(m.PoseName, "stand");
+}
+
+TEST(SaveLoad, ABinarySaveStandsWalkersThatCannotResumeFacingTheirWay) {
+    SaveHub h;
+    orvik::test::CastWriter cast;
+    const int body = cast.add(test::Solid(2, 2, 4));
+    cast.member("Walker", {{"stand", {{body, 0, 0, 0, 0}}, {}, {}},
+                           {"standleft", {{body, 0, 0, 0, 0}}, {}, {}},
+                           {"walkleft", {{body, 0, 0, 0, 0}}, {}, {}}});
+    h.files["walkers.cst"] = cast.build();
+    ASSERT_TRUE(h.s->OpenCastFile("walkers.cst"));
+
+    // The game's own save layout: the place, the actor grid and the walk
+    // table, with no trailer. Both actors were saved mid-walk on a route
+    // (type 3) whose path was not saved, so neither walk can resume.
+    save_test::SaveFixture f;
+    save_test::putText(f.Place, 596, "Harbour");
+    save_test::putText(f.Place, 612, "Dock");
+    save_test::putText(f.Place, 628, "South");
+    struct Saved {
+        const char* name;
+        const char* pose;
+        const char* stands;  // the pose the restore leaves
+    } actors[] = {{"Walker", "walkleft", "standleft"}, {"Guard", "walkright", "stand"}};
+    f.Actors.assign(160 * std::size(actors), 0);
+    for (size_t r = 0; r < std::size(actors); ++r) {
+        const size_t a = 160 * r + 80;
+        save_test::putText(f.Actors, a, actors[r].name);
+        save_test::putText(f.Actors, a + 16, "Harbour");
+        save_test::putText(f.Actors, a + 48, actors[r].pose);
+        save_test::putText(f.Actors, a + 64, "Hall");
+        save_test::putU16(f.Actors, a - 80, 1);
+        const size_t w = 110 * r;
+        save_test::putU16(f.Walks, w, 1);
+        save_test::putU16(f.Walks, w + 4, 3);
+        save_test::putText(f.Walks, w + 46, actors[r].name);
+        save_test::putText(f.Walks, w + 62, "Gate");
+    }
+
+    auto [restored, err] = h.s->LoadGame(f.bytes());
+    ASSERT_FALSE(err) << err.message();
+    ASSERT_TRUE(restored) << (h.log.lines.empty() ? "" : h.log.lines.back());
+    for (const Saved& s : actors) {
+        const std::string name = vk::ToLower(s.name);
+        EXPECT_EQ(h.actor(name).PoseName, s.stands) << name;
+        EXPECT_EQ(h.actor(name).Step, 0) << name;
+        EXPECT_FALSE(h.s->Scheduler->IsWalk(name)) << name;
+        EXPECT_TRUE(HasLine(h.log.lines, "loadgame: " + name + " was saved mid-walk; standing them at their saved position"))
+            << name;
+    }
 }
 
 TEST(SaveLoad, WalksAndTurnsResume) {
