@@ -8,7 +8,11 @@
 #include "core/io/config_file.h"
 #include "core/io/marshalls.h"
 #include "core/io/pck_packer.h"
+#include "core/io/resource_importer.h"
 #include "core/io/resource_loader.h"
+#include "core/io/resource_saver.h"
+#include "core/io/translation_loader_po.h"
+#include "core/io/xml_parser.h"
 #include "core/math/expression.h"
 #include "core/math/random_number_generator.h"
 #include "core/math/triangle_mesh.h"
@@ -24,6 +28,9 @@
 #include "core/translation.h"
 #include "core/undo_redo.h"
 #include "core/variant_call.h"
+
+static Ref<TranslationLoaderPO> resource_format_po;
+static Ref<ResourceFormatImporter> resource_format_importer;
 
 void register_core_types() {
     MemoryPool::setup();
@@ -64,6 +71,18 @@ void register_core_types() {
     ClassDB::register_class<Expression>();
     ClassDB::register_class<TriangleMesh>();
     ClassDB::register_class<ProjectSettings>();
+
+    // Resource loading and saving: the bases scripts extend, the importer
+    // and the XML parser; the PO loader is the first core loader, the
+    // import remap loader comes after the binary resource loader.
+    ClassDB::register_class<ResourceFormatSaver>();
+    ClassDB::register_virtual_class<ResourceInteractiveLoader>();
+    ClassDB::register_virtual_class<ResourceImporter>();
+    ClassDB::register_class<XMLParser>();
+    resource_format_po.instance();
+    ResourceLoader::add_resource_format_loader(resource_format_po);
+    resource_format_importer.instance();
+    ResourceLoader::add_resource_format_loader(resource_format_importer);
 }
 
 void register_core_singletons() {
@@ -76,6 +95,11 @@ void register_core_singletons() {
 }
 
 void unregister_core_types() {
+    ResourceLoader::remove_resource_format_loader(resource_format_po);
+    resource_format_po.unref();
+    ResourceLoader::remove_resource_format_loader(resource_format_importer);
+    resource_format_importer.unref();
+
     ResourceLoader::finalize();
     // Reports resources still cached (one line each when verbose) and empties the table.
     ResourceCache::clear();

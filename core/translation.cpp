@@ -206,6 +206,8 @@ void TranslationServer::set_locale(const String& p_locale) {
         }
     }
     notify_translation_changed();
+    // Resources loaded through a translation remap follow the new locale.
+    ResourceLoader::reload_translation_remaps();
 }
 
 String TranslationServer::get_locale_name(const String& p_locale) const {

@@ -170,5 +170,9 @@ void ConfigFile::_bind_methods() {
     ClassDB::bind_method("load", &ConfigFile::load);
     ClassDB::bind_method("parse", &ConfigFile::parse);
     ClassDB::bind_method("save", &ConfigFile::save);
+    ClassDB::bind_method("load_encrypted", &ConfigFile::load_encrypted);
+    ClassDB::bind_method("load_encrypted_pass", &ConfigFile::load_encrypted_pass);
+    ClassDB::bind_method("save_encrypted", &ConfigFile::save_encrypted);
+    ClassDB::bind_method("save_encrypted_pass", &ConfigFile::save_encrypted_pass);
     ClassDB::bind_method("clear", &ConfigFile::clear);
 }

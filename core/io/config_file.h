@@ -29,6 +29,9 @@ class ConfigFile : public Reference {
     Error _parse(const String& p_path, VariantParser::Stream* p_stream);
     // The configuration text: headers, an empty line after each, key lines.
     String _text() const;
+    // The encrypted forms take either a key or a password.
+    Error _load_encrypted(const String& p_path, const Vector<uint8_t>* p_key, const String* p_password);
+    Error _save_encrypted(const String& p_path, const Vector<uint8_t>* p_key, const String* p_password);
 
 protected:
     static void _bind_methods();
@@ -53,6 +56,12 @@ public:
     Error save(const String& p_path);
     Error load(const String& p_path);
     Error parse(const String& p_data);
+
+    // The same text inside an AES-256 encrypted file; the key must be 32 bytes.
+    Error load_encrypted(const String& p_path, const Vector<uint8_t>& p_key);
+    Error load_encrypted_pass(const String& p_path, const String& p_password);
+    Error save_encrypted(const String& p_path, const Vector<uint8_t>& p_key);
+    Error save_encrypted_pass(const String& p_path, const String& p_password);
 
     void clear();
 

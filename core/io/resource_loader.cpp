@@ -1,43 +1,20 @@
 #include "core/io/resource_loader.h"
 
+#include "core/io/resource_importer.h"
 #include "core/os/file_access.h"
 #include "core/print_string.h"
+#include "core/project_settings.h"
 
-// --- Format loader base ----------------------------------------------------------------
-
-RES ResourceFormatLoader::load(const String&, const String&, Error* r_error) {
-    if (r_error) *r_error = ERR_UNAVAILABLE;
-    return RES();
-}
-
-bool ResourceFormatLoader::exists(const String& p_path) const {
-    return FileAccess::exists(p_path);
-}
-
-void ResourceFormatLoader::get_recognized_extensions_for_type(const String& p_type,
-                                                              List<String>* p_extensions) const {
-    if (p_type.empty() || handles_type(p_type)) get_recognized_extensions(p_extensions);
-}
-
-bool ResourceFormatLoader::recognize_path(const String& p_path, const String& p_for_type) const {
-    const String extension = p_path.get_extension();
-    List<String> extensions;
-    if (p_for_type.empty()) {
-        get_recognized_extensions(&extensions);
-    } else {
-        get_recognized_extensions_for_type(p_for_type, &extensions);
-    }
-    for (const List<String>::Element* E = extensions.front(); E; E = E->next()) {
-        if (E->get().nocasecmp_to(extension) == 0) return true;
-    }
-    return false;
-}
+extern thread_local const ResourceFormatLoader* resource_format_default_running;
 
 // --- Registry ------------------------------------------------------------------------------
 
 Ref<ResourceFormatLoader> ResourceLoader::loader[ResourceLoader::MAX_LOADERS];
 int ResourceLoader::loader_count = 0;
 ResourceLoadedCallback ResourceLoader::_loaded_callback = nullptr;
+bool ResourceLoader::abort_on_missing_resource = true;
+DependencyErrorNotify ResourceLoader::dep_err_notify = nullptr;
+void* ResourceLoader::dep_err_notify_ud = nullptr;
 Mutex ResourceLoader::loading_map_mutex;
 SelfList<Resource>::List ResourceLoader::remapped_list;
 
@@ -72,18 +49,32 @@ void ResourceLoader::remove_resource_format_loader(Ref<ResourceFormatLoader> p_f
 
 // --- Loading -------------------------------------------------------------------------------
 
-// A relative path names a file of the project; any other path is used as given.
+// A relative path names a file of the project; any other path is localized
+// when a project is set up, else used as given.
 String ResourceLoader::_local_path(const String& p_path) {
-    return p_path.is_rel_path() ? "res://" + p_path : p_path;
+    if (p_path.is_rel_path()) return "res://" + p_path;
+    const ProjectSettings* settings = ProjectSettings::get_singleton();
+    return settings ? settings->localize_path(p_path) : p_path;
+}
+
+RES ResourceLoader::_load_with(ResourceFormatLoader* p_loader, const String& p_path, const String& p_original_path,
+                               Error* r_error) {
+    const ResourceFormatLoader* outer = resource_format_default_running;
+    resource_format_default_running = nullptr;
+    RES res = p_loader->load(p_path, p_original_path, r_error);
+    resource_format_default_running = outer;
+    return res;
 }
 
 RES ResourceLoader::_load(const String& p_path, const String& p_original_path, const String& p_type_hint,
                           Error* r_error) {
     bool found = false;
     for (int i = 0; i < loader_count; i++) {
-        if (!loader[i]->recognize_path(p_path, p_type_hint)) continue;
+        // A loader may change the registry while it loads: hold it for the call.
+        Ref<ResourceFormatLoader> candidate = loader[i];
+        if (!candidate->recognize_path(p_path, p_type_hint)) continue;
         found = true;
-        RES res = loader[i]->load(p_path, p_original_path.empty() ? p_path : p_original_path, r_error);
+        RES res = _load_with(candidate.ptr(), p_path, p_original_path.empty() ? p_path : p_original_path, r_error);
         if (res.is_valid()) return res;
     }
     ERR_FAIL_COND_V_MSG(
@@ -117,18 +108,165 @@ RES ResourceLoader::load(const String& p_path, const String& p_type_hint, bool p
         }
     }
 
-    print_verbose("Loading resource: " + local_path);
-    RES res = _load(local_path, local_path, p_type_hint, r_error);
+    bool translation_remapped = false;
+    const String path = _path_remap(local_path, &translation_remapped);
+    if (path.empty()) {
+        if (!p_no_cache) _remove_from_loading_map(local_path);
+        ERR_FAIL_V_MSG(RES(), "Remapping '" + local_path + "' failed.");
+    }
+
+    print_verbose("Loading resource: " + path);
+    RES res = _load(path, local_path, p_type_hint, r_error);
     if (res.is_null()) {
         if (!p_no_cache) _remove_from_loading_map(local_path);
         return RES();
     }
-    if (!p_no_cache) {
-        res->set_path(local_path);
-        _remove_from_loading_map(local_path);
-    }
+    if (!p_no_cache) res->set_path(local_path);
+    if (translation_remapped) res->set_as_translation_remapped(true);
+    if (!p_no_cache) _remove_from_loading_map(local_path);
     if (_loaded_callback) _loaded_callback(res, p_path);
     return res;
+}
+
+Ref<ResourceInteractiveLoader> ResourceLoader::load_interactive(const String& p_path, const String& p_type_hint,
+                                                                bool p_no_cache, Error* r_error) {
+    typedef Ref<ResourceInteractiveLoader> Staged;
+    if (r_error) *r_error = ERR_CANT_OPEN;
+    const String local_path = _local_path(p_path);
+
+    if (!p_no_cache) {
+        const bool entered = _add_to_loading_map(local_path);
+        ERR_FAIL_COND_V_MSG(!entered, Staged(),
+                            "Resource: '" + local_path + "' is already being loaded. Cyclic reference?");
+        if (ResourceCache::has(local_path)) {
+            print_verbose("Loading resource: " + local_path + " (cached)");
+            Ref<ResourceInteractiveLoaderDefault> staged;
+            staged.instance();
+            {
+                ShardedReadLockGuard guard(ResourceCache::lock);
+                Resource* const* found = ResourceCache::resources().getptr(local_path);
+                if (found) staged->resource = RES(*found);
+            }
+            staged->loading_entry_path = local_path;
+            staged->loading_entry_thread = Thread::get_caller_id();
+            return staged;
+        }
+    }
+
+    bool translation_remapped = false;
+    const String path = _path_remap(local_path, &translation_remapped);
+    if (path.empty()) {
+        if (!p_no_cache) _remove_from_loading_map(local_path);
+        ERR_FAIL_V_MSG(Staged(), "Remapping '" + local_path + "' failed.");
+    }
+
+    print_verbose("Loading resource: " + path);
+    bool found = false;
+    Staged staged;
+    for (int i = 0; i < loader_count && staged.is_null(); i++) {
+        Ref<ResourceFormatLoader> candidate = loader[i];
+        if (!candidate->recognize_path(path, p_type_hint)) continue;
+        found = true;
+        const ResourceFormatLoader* outer = resource_format_default_running;
+        resource_format_default_running = nullptr;
+        staged = candidate->load_interactive(path, local_path, r_error);
+        resource_format_default_running = outer;
+    }
+    if (staged.is_null()) {
+        if (!p_no_cache) _remove_from_loading_map(local_path);
+        ERR_FAIL_COND_V_MSG(found, Staged(), "Failed loading resource: " + path + ".");
+        ERR_FAIL_V_MSG(Staged(), "No loader found for resource: " + path + ".");
+    }
+
+    if (!p_no_cache) {
+        staged->set_local_path(local_path);
+        staged->loading_entry_path = local_path;
+        staged->loading_entry_thread = Thread::get_caller_id();
+    }
+    if (translation_remapped) staged->set_translation_remapped(true);
+    return staged;
+}
+
+// --- Queries -------------------------------------------------------------------------------
+
+bool ResourceLoader::exists(const String& p_path, const String& p_type_hint) {
+    String local_path = _local_path(p_path);
+    if (ResourceCache::has(local_path)) return true;
+    local_path = _path_remap(local_path);
+    for (int i = 0; i < loader_count; i++) {
+        if (!loader[i]->recognize_path(local_path, p_type_hint)) continue;
+        if (loader[i]->exists(local_path)) return true;
+    }
+    return false;
+}
+
+String ResourceLoader::get_resource_type(const String& p_path) {
+    const String local_path = _local_path(p_path);
+    for (int i = 0; i < loader_count; i++) {
+        const String type = loader[i]->get_resource_type(local_path);
+        if (!type.empty()) return type;
+    }
+    return String();
+}
+
+void ResourceLoader::get_recognized_extensions_for_type(const String& p_type, List<String>* p_extensions) {
+    for (int i = 0; i < loader_count; i++) loader[i]->get_recognized_extensions_for_type(p_type, p_extensions);
+}
+
+void ResourceLoader::get_dependencies(const String& p_path, List<String>* p_dependencies, bool p_add_types) {
+    const String local_path = _local_path(_path_remap(p_path));
+    for (int i = 0; i < loader_count; i++) {
+        if (!loader[i]->recognize_path(local_path)) continue;
+        loader[i]->get_dependencies(local_path, p_dependencies, p_add_types);
+    }
+}
+
+Error ResourceLoader::rename_dependencies(const String& p_path, const Map<String, String>& p_map) {
+    const String local_path = _local_path(_path_remap(p_path));
+    for (int i = 0; i < loader_count; i++) {
+        if (loader[i]->recognize_path(local_path)) return loader[i]->rename_dependencies(local_path, p_map);
+    }
+    return OK;
+}
+
+// The import queries find their loader by the remapped local path but hand
+// it the path as it was asked for.
+int ResourceLoader::get_import_order(const String& p_path) {
+    const String local_path = _local_path(_path_remap(p_path));
+    for (int i = 0; i < loader_count; i++) {
+        if (loader[i]->recognize_path(local_path)) return loader[i]->get_import_order(p_path);
+    }
+    return 0;
+}
+
+String ResourceLoader::get_import_group_file(const String& p_path) {
+    const String local_path = _local_path(_path_remap(p_path));
+    for (int i = 0; i < loader_count; i++) {
+        if (loader[i]->recognize_path(local_path)) return loader[i]->get_import_group_file(p_path);
+    }
+    return String();
+}
+
+bool ResourceLoader::is_import_valid(const String& p_path) {
+    const String local_path = _local_path(_path_remap(p_path));
+    for (int i = 0; i < loader_count; i++) {
+        if (loader[i]->recognize_path(local_path)) return loader[i]->is_import_valid(p_path);
+    }
+    return false;
+}
+
+bool ResourceLoader::is_imported(const String& p_path) {
+    const String local_path = _local_path(_path_remap(p_path));
+    for (int i = 0; i < loader_count; i++) {
+        if (loader[i]->recognize_path(local_path)) return loader[i]->is_imported(p_path);
+    }
+    return false;
+}
+
+String ResourceLoader::import_remap(const String& p_path) {
+    ResourceFormatImporter* importer = ResourceFormatImporter::get_singleton();
+    if (importer && importer->recognize_path(p_path)) return importer->get_internal_resource_path(p_path);
+    return p_path;
 }
 
 // --- Loading map ---------------------------------------------------------------------------

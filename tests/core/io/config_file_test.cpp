@@ -188,6 +188,54 @@ TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(ConfigFile().save(path("no/such/dir/x.cfg")), ERR_FILE_NOT_FOUND);
 }
 
+TEST_F(ConfigFileTest, EncryptedFilesWithAKeyOrAPassword) {
+    ConfigFile cfg;
+    cfg.set_value("secret", "gold", 250);
+    cfg.set_value("secret", "name", String("Velko"));
+    Vector<uint8_t> key;
+    for (int i = 0; i < 32; i++) key.push_back(uint8_t(i * 7 + 1));
+
+    ASSERT_EQ(cfg.save_encrypted(path("key.cfg"), key), OK);
+    const std::string bytes = orvik::test::read_file(dir / "key.cfg");
+    EXPECT_EQ(bytes.substr(0, 4), "OVEC");
+    EXPECT_EQ(bytes.find("Velko"), std::string::npos);
+
+    // openssl decrypts the blocks after the 32-byte header to the plain text, zero-padded.
+    std::string hex;
+    for (int i = 0; i < key.size(); i++) {
+        char b[3];
+        snprintf(b, sizeof(b), "%02x", key[i]);
+        hex += b;
+    }
+    dir.write("blocks.bin", bytes.substr(32));
+    ASSERT_EQ(orvik::test::run_command("openssl enc -d -aes-256-ecb -nopad -K " + hex + " -in '" +
+                                       (dir / "blocks.bin").string() + "' -out '" + (dir / "plain.txt").string() +
+                                       "'"),
+              0);
+    const std::string plain = orvik::test::read_file(dir / "plain.txt");
+    EXPECT_EQ(plain.substr(0, plain.find('\0')), "[secret]\n\ngold=250\nname=\"Velko\"\n");
+
+    ConfigFile back;
+    ASSERT_EQ(back.load_encrypted(path("key.cfg"), key), OK);
+    EXPECT_EQ(int(back.get_value("secret", "gold")), 250);
+
+    ASSERT_EQ(cfg.save_encrypted_pass(path("pass.cfg"), "open sesame"), OK);
+    ConfigFile by_pass;
+    ASSERT_EQ(by_pass.load_encrypted_pass(path("pass.cfg"), "open sesame"), OK);
+    EXPECT_EQ(u8(String(by_pass.get_value("secret", "name"))), "Velko");
+
+    ConfigFile wrong;
+    ReportCatcher catcher;
+    EXPECT_NE(wrong.load_encrypted_pass(path("pass.cfg"), "open barley"), OK);
+    EXPECT_FALSE(wrong.has_section("secret"));
+    EXPECT_NE(wrong.load_encrypted(path("missing.cfg"), key), OK);
+
+    // A key of the wrong size creates no file.
+    key.resize(16);
+    EXPECT_EQ(cfg.save_encrypted(path("short.cfg"), key), ERR_INVALID_PARAMETER);
+    EXPECT_FALSE(std::filesystem::exists(dir / "short.cfg"));
+}
+
 TEST_F(ConfigFileTest, ScriptsReachTheMethods) {
     static bool registered = [] {
         ClassDB::register_class<ConfigFile>();
@@ -207,6 +255,8 @@ TEST_F(ConfigFileTest, ScriptsReachTheMethods) {
     ASSERT_EQ(keys.size(), 1);
     EXPECT_EQ(int(obj->call("parse", "[t]\nz=1")), int(OK));
     EXPECT_TRUE(bool(obj->call("has_section_key", "t", "z")));
+    EXPECT_TRUE(ClassDB::has_method("ConfigFile", "save_encrypted_pass"));
+    EXPECT_TRUE(ClassDB::has_method("ConfigFile", "load_encrypted"));
 }
 
 } // namespace
