@@ -5,6 +5,8 @@
 #include "core/engine.h"
 #include "core/func_ref.h"
 #include "core/global_constants.h"
+#include "core/image.h"
+#include "core/io/image_loader.h"
 #include "core/io/config_file.h"
 #include "core/io/marshalls.h"
 #include "core/io/pck_packer.h"
@@ -24,6 +26,8 @@
 #include "core/translation.h"
 #include "core/undo_redo.h"
 #include "core/variant_call.h"
+
+static Ref<ResourceFormatLoaderImage> resource_format_image;
 
 void register_core_types() {
     MemoryPool::setup();
@@ -49,6 +53,7 @@ void register_core_types() {
     ClassDB::register_class<UndoRedo>();
 
     ClassDB::register_class<Resource>();
+    ClassDB::register_class<Image>();
     ClassDB::register_virtual_class<Script>();
     ClassDB::register_class<ResourceFormatLoader>();
     ClassDB::register_virtual_class<InputEvent>();
@@ -64,6 +69,10 @@ void register_core_types() {
     ClassDB::register_class<Expression>();
     ClassDB::register_class<TriangleMesh>();
     ClassDB::register_class<ProjectSettings>();
+
+    // The image resource loader, behind the other core loaders.
+    resource_format_image.instance();
+    ResourceLoader::add_resource_format_loader(resource_format_image);
 }
 
 void register_core_singletons() {
@@ -76,6 +85,9 @@ void register_core_singletons() {
 }
 
 void unregister_core_types() {
+    ResourceLoader::remove_resource_format_loader(resource_format_image);
+    resource_format_image.unref();
+
     ResourceLoader::finalize();
     // Reports resources still cached (one line each when verbose) and empties the table.
     ResourceCache::clear();
