@@ -8,6 +8,22 @@
 #include "core/math/half_float.h"
 #include "core/image_pixel_codec.h"
 
+// byte / 255 in double precision, rounded to single: the same values as the
+// division, without a division per channel.
+struct ImageByteFloats {
+    float values[256] = {};
+    constexpr ImageByteFloats() {
+        for (int i = 0; i < 256; i++) values[i] = float(i / 255.0);
+    }
+};
+static constexpr ImageByteFloats image_byte_floats;
+
+static inline float image_byte_float(uint8_t p_v) { return image_byte_floats.values[p_v]; }
+
+// Bytes a pixel of the uncompressed formats, the only ones that get here.
+static const uint8_t image_pixel_sizes[Image::FORMAT_RGBE9995 + 1] = {1, 2, 1, 2, 3, 4, 2, 2, 4,
+                                                                      8, 12, 16, 2, 4, 6, 8, 4};
+
 Color Image::get_pixel(int p_x, int p_y) const {
     ERR_FAIL_COND_V_MSG(!_can_modify(format), Color(), "Can't get_pixel() on compressed image, sorry.");
     const uint8_t* ptr = write_lock.ptr();
@@ -15,7 +31,7 @@ Color Image::get_pixel(int p_x, int p_y) const {
     ERR_FAIL_INDEX_V(p_x, width, Color());
     ERR_FAIL_INDEX_V(p_y, height, Color());
     const uint32_t ofs = uint32_t(p_y) * uint32_t(width) + uint32_t(p_x);
-    return image_decode_pixel(format, ptr + size_t(ofs) * size_t(get_format_pixel_size(format)));
+    return image_decode_pixel(format, ptr + size_t(ofs) * image_pixel_sizes[format]);
 }
 
 void Image::set_pixel(int p_x, int p_y, const Color& p_color) {
@@ -25,7 +41,7 @@ void Image::set_pixel(int p_x, int p_y, const Color& p_color) {
     ERR_FAIL_INDEX(p_x, width);
     ERR_FAIL_INDEX(p_y, height);
     const uint32_t ofs = uint32_t(p_y) * uint32_t(width) + uint32_t(p_x);
-    image_encode_pixel(format, p_color, ptr + size_t(ofs) * size_t(get_format_pixel_size(format)));
+    image_encode_pixel(format, p_color, ptr + size_t(ofs) * image_pixel_sizes[format]);
 }
 
 uint32_t image_encode_rgbe9995(const Color& p_color) {
@@ -82,18 +98,18 @@ static inline void image_pixel_store_u16(uint8_t* p, int i, uint16_t v) {
 Color image_decode_pixel(Image::Format p_format, const uint8_t* p) {
     switch (p_format) {
         case Image::FORMAT_L8: {
-            const float l = float(p[0] / 255.0);
+            const float l = image_byte_float(p[0]);
             return Color(l, l, l, 1);
         }
         case Image::FORMAT_LA8: {
-            const float l = float(p[0] / 255.0);
-            return Color(l, l, l, float(p[1] / 255.0));
+            const float l = image_byte_float(p[0]);
+            return Color(l, l, l, image_byte_float(p[1]));
         }
-        case Image::FORMAT_R8: return Color(float(p[0] / 255.0), 0, 0, 1);
-        case Image::FORMAT_RG8: return Color(float(p[0] / 255.0), float(p[1] / 255.0), 0, 1);
-        case Image::FORMAT_RGB8: return Color(float(p[0] / 255.0), float(p[1] / 255.0), float(p[2] / 255.0), 1);
+        case Image::FORMAT_R8: return Color(image_byte_float(p[0]), 0, 0, 1);
+        case Image::FORMAT_RG8: return Color(image_byte_float(p[0]), image_byte_float(p[1]), 0, 1);
+        case Image::FORMAT_RGB8: return Color(image_byte_float(p[0]), image_byte_float(p[1]), image_byte_float(p[2]), 1);
         case Image::FORMAT_RGBA8:
-            return Color(float(p[0] / 255.0), float(p[1] / 255.0), float(p[2] / 255.0), float(p[3] / 255.0));
+            return Color(image_byte_float(p[0]), image_byte_float(p[1]), image_byte_float(p[2]), image_byte_float(p[3]));
         case Image::FORMAT_RGBA4444: {
             const uint16_t u = image_pixel_load_u16(p, 0);
             return Color(float(((u >> 12) & 0xF) / 15.0), float(((u >> 8) & 0xF) / 15.0),

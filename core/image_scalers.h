@@ -202,79 +202,100 @@ static inline ImageLanczosAxis image_lanczos_axis(uint32_t p_src, uint32_t p_dst
     return axis;
 }
 
+// The taps of every destination index along one axis: the first source
+// index, the count and the weights in tap order, with their sum.
+struct ImageLanczosTaps {
+    int* first = nullptr;
+    int* count = nullptr;
+    float* weights = nullptr; // 2 * radius a destination index
+    float* weight_sums = nullptr;
+    int stride = 0;
+
+    bool build(uint32_t p_src, uint32_t p_dst) {
+        const ImageLanczosAxis axis = image_lanczos_axis(p_src, p_dst);
+        stride = axis.radius * 2;
+        first = memnew_arr(int, p_dst);
+        count = memnew_arr(int, p_dst);
+        weights = memnew_arr(float, size_t(p_dst) * stride);
+        weight_sums = memnew_arr(float, p_dst);
+        if (!first || !count || !weights || !weight_sums) return false;
+        for (uint32_t d = 0; d < p_dst; d++) {
+            const float center = (float(d) + 0.5f) * axis.factor;
+            const int c = int(center);
+            const int start = MAX(c - axis.radius + 1, 0);
+            const int end = MIN(c + axis.radius, int(p_src) - 1);
+            first[d] = start;
+            count[d] = MAX(end - start + 1, 0);
+            float* w = weights + size_t(d) * stride;
+            float sum = 0;
+            for (int t = start; t <= end; t++) {
+                w[t - start] = image_lanczos_weight((float(t) + 0.5f - center) / axis.scale);
+                sum += w[t - start];
+            }
+            weight_sums[d] = sum;
+        }
+        return true;
+    }
+    ~ImageLanczosTaps() {
+        if (first) memdelete_arr(first);
+        if (count) memdelete_arr(count);
+        if (weights) memdelete_arr(weights);
+        if (weight_sums) memdelete_arr(weight_sums);
+    }
+};
+
+// Separable: a horizontal pass into a float scratch rectangle of sh rows and
+// dw columns, then a vertical pass. Each pixel's sums run over its taps in
+// order; the loops are arranged so both passes walk memory row by row.
 template <int CC, class T>
 void _scale_lanczos(const uint8_t* __restrict p_src, uint8_t* __restrict p_dst, uint32_t p_src_width,
                     uint32_t p_src_height, uint32_t p_dst_width, uint32_t p_dst_height) {
     const T* src = reinterpret_cast<const T*>(p_src);
     T* dst = reinterpret_cast<T*>(p_dst);
-    float* buffer = memnew_arr(float, size_t(p_src_height) * p_dst_width * CC);
-    ERR_FAIL_NULL(buffer);
-
-    { // Horizontal pass, into the scratch rectangle of sh rows and dw columns.
-        const ImageLanczosAxis axis = image_lanczos_axis(p_src_width, p_dst_width);
-        float* kernel = memnew_arr(float, size_t(axis.radius) * 2);
-        if (!kernel) {
-            memdelete_arr(buffer);
-            ERR_FAIL_NULL(kernel);
-        }
-        for (uint32_t buffer_x = 0; buffer_x < p_dst_width; buffer_x++) {
-            const float center = (float(buffer_x) + 0.5f) * axis.factor;
-            const int c = int(center);
-            const int start_x = MAX(c - axis.radius + 1, 0);
-            const int end_x = MIN(c + axis.radius, int(p_src_width) - 1);
-            for (int target_x = start_x; target_x <= end_x; target_x++)
-                kernel[target_x - start_x] = image_lanczos_weight((float(target_x) + 0.5f - center) / axis.scale);
-            for (uint32_t buffer_y = 0; buffer_y < p_src_height; buffer_y++) {
-                float pixel[CC] = {};
-                float weight = 0;
-                const T* row = src + size_t(buffer_y) * p_src_width * CC;
-                for (int target_x = start_x; target_x <= end_x; target_x++) {
-                    const float lanczos_val = kernel[target_x - start_x];
-                    weight += lanczos_val;
-                    const T* p = row + size_t(target_x) * CC;
-                    for (int i = 0; i < CC; i++) pixel[i] += image_scaler_load<T>(p[i]) * lanczos_val;
-                }
-                float* out = buffer + (size_t(buffer_y) * p_dst_width + buffer_x) * CC;
-                for (int i = 0; i < CC; i++) out[i] = pixel[i] / weight;
-            }
-        }
-        memdelete_arr(kernel);
+    ImageLanczosTaps xt, yt;
+    ERR_FAIL_COND(!xt.build(p_src_width, p_dst_width));
+    ERR_FAIL_COND(!yt.build(p_src_height, p_dst_height));
+    const size_t row_len = size_t(p_dst_width) * CC;
+    float* buffer = memnew_arr(float, size_t(p_src_height) * row_len);
+    float* acc = memnew_arr(float, row_len);
+    if (!buffer || !acc) {
+        if (buffer) memdelete_arr(buffer);
+        if (acc) memdelete_arr(acc);
+        ERR_FAIL_MSG("Cannot allocate the scratch rows of a Lanczos resize.");
     }
 
-    { // Vertical pass, from the scratch rows into the destination.
-        const ImageLanczosAxis axis = image_lanczos_axis(p_src_height, p_dst_height);
-        float* kernel = memnew_arr(float, size_t(axis.radius) * 2);
-        if (!kernel) {
-            memdelete_arr(buffer);
-            ERR_FAIL_NULL(kernel);
-        }
-        for (uint32_t dst_y = 0; dst_y < p_dst_height; dst_y++) {
-            const float center = (float(dst_y) + 0.5f) * axis.factor;
-            const int c = int(center);
-            const int start_y = MAX(c - axis.radius + 1, 0);
-            const int end_y = MIN(c + axis.radius, int(p_src_height) - 1);
-            for (int target_y = start_y; target_y <= end_y; target_y++)
-                kernel[target_y - start_y] = image_lanczos_weight((float(target_y) + 0.5f - center) / axis.scale);
-            for (uint32_t dst_x = 0; dst_x < p_dst_width; dst_x++) {
-                float pixel[CC] = {};
-                float weight = 0;
-                for (int target_y = start_y; target_y <= end_y; target_y++) {
-                    const float lanczos_val = kernel[target_y - start_y];
-                    weight += lanczos_val;
-                    const float* p = buffer + (size_t(target_y) * p_dst_width + dst_x) * CC;
-                    for (int i = 0; i < CC; i++) pixel[i] += p[i] * lanczos_val;
-                }
-                T* out = dst + (size_t(dst_y) * p_dst_width + dst_x) * CC;
-                for (int i = 0; i < CC; i++) {
-                    const float v = pixel[i] / weight;
-                    if constexpr (std::is_same_v<T, uint8_t>)
-                        out[i] = image_scaler_store_byte(v);
-                    else
-                        out[i] = image_scaler_store_float<T>(v);
-                }
+    for (uint32_t y = 0; y < p_src_height; y++) {
+        const T* row = src + size_t(y) * p_src_width * CC;
+        float* out = buffer + size_t(y) * row_len;
+        for (uint32_t x = 0; x < p_dst_width; x++) {
+            const float* w = xt.weights + size_t(x) * xt.stride;
+            const T* p = row + size_t(xt.first[x]) * CC;
+            float pixel[CC] = {};
+            for (int t = 0; t < xt.count[x]; t++) {
+                for (int i = 0; i < CC; i++) pixel[i] += image_scaler_load<T>(p[size_t(t) * CC + i]) * w[t];
             }
+            for (int i = 0; i < CC; i++) out[size_t(x) * CC + i] = pixel[i] / xt.weight_sums[x];
         }
-        memdelete_arr(kernel);
     }
+
+    for (uint32_t y = 0; y < p_dst_height; y++) {
+        const float* w = yt.weights + size_t(y) * yt.stride;
+        for (size_t k = 0; k < row_len; k++) acc[k] = 0.0f;
+        for (int t = 0; t < yt.count[y]; t++) {
+            const float* in = buffer + size_t(yt.first[y] + t) * row_len;
+            const float wt = w[t];
+            for (size_t k = 0; k < row_len; k++) acc[k] += in[k] * wt;
+        }
+        const float wsum = yt.weight_sums[y];
+        T* out = dst + size_t(y) * row_len;
+        for (size_t k = 0; k < row_len; k++) {
+            const float v = acc[k] / wsum;
+            if constexpr (std::is_same_v<T, uint8_t>)
+                out[k] = image_scaler_store_byte(v);
+            else
+                out[k] = image_scaler_store_float<T>(v);
+        }
+    }
+    memdelete_arr(acc);
     memdelete_arr(buffer);
 }
