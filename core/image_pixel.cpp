@@ -24,26 +24,6 @@ static inline float image_byte_float(uint8_t p_v) { return image_byte_floats.val
 static const uint8_t image_pixel_sizes[Image::FORMAT_RGBE9995 + 1] = {1, 2, 1, 2, 3, 4, 2, 2, 4,
                                                                       8, 12, 16, 2, 4, 6, 8, 4};
 
-Color Image::get_pixel(int p_x, int p_y) const {
-    ERR_FAIL_COND_V_MSG(!_can_modify(format), Color(), "Can't get_pixel() on compressed image, sorry.");
-    const uint8_t* ptr = write_lock.ptr();
-    ERR_FAIL_NULL_V_MSG(ptr, Color(), "Image must be locked with 'lock()' before using get_pixel().");
-    ERR_FAIL_INDEX_V(p_x, width, Color());
-    ERR_FAIL_INDEX_V(p_y, height, Color());
-    const uint32_t ofs = uint32_t(p_y) * uint32_t(width) + uint32_t(p_x);
-    return image_decode_pixel(format, ptr + size_t(ofs) * image_pixel_sizes[format]);
-}
-
-void Image::set_pixel(int p_x, int p_y, const Color& p_color) {
-    ERR_FAIL_COND_MSG(!_can_modify(format), "Can't set_pixel() on compressed image, sorry.");
-    uint8_t* ptr = write_lock.ptr();
-    ERR_FAIL_NULL_MSG(ptr, "Image must be locked with 'lock()' before using set_pixel().");
-    ERR_FAIL_INDEX(p_x, width);
-    ERR_FAIL_INDEX(p_y, height);
-    const uint32_t ofs = uint32_t(p_y) * uint32_t(width) + uint32_t(p_x);
-    image_encode_pixel(format, p_color, ptr + size_t(ofs) * image_pixel_sizes[format]);
-}
-
 uint32_t image_encode_rgbe9995(const Color& p_color) {
     // 511/512 * 2^16, the largest the format holds; a NaN counts as 0.
     auto limit = [](float p_v) { return p_v > 0.0f ? (p_v < 65408.0f ? p_v : 65408.0f) : 0.0f; };
@@ -95,7 +75,7 @@ static inline void image_pixel_store_u16(uint8_t* p, int i, uint16_t v) {
     p[i * 2 + 1] = uint8_t(v >> 8);
 }
 
-Color image_decode_pixel(Image::Format p_format, const uint8_t* p) {
+static _FORCE_INLINE_ Color image_pixel_decode(Image::Format p_format, const uint8_t* p) {
     switch (p_format) {
         case Image::FORMAT_L8: {
             const float l = image_byte_float(p[0]);
@@ -145,7 +125,7 @@ Color image_decode_pixel(Image::Format p_format, const uint8_t* p) {
     }
 }
 
-void image_encode_pixel(Image::Format p_format, const Color& c, uint8_t* p) {
+static _FORCE_INLINE_ void image_pixel_encode(Image::Format p_format, const Color& c, uint8_t* p) {
     switch (p_format) {
         case Image::FORMAT_L8: p[0] = uint8_t(image_pixel_quantize(c.get_v(), 255.0)); break;
         case Image::FORMAT_LA8:
@@ -216,4 +196,30 @@ void image_encode_pixel(Image::Format p_format, const Color& c, uint8_t* p) {
         } break;
         default: break;
     }
+}
+
+Color Image::get_pixel(int p_x, int p_y) const {
+    ERR_FAIL_COND_V_MSG(!_can_modify(format), Color(), "Can't get_pixel() on compressed image, sorry.");
+    const uint8_t* ptr = write_lock.ptr();
+    ERR_FAIL_NULL_V_MSG(ptr, Color(), "Image must be locked with 'lock()' before using get_pixel().");
+    ERR_FAIL_INDEX_V(p_x, width, Color());
+    ERR_FAIL_INDEX_V(p_y, height, Color());
+    const uint32_t ofs = uint32_t(p_y) * uint32_t(width) + uint32_t(p_x);
+    return image_pixel_decode(format, ptr + size_t(ofs) * image_pixel_sizes[format]);
+}
+
+void Image::set_pixel(int p_x, int p_y, const Color& p_color) {
+    ERR_FAIL_COND_MSG(!_can_modify(format), "Can't set_pixel() on compressed image, sorry.");
+    uint8_t* ptr = write_lock.ptr();
+    ERR_FAIL_NULL_MSG(ptr, "Image must be locked with 'lock()' before using set_pixel().");
+    ERR_FAIL_INDEX(p_x, width);
+    ERR_FAIL_INDEX(p_y, height);
+    const uint32_t ofs = uint32_t(p_y) * uint32_t(width) + uint32_t(p_x);
+    image_pixel_encode(format, p_color, ptr + size_t(ofs) * image_pixel_sizes[format]);
+}
+
+Color image_decode_pixel(Image::Format p_format, const uint8_t* p_pixel) { return image_pixel_decode(p_format, p_pixel); }
+
+void image_encode_pixel(Image::Format p_format, const Color& p_color, uint8_t* p_pixel) {
+    image_pixel_encode(p_format, p_color, p_pixel);
 }
