@@ -5,6 +5,8 @@
 #include "core/engine.h"
 #include "core/func_ref.h"
 #include "core/global_constants.h"
+#include "core/image.h"
+#include "core/io/image_loader.h"
 #include "core/io/config_file.h"
 #include "core/io/marshalls.h"
 #include "core/io/pck_packer.h"
@@ -31,6 +33,7 @@
 
 static Ref<TranslationLoaderPO> resource_format_po;
 static Ref<ResourceFormatImporter> resource_format_importer;
+static Ref<ResourceFormatLoaderImage> resource_format_image;
 
 void register_core_types() {
     MemoryPool::setup();
@@ -56,6 +59,7 @@ void register_core_types() {
     ClassDB::register_class<UndoRedo>();
 
     ClassDB::register_class<Resource>();
+    ClassDB::register_class<Image>();
     ClassDB::register_virtual_class<Script>();
     ClassDB::register_class<ResourceFormatLoader>();
     ClassDB::register_virtual_class<InputEvent>();
@@ -83,6 +87,9 @@ void register_core_types() {
     ResourceLoader::add_resource_format_loader(resource_format_po);
     resource_format_importer.instance();
     ResourceLoader::add_resource_format_loader(resource_format_importer);
+    // The image resource loader, behind the other core loaders.
+    resource_format_image.instance();
+    ResourceLoader::add_resource_format_loader(resource_format_image);
 }
 
 void register_core_singletons() {
@@ -99,6 +106,8 @@ void unregister_core_types() {
     resource_format_po.unref();
     ResourceLoader::remove_resource_format_loader(resource_format_importer);
     resource_format_importer.unref();
+    ResourceLoader::remove_resource_format_loader(resource_format_image);
+    resource_format_image.unref();
 
     ResourceLoader::finalize();
     // Reports resources still cached (one line each when verbose) and empties the table.

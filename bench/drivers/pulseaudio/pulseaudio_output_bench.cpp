@@ -42,7 +42,8 @@ void mix_sine(void* p_user, int p_frames, float* p_buffer, int p_channels) {
 
 void setup_once() {
     static bool once = [] {
-        MemoryPool::setup(65536);
+        // Another benchmark of this program may have set the pool up already.
+        if (!MemoryPool::allocs) MemoryPool::setup(65536);
         StringName::setup();
         orvik::test::test_os();
         return true;

@@ -1,0 +1,126 @@
+// Image in the class database: its methods, its one stored property and
+// its constants, in the order scripts and extensions see them.
+
+#include "core/class_db.h"
+#include "core/image.h"
+
+void Image::_bind_methods() {
+    ClassDB::bind_method("get_width", &Image::get_width);
+    ClassDB::bind_method("get_height", &Image::get_height);
+    ClassDB::bind_method("get_size", &Image::get_size);
+    ClassDB::bind_method("has_mipmaps", &Image::has_mipmaps);
+    ClassDB::bind_method("get_format", &Image::get_format);
+    ClassDB::bind_method("get_data", &Image::get_data);
+    ClassDB::bind_method("convert", &Image::convert);
+    ClassDB::bind_method("get_mipmap_offset", &Image::get_mipmap_offset);
+    ClassDB::bind_method("resize_to_po2", &Image::resize_to_po2, false, int(INTERPOLATE_BILINEAR));
+    ClassDB::bind_method("resize", &Image::resize, int(INTERPOLATE_BILINEAR));
+    ClassDB::bind_method("shrink_x2", &Image::shrink_x2);
+    ClassDB::bind_method("expand_x2_hq2x", &Image::expand_x2_hq2x);
+    ClassDB::bind_method("crop", &Image::crop);
+    ClassDB::bind_method("flip_x", &Image::flip_x);
+    ClassDB::bind_method("flip_y", &Image::flip_y);
+    ClassDB::bind_method("generate_mipmaps", &Image::generate_mipmaps, false);
+    ClassDB::bind_method("clear_mipmaps", &Image::clear_mipmaps);
+    ClassDB::bind_method("create", &Image::_create_empty);
+    ClassDB::bind_method("create_from_data", &Image::_create_from_data);
+    ClassDB::bind_method("is_empty", &Image::empty);
+    ClassDB::bind_method("load", &Image::load);
+    ClassDB::bind_method("save_png", &Image::save_png);
+    ClassDB::bind_method("save_png_to_buffer", &Image::save_png_to_buffer);
+    ClassDB::bind_method("save_exr", &Image::save_exr, false);
+    ClassDB::bind_method("detect_alpha", &Image::detect_alpha);
+    ClassDB::bind_method("is_invisible", &Image::is_invisible);
+    ClassDB::bind_method("compress", &Image::compress);
+    ClassDB::bind_method("decompress", &Image::decompress);
+    ClassDB::bind_method("is_compressed", &Image::is_compressed);
+    ClassDB::bind_method("fix_alpha_edges", &Image::fix_alpha_edges);
+    ClassDB::bind_method("premultiply_alpha", &Image::premultiply_alpha);
+    ClassDB::bind_method("srgb_to_linear", &Image::srgb_to_linear);
+    ClassDB::bind_method("normalmap_to_xy", &Image::normalmap_to_xy);
+    ClassDB::bind_method("rgbe_to_srgb", &Image::rgbe_to_srgb);
+    ClassDB::bind_method("bumpmap_to_normalmap", &Image::bumpmap_to_normalmap, 1.0);
+    ClassDB::bind_method("blit_rect", &Image::blit_rect);
+    ClassDB::bind_method("blit_rect_mask", &Image::blit_rect_mask);
+    ClassDB::bind_method("blend_rect", &Image::blend_rect);
+    ClassDB::bind_method("blend_rect_mask", &Image::blend_rect_mask);
+    ClassDB::bind_method("fill", &Image::fill);
+    ClassDB::bind_method("fill_rect", &Image::fill_rect);
+    ClassDB::bind_method("get_used_rect", &Image::get_used_rect);
+    ClassDB::bind_method("get_rect", &Image::get_rect);
+    ClassDB::bind_method("copy_from", &Image::copy_internals_from);
+    ClassDB::bind_method("_set_data", &Image::_set_data);
+    ClassDB::bind_method("_get_data", &Image::_get_data);
+    ClassDB::bind_method("lock", &Image::lock);
+    ClassDB::bind_method("unlock", &Image::unlock);
+    ClassDB::bind_method("get_pixelv", &Image::get_pixelv);
+    ClassDB::bind_method("get_pixel", &Image::get_pixel);
+    ClassDB::bind_method("set_pixelv", &Image::set_pixelv);
+    ClassDB::bind_method("set_pixel", &Image::set_pixel);
+    ClassDB::bind_method("load_png_from_buffer", &Image::load_png_from_buffer);
+    ClassDB::bind_method("load_jpg_from_buffer", &Image::load_jpg_from_buffer);
+    ClassDB::bind_method("load_webp_from_buffer", &Image::load_webp_from_buffer);
+    ClassDB::bind_method("load_tga_from_buffer", &Image::load_tga_from_buffer);
+    ClassDB::bind_method("load_bmp_from_buffer", &Image::load_bmp_from_buffer);
+
+    ClassDB::add_property("Image", PropertyInfo(Variant::DICTIONARY, "data", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_STORAGE),
+                          "_set_data", "_get_data");
+
+    BIND_CONSTANT(MAX_WIDTH);
+    BIND_CONSTANT(MAX_HEIGHT);
+    BIND_CONSTANT(FORMAT_L8);
+    BIND_CONSTANT(FORMAT_LA8);
+    BIND_CONSTANT(FORMAT_R8);
+    BIND_CONSTANT(FORMAT_RG8);
+    BIND_CONSTANT(FORMAT_RGB8);
+    BIND_CONSTANT(FORMAT_RGBA8);
+    BIND_CONSTANT(FORMAT_RGBA4444);
+    BIND_CONSTANT(FORMAT_RGBA5551);
+    BIND_CONSTANT(FORMAT_RF);
+    BIND_CONSTANT(FORMAT_RGF);
+    BIND_CONSTANT(FORMAT_RGBF);
+    BIND_CONSTANT(FORMAT_RGBAF);
+    BIND_CONSTANT(FORMAT_RH);
+    BIND_CONSTANT(FORMAT_RGH);
+    BIND_CONSTANT(FORMAT_RGBH);
+    BIND_CONSTANT(FORMAT_RGBAH);
+    BIND_CONSTANT(FORMAT_RGBE9995);
+    BIND_CONSTANT(FORMAT_DXT1);
+    BIND_CONSTANT(FORMAT_DXT3);
+    BIND_CONSTANT(FORMAT_DXT5);
+    BIND_CONSTANT(FORMAT_RGTC_R);
+    BIND_CONSTANT(FORMAT_RGTC_RG);
+    BIND_CONSTANT(FORMAT_BPTC_RGBA);
+    BIND_CONSTANT(FORMAT_BPTC_RGBF);
+    BIND_CONSTANT(FORMAT_BPTC_RGBFU);
+    BIND_CONSTANT(FORMAT_PVRTC2);
+    BIND_CONSTANT(FORMAT_PVRTC2A);
+    BIND_CONSTANT(FORMAT_PVRTC4);
+    BIND_CONSTANT(FORMAT_PVRTC4A);
+    BIND_CONSTANT(FORMAT_ETC);
+    BIND_CONSTANT(FORMAT_ETC2_R11);
+    BIND_CONSTANT(FORMAT_ETC2_R11S);
+    BIND_CONSTANT(FORMAT_ETC2_RG11);
+    BIND_CONSTANT(FORMAT_ETC2_RG11S);
+    BIND_CONSTANT(FORMAT_ETC2_RGB8);
+    BIND_CONSTANT(FORMAT_ETC2_RGBA8);
+    BIND_CONSTANT(FORMAT_ETC2_RGB8A1);
+    BIND_CONSTANT(FORMAT_MAX);
+    BIND_CONSTANT(INTERPOLATE_NEAREST);
+    BIND_CONSTANT(INTERPOLATE_BILINEAR);
+    BIND_CONSTANT(INTERPOLATE_CUBIC);
+    BIND_CONSTANT(INTERPOLATE_TRILINEAR);
+    BIND_CONSTANT(INTERPOLATE_LANCZOS);
+    BIND_CONSTANT(ALPHA_NONE);
+    BIND_CONSTANT(ALPHA_BIT);
+    BIND_CONSTANT(ALPHA_BLEND);
+    BIND_CONSTANT(COMPRESS_S3TC);
+    BIND_CONSTANT(COMPRESS_PVRTC2);
+    BIND_CONSTANT(COMPRESS_PVRTC4);
+    BIND_CONSTANT(COMPRESS_ETC);
+    BIND_CONSTANT(COMPRESS_ETC2);
+    BIND_CONSTANT(COMPRESS_SOURCE_GENERIC);
+    BIND_CONSTANT(COMPRESS_SOURCE_SRGB);
+    BIND_CONSTANT(COMPRESS_SOURCE_NORMAL);
+    BIND_CONSTANT(COMPRESS_SOURCE_LAYERED);
+}
