@@ -113,15 +113,36 @@ public:
 
     explicit PagedAllocator(uint32_t p_page_size = 4096) { configure(p_page_size); }
 
+    // Releases every page at once, whether or not objects are still out,
+    // and leaves the pool empty. No destructor runs: only for objects that
+    // need none, whose owner drops them all together.
+    void reset() {
+        if constexpr (guarded) {
+            std::lock_guard<std::mutex> lock(mutex);
+            release_pages();
+        } else {
+            release_pages();
+        }
+    }
+
     // Objects still allocated live inside the pages, so nothing is freed then.
     ~PagedAllocator() {
         ERR_FAIL_COND_MSG(allocs_available < pages_allocated * page_size,
                           "Pages in use exist at exit in PagedAllocator");
+        release_pages();
+    }
+
+private:
+    void release_pages() {
         for (uint32_t i = 0; i < pages_allocated; i++) {
             Memory::free_static(page_pool[i], false);
             Memory::free_static(available_pool[i], false);
         }
         if (page_pool) Memory::free_static(page_pool, false);
         if (available_pool) Memory::free_static(available_pool, false);
+        page_pool = nullptr;
+        available_pool = nullptr;
+        pages_allocated = 0;
+        allocs_available = 0;
     }
 };

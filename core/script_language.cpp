@@ -4,6 +4,7 @@
 #include "core/script_language.h"
 
 #include "core/class_db.h"
+#include "core/script_debugger.h"
 
 // --- Script instance ---------------------------------------------------------------------
 
@@ -61,6 +62,11 @@ void ScriptInstance::get_property_state(List<Pair<StringName, Variant>>& r_state
 }
 
 // --- Script -------------------------------------------------------------------------------
+
+void Script::_notification(int p_what) {
+    if (p_what != NOTIFICATION_POSTINITIALIZE) return;
+    if (ScriptDebugger* debugger = ScriptDebugger::get_singleton()) debugger->set_break_language(get_language());
+}
 
 Variant Script::_get_property_default_value(const StringName& p_property) {
     Variant ret;

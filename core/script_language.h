@@ -36,6 +36,8 @@ class Script : public Resource {
     Dictionary _get_script_constant_map();
 
 protected:
+    // Once made, a script records its language as the one a debugger breaks in.
+    void _notification(int p_what);
     static void _bind_methods();
     // A script is reloaded by its language, never from the editor's file watch.
     bool editor_can_reload_from_file() override { return false; }

@@ -2,6 +2,7 @@
 
 #include "core/os/main_loop.h"
 #include "core/os/os.h"
+#include "core/script_debugger.h"
 #include "servers/visual/visual_server.h"
 
 uint64_t Main::last_ticks = 0;
@@ -16,6 +17,8 @@ bool Main::iteration() {
 
     bool quit = false;
     if (MainLoop* main_loop = os->get_main_loop()) quit = main_loop->idle(float(step));
+    // A debugger's quit that found no scene tree to ask ends the loop here.
+    if (ScriptDebugger* debugger = ScriptDebugger::get_singleton()) quit = quit || debugger->is_quit_requested();
 
     VisualServer* vs = VisualServer::get_singleton();
     if (vs && os->can_draw() && vs->is_render_loop_enabled()) vs->draw(true, step);

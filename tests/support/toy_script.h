@@ -6,20 +6,55 @@
 // of one object, runs those callbacks and records what it hears
 // (notifications, count changes). ToyLanguage answers every language slot
 // with an empty or fixed answer and counts the calls the server makes.
+// For debugger tests it also runs toy programs: nested calls (enter, leave)
+// of functions whose lines run one by one (run_line), each line passing the
+// debugger's per-line hook; it answers the debugging slots from that call
+// stack and the profiling slots from entries the test provides.
 // Header only, so any test program can use it with the core alone.
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/class_db.h"
 #include "core/map.h"
+#include "core/script_debugger.h"
 #include "core/script_language.h"
 
 namespace orvik::test {
 
 class ToyScript;
 
+// Names with values, in the order a debugger lists them.
+typedef std::vector<std::pair<String, Variant>> ToyVariables;
+
+// One call level of a toy program.
+struct ToyFrame {
+    String source;
+    StringName source_name; // interned once, as an interpreter keeps it
+    String function;
+    int line = 0;
+    ToyVariables locals;
+    ToyVariables members;
+};
+
 class ToyLanguage : public ScriptLanguage {
+    const ToyFrame* level(int p_level) const {
+        if (p_level < 0 || p_level >= int(stack.size())) return nullptr;
+        return &stack[stack.size() - 1 - size_t(p_level)];
+    }
+    static void list_variables(const ToyVariables& p_variables, List<String>* r_names, List<Variant>* r_values) {
+        for (const auto& [name, value] : p_variables) {
+            r_names->push_back(name);
+            r_values->push_back(value);
+        }
+    }
+    static int hand_out(const std::vector<ProfilingInfo>& p_entries, ProfilingInfo* p_to, int p_max, int p_extra) {
+        int written = 0;
+        for (; written < p_max && written < int(p_entries.size()); written++) p_to[written] = p_entries[written];
+        return written + p_extra;
+    }
+
 public:
     int inits = 0;
     int finishes = 0;
@@ -53,25 +88,101 @@ public:
     void thread_enter() override { thread_enters++; }
     void thread_exit() override { thread_exits++; }
 
-    String debug_get_error() const override { return String(); }
-    int debug_get_stack_level_count() const override { return 0; }
-    int debug_get_stack_level_line(int) const override { return -1; }
-    String debug_get_stack_level_function(int) const override { return String(); }
-    String debug_get_stack_level_source(int) const override { return String(); }
-    void debug_get_stack_level_locals(int, List<String>*, List<Variant>*, int, int) override {}
-    void debug_get_stack_level_members(int, List<String>*, List<Variant>*, int, int) override {}
-    void debug_get_globals(List<String>*, List<Variant>*, int, int) override {}
-    String debug_parse_stack_level_expression(int, const String&, int, int) override { return String(); }
+    // --- Toy programs under a debugger ------------------------------------------------
+    std::vector<ToyFrame> stack; // outermost first: level 0 is the last
+    ToyVariables globals;
+    String debug_error; // the reason of the last stop
+    int stops = 0;      // lines that stopped in the debugger
+
+    // A call of p_function of p_source; the frame stays valid until the next enter.
+    ToyFrame& enter(const String& p_source, const String& p_function) {
+        ToyFrame frame;
+        frame.source = p_source;
+        frame.source_name = StringName(p_source);
+        frame.function = p_function;
+        stack.push_back(std::move(frame));
+        return stack.back();
+    }
+    void leave() { stack.pop_back(); }
+    // A new line of the innermost function, with the interpreter's
+    // per-line hook: while no debugger exists it is one null test.
+    void run_line(int p_line) {
+        stack.back().line = p_line;
+        if (ScriptDebugger* debugger = ScriptDebugger::get_singleton()) {
+            if (debugger->line_stops(p_line, stack.back().source_name)) {
+                debug_error = "Breakpoint";
+                stops++;
+                debugger->debug(this, true, false);
+            }
+            debugger->line_poll();
+        }
+    }
+
+    String debug_get_error() const override { return debug_error; }
+    int debug_get_stack_level_count() const override { return int(stack.size()); }
+    int debug_get_stack_level_line(int p_level) const override {
+        const ToyFrame* frame = level(p_level);
+        return frame ? frame->line : -1;
+    }
+    String debug_get_stack_level_function(int p_level) const override {
+        const ToyFrame* frame = level(p_level);
+        return frame ? frame->function : String();
+    }
+    String debug_get_stack_level_source(int p_level) const override {
+        const ToyFrame* frame = level(p_level);
+        return frame ? frame->source : String();
+    }
+    void debug_get_stack_level_locals(int p_level, List<String>* r_names, List<Variant>* r_values, int,
+                                      int) override {
+        if (const ToyFrame* frame = level(p_level)) list_variables(frame->locals, r_names, r_values);
+    }
+    void debug_get_stack_level_members(int p_level, List<String>* r_names, List<Variant>* r_values, int,
+                                       int) override {
+        if (const ToyFrame* frame = level(p_level)) list_variables(frame->members, r_names, r_values);
+    }
+    void debug_get_globals(List<String>* r_names, List<Variant>* r_values, int, int) override {
+        list_variables(globals, r_names, r_values);
+    }
+    // The toy's expressions are names only: a local, a member or a global, in that order.
+    String debug_parse_stack_level_expression(int p_level, const String& p_expression, int, int) override {
+        const ToyFrame* frame = level(p_level);
+        for (const ToyVariables* scope : {frame ? &frame->locals : nullptr, frame ? &frame->members : nullptr,
+                                          (const ToyVariables*)&globals}) {
+            if (!scope) continue;
+            for (const auto& [name, value] : *scope) {
+                if (name == p_expression) return String(value);
+            }
+        }
+        return "Unknown name '" + p_expression + "'";
+    }
 
     void reload_all_scripts() override {}
     void reload_tool_script(const Ref<Script>&, bool) override {}
     void get_recognized_extensions(List<String>* p_extensions) const override { p_extensions->push_back("toy"); }
     void get_public_functions(List<MethodInfo>*) const override {}
     void get_public_constants(List<Pair<String, Variant>>*) const override {}
-    void profiling_start() override {}
-    void profiling_stop() override {}
-    int profiling_get_accumulated_data(ProfilingInfo*, int) override { return 0; }
-    int profiling_get_frame_data(ProfilingInfo*, int) override { return 0; }
+    // --- Profiling: the entries handed out, the count claimed beyond those
+    // written, and what the profiler asked --------------------------------------------
+    std::vector<ProfilingInfo> frame_data;
+    std::vector<ProfilingInfo> accumulated_data;
+    int claim_extra = 0;
+    int profiling_starts = 0;
+    int profiling_stops = 0;
+    int data_asks = 0;
+    int last_room = -1;
+
+    void profiling_start() override { profiling_starts++; }
+    void profiling_stop() override { profiling_stops++; }
+    int profiling_get_accumulated_data(ProfilingInfo* p_info, int p_max) override {
+        data_asks++;
+        last_room = p_max;
+        return hand_out(accumulated_data, p_info, p_max, claim_extra);
+    }
+    int profiling_get_frame_data(ProfilingInfo* p_info, int p_max) override {
+        data_asks++;
+        last_room = p_max;
+        return hand_out(frame_data, p_info, p_max, claim_extra);
+    }
     void frame() override { frames++; }
 };
 
@@ -150,6 +261,10 @@ public:
     int placeholders_erased = 0;
     int instances_made = 0;
 
+    ToyScript() = default;
+    // A script that knows its language from the start, as the languages' own scripts do.
+    explicit ToyScript(ScriptLanguage* p_language) : language(p_language) {}
+
     // A stored script variable with its default.
     void add_property(const StringName& p_name, const Variant& p_default,
                       uint32_t p_usage = PROPERTY_USAGE_DEFAULT | PROPERTY_USAGE_SCRIPT_VARIABLE) {
@@ -214,9 +329,7 @@ protected:
 };
 
 inline Script* ToyLanguage::create_script() const {
-    ToyScript* script = memnew(ToyScript);
-    script->language = const_cast<ToyLanguage*>(this);
-    return script;
+    return memnew(ToyScript(const_cast<ToyLanguage*>(this)));
 }
 
 inline ToyScriptInstance::ToyScriptInstance(const Ref<ToyScript>& p_script, Object* p_owner)
