@@ -108,9 +108,6 @@ function(orvik_test_executable target name srcs test_deps batch pch no_unity)
     target_link_libraries(${target} PRIVATE ${name} orvik_test_support ${test_deps}
         GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_options(${target} PRIVATE ${ORVIK_WARNINGS} $<$<CONFIG:Test>:${ORVIK_TEST_PROGRAM_OPT}>)
-    target_compile_definitions(${target} PRIVATE
-        ORVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-        ORVIK_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     orvik_build_fast(${target} BATCH ${batch} PCH ${ORVIK_TEST_PCH} ${pch} NO_UNITY ${no_unity})
     include(GoogleTest)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST

@@ -9,6 +9,7 @@
 #include "core/global_constants.h"
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_names_setup.h"
+#include "tests/support/source_paths.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int index_of(const std::string& p_name) {
 
 // The order is part of saved files: every row is pinned by index.
 TEST_F(GlobalConstantsTest, WholeTableMatchesTheGoldenList) {
-    std::ifstream golden(ORVIK_TEST_DATA_DIR "/core/global_constants.txt");
+    std::ifstream golden(orvik::test::test_data_dir() + "/core/global_constants.txt");
     ASSERT_TRUE(golden.is_open());
     int rows = 0;
     std::string line;
@@ -127,6 +128,6 @@ TEST_F(GlobalConstantsTest, UnregisterEmptiesAndRegisterAppends) {
 
 // The committed source is what the generator writes today.
 TEST(GlobalConstantsSource, GeneratedFileIsCurrent) {
-    const std::string command = "python3 " ORVIK_SOURCE_DIR "/scripts/gen_global_constants.py --check";
+    const std::string command = "python3 " + orvik::test::source_dir() + "/scripts/gen_global_constants.py --check";
     EXPECT_EQ(std::system(command.c_str()), 0);
 }

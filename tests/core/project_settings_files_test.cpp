@@ -14,6 +14,7 @@
 #include "tests/core/project_settings_support.h"
 #include "tests/core/report_catcher.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/source_paths.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ template <class F> int save_with_tiny_file_limit(F p_save) {
 // --- Reading the binary form --------------------------------------------------------
 
 TEST_F(ProjectSettingsFilesTest, BinaryFilesAreReadAndDamageStopsSafely) {
-    std::string script = std::string(ORVIK_SOURCE_DIR) + "/tests/core/project_settings_fixtures.py";
+    std::string script = orvik::test::source_dir() + "/tests/core/project_settings_fixtures.py";
     ASSERT_EQ(orvik::test::run_command("/usr/bin/python3 " + script + " " + dir.path().string()), 0);
 
     struct Case {
@@ -129,7 +130,7 @@ TEST_F(ProjectSettingsFilesTest, BinaryFilesAreReadAndDamageStopsSafely) {
 }
 
 TEST_F(ProjectSettingsFilesTest, TheBinaryFileIsTriedBeforeTheText) {
-    std::string script = std::string(ORVIK_SOURCE_DIR) + "/tests/core/project_settings_fixtures.py";
+    std::string script = orvik::test::source_dir() + "/tests/core/project_settings_fixtures.py";
     ASSERT_EQ(orvik::test::run_command("/usr/bin/python3 " + script + " " + dir.path().string()), 0);
     dir.write("p.orvik", "[game]\ncount=1\nfrom_text=true\n");
 

@@ -11,6 +11,7 @@
 #include "tests/core/string_text.h"
 #include "tests/core/variant_methods_setup.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/source_paths.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class VariantMethodGoldenTest : public orvik::test::VariantMethodsTestBase {
 protected:
     static Dictionary golden() {
         static Dictionary table = [] {
-            const std::string text = orvik::test::read_file(std::string(ORVIK_TEST_DATA_DIR) + "/core/variant_methods.json");
+            const std::string text = orvik::test::read_file(orvik::test::test_data_dir() + "/core/variant_methods.json");
             VariantParser::StreamString stream(String::utf8(text.c_str()));
             Variant value;
             String err;

@@ -12,6 +12,7 @@
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_text.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/source_paths.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ const std::map<std::string, Bytes>& fixtures() {
     static const std::map<std::string, Bytes> table = [] {
         orvik::test::TempDir dir;
         std::string out = (dir / "fixtures.txt").string();
-        std::string script = std::string(ORVIK_SOURCE_DIR) + "/tests/core/io/marshalls_fixtures.py";
+        std::string script = orvik::test::source_dir() + "/tests/core/io/marshalls_fixtures.py";
         std::map<std::string, Bytes> result;
         if (orvik::test::run_command("/usr/bin/python3 " + script + " > " + out) != 0) return result;
         std::istringstream lines(orvik::test::read_file(out));

@@ -13,6 +13,7 @@
 #include "game/engine/sprites.h"
 #include "tests/support/asset_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/source_paths.h"
 
 namespace engine::test {
 
@@ -61,7 +62,7 @@ inline WorldCamera AlongX(int64_t clipW = 64, int64_t clipH = 48) {
 inline void ExpectGolden(const Frame& f, const std::string& name) {
     orvik::test::TempDir dir;
     const auto raw = dir.write("frame.rgba", std::string(f.px.begin(), f.px.end()));
-    const std::string golden = std::string(ORVIK_TEST_DATA_DIR) + "/engine/" + name;
+    const std::string golden = orvik::test::test_data_dir() + "/engine/" + name;
     const char* write = std::getenv("ORVIK_WRITE_GOLDEN");
     const std::string mode = write && std::string(write) == "1" ? "write" : "check";
     const std::string script =

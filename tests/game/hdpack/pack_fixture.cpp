@@ -6,6 +6,7 @@
 
 #include "game/hdpack/key.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/source_paths.h"
 
 namespace hdtest {
 
@@ -40,7 +41,7 @@ bool make_pack(const std::filesystem::path& root, const PackPlan& pack_layout) {
     std::filesystem::create_directories(root);
     const auto layout_path = root.parent_path() / (root.filename().string() + ".pack_layout.json");
     std::ofstream(layout_path) << doc.dump();
-    const std::string script = std::string(ORVIK_SOURCE_DIR) + "/tests/game/hdpack/make_pack.py";
+    const std::string script = orvik::test::source_dir() + "/tests/game/hdpack/make_pack.py";
     return orvik::test::run_command("/usr/bin/python3 '" + script + "' '" + layout_path.string() + "'") == 0;
 }
 

@@ -11,6 +11,7 @@
 #include "game/save/bytes_view.h"
 #include "game/save/raw.h"
 #include "tests/game/save/save_fixture.h"
+#include "tests/support/source_paths.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ TEST(SaveMetadata, NumberStringPrintsLikeTheWeb) {
 namespace {
 
 Buffer sourceFile(const std::string& path) {
-    FILE* f = std::fopen((std::string(ORVIK_SOURCE_DIR) + "/" + path).c_str(), "rb");
+    FILE* f = std::fopen((orvik::test::source_dir() + "/" + path).c_str(), "rb");
     Buffer data;
     if (!f) return data;
     for (int c; (c = std::fgetc(f)) != EOF;) data.push_back(uint8_t(c));

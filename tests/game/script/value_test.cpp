@@ -10,6 +10,7 @@
 #include "game/script/text.h"
 #include "game/script/utf16.h"
 #include "game/script/values.h"
+#include "tests/support/source_paths.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(ScriptValue, TextReadAsNumber) {
 // The expected texts were written by Node.js's String(x), whose number
 // form the scripts share.
 TEST(ScriptValue, NumberTextMatchesOracle) {
-    std::ifstream in(ORVIK_TEST_DATA_DIR "/script/number_text.txt");
+    std::ifstream in(orvik::test::test_data_dir() + "/script/number_text.txt");
     ASSERT_TRUE(in) << "missing oracle table";
     std::string line;
     int checked = 0;

@@ -10,13 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "tests/support/source_paths.h"
 
 namespace vk::test {
 
 inline void WriteSeed(const std::string& target, const std::string& name, const std::string& bytes) {
     const char* flag = std::getenv("ORVIK_WRITE_SEEDS");
     if (flag == nullptr || std::string(flag) != "1") return;
-    const std::filesystem::path dir = std::filesystem::path(ORVIK_SOURCE_DIR) / "fuzz" / "corpus" / target;
+    const std::filesystem::path dir = std::filesystem::path(orvik::test::source_dir()) / "fuzz" / "corpus" / target;
     std::filesystem::create_directories(dir);
     std::ofstream(dir / name, std::ios::binary) << bytes;
 }

@@ -4,6 +4,7 @@
 #include "servers/visual/visual_server.h"
 #include "tests/core/report_catcher.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/source_paths.h"
 
 using namespace orvik::test;
 
@@ -34,7 +35,7 @@ TEST_F(X11OSTest, OpensAWindowWithAGL33CoreContextAndDrawsTheClearColour) {
     vs->set_default_clear_color(Color(0.2f, 0.4f, 0.6f, 1.0f));
     vs->draw(false, 0.0);
     RgbaImage frame = read_framebuffer(64, 48);
-    EXPECT_EQ(compare_with_golden(frame, ORVIK_TEST_DATA_DIR "/platform/clear_colour_64x48.png", 1), "");
+    EXPECT_EQ(compare_with_golden(frame, orvik::test::test_data_dir() + "/platform/clear_colour_64x48.png", 1), "");
 }
 
 TEST_F(X11OSTest, WindowCarriesPidAndClassHints) {
