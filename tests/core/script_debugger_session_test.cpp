@@ -14,11 +14,12 @@
 #include <string>
 
 #include "tests/core/script_debugger_console.h"
+#include "tests/support/source_paths.h"
 
 namespace {
 
 std::string read_session_fixture() {
-    std::ifstream file(ORVIK_TEST_DATA_DIR "/core/script_debugger_session.txt", std::ios::binary);
+    std::ifstream file(orvik::test::test_data_dir() + "/core/script_debugger_session.txt", std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();

@@ -16,6 +16,7 @@
 #include "tests/core/report_catcher.h"
 #include "tests/core/string_text.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/source_paths.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ using orvik::test::ReportCatcher;
 using orvik::test::s8;
 
 std::string png_fixture_script(const char* p_name) {
-    return std::string("/usr/bin/python3 ") + ORVIK_SOURCE_DIR + "/tests/drivers/png/" + p_name;
+    return std::string("/usr/bin/python3 ") + orvik::test::source_dir() + "/tests/drivers/png/" + p_name;
 }
 
 // The PNG files made once per program by Pillow, with their expected bytes.

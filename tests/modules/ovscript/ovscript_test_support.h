@@ -15,6 +15,7 @@
 #include "modules/ovscript/ovscript_tokenizer.h"
 #include "core/core_string_names.h"
 #include "tests/core/variant_methods_setup.h"
+#include "tests/support/source_paths.h"
 
 namespace orvik::test::ovscript {
 
@@ -97,7 +98,7 @@ inline std::string lex_text(const String& p_code) {
 // Runs a Python helper of this folder and returns what it printed.
 inline std::string run_python(const std::string& p_script, const std::string& p_args = "") {
     const std::string cmd =
-        "python3 '" + std::string(ORVIK_SOURCE_DIR) + "/tests/modules/ovscript/" + p_script + "' " + p_args;
+        "python3 '" + orvik::test::source_dir() + "/tests/modules/ovscript/" + p_script + "' " + p_args;
     std::string out;
     FILE* f = popen(cmd.c_str(), "r");
     if (!f) return out;

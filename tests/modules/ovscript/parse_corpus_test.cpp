@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/modules/ovscript/parse_tree_printer.h"
+#include "tests/support/source_paths.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
     };
     static std::vector<Entry> corpus() {
         std::vector<Entry> out;
-        const std::filesystem::path dir = std::filesystem::path(ORVIK_TEST_DATA_DIR) / "ovscript" / "parse";
+        const std::filesystem::path dir = std::filesystem::path(orvik::test::test_data_dir()) / "ovscript" / "parse";
         for (const auto& f : std::filesystem::directory_iterator(dir)) {
             if (f.path().extension() != ".ov") continue;
             std::ifstream in(f.path(), std::ios::binary);
