@@ -37,14 +37,14 @@ int argumentDepth(std::string_view text, int limit) {
 }
 
 template <class J>
-vk::Result<J> parseAs(std::string_view text) {
+vk::Result<J> parseAs(std::string_view text, std::string_view what) {
     if (text.empty()) text = "{}";
     if (argumentDepth(text, kMaxArgumentDepth) > kMaxArgumentDepth)
-        return {{}, vk::Errorf("invalid arguments: nested deeper than %d levels", kMaxArgumentDepth)};
+        return {{}, vk::Errorf("invalid %s: nested deeper than %d levels", what, kMaxArgumentDepth)};
     try {
         return {J::parse(text), {}};
     } catch (const json::exception& e) {
-        return {{}, vk::Errorf("invalid arguments: %s", e.what())};
+        return {{}, vk::Errorf("invalid %s: %s", what, e.what())};
     }
 }
 
@@ -54,20 +54,20 @@ const char* jsonKindName(const json& v) {
 
 } // namespace
 
-vk::Result<json> ParseArguments(std::string_view text) {
-    return parseAs<json>(text);
+vk::Result<json> ParseArguments(std::string_view text, std::string_view what) {
+    return parseAs<json>(text, what);
 }
 
 vk::Result<json> RecordFields(std::string_view text, std::initializer_list<std::string_view> fields,
                               std::string_view what) {
-    auto [values, err] = parseAs<json>(text);
+    auto [values, err] = parseAs<json>(text, what);
     if (err) return {{}, err};
     if (values.is_null()) return {nullptr, {}};
     if (!values.is_object())
-        return {{}, vk::Errorf("invalid arguments: cannot decode %s into %s", jsonKindName(values), what)};
+        return {{}, vk::Errorf("invalid %s: cannot decode %s into it", what, jsonKindName(values))};
     // The same text again, keeping its keys in the order they were written,
     // so that of two keys reaching one field the later one wins.
-    auto [order, oerr] = parseAs<nlohmann::ordered_json>(text);
+    auto [order, oerr] = parseAs<nlohmann::ordered_json>(text, what);
     if (oerr) return {{}, oerr};
     std::vector<std::string> lowered;
     for (std::string_view f : fields) lowered.push_back(vk::ToLower(f));

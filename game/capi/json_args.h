@@ -19,9 +19,9 @@ namespace capi {
 // carry are written out again recursively.
 inline constexpr int kMaxArgumentDepth = 64;
 
-// Parses an argument text strictly (trailing data, bad UTF-8 and numbers
-// that overflow a double are errors).
-vk::Result<nlohmann::json> ParseArguments(std::string_view text);
+// Parses a JSON text strictly (trailing data, bad UTF-8 and numbers that
+// overflow a double are errors); `what` names the text in the message.
+vk::Result<nlohmann::json> ParseArguments(std::string_view text, std::string_view what = "arguments");
 
 // The fields of a record found in an argument text, under the fields' own
 // names: null for "null", an object otherwise (a value that is not an

@@ -27,7 +27,7 @@ struct ownedAnswer {
 vk::Result<double> jsonNumber(const std::vector<uint8_t>& bytes) {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.empty()) return {0, vk::Error::New("invalid measure answer: unexpected end of JSON input")};
-    auto [v, err] = ParseArguments(text);
+    auto [v, err] = ParseArguments(text, "measure answer");
     if (err) return {0, err};
     if (v.is_null()) return {0, {}};
     if (!v.is_number()) return {0, vk::Errorf("invalid measure answer: cannot decode %s into a number", v.type_name())};
@@ -71,7 +71,7 @@ vk::Error NativePlayerBridge::Write(const std::string& path, std::span<const uin
     if (err) return err;
     if (answer.bytes.empty()) return {};
     const std::string_view text(reinterpret_cast<const char*>(answer.bytes.data()), answer.bytes.size());
-    auto [fields, ferr] = RecordFields(text, {"error"}, "a write answer");
+    auto [fields, ferr] = RecordFields(text, {"error"}, "write answer");
     if (ferr) return ferr;
     if (fields.is_null() || !fields.contains("error")) return {};
     const json& e = fields["error"];

@@ -48,7 +48,7 @@ void boot(NativePlayer& p, std::string_view args, VemraResult* out) {
                                       {"timed_subtitles", "disable_autosave", "vector_ui", "hd_pack", "hd_sync", "index",
                                        "save", "testing", "achievements", "disable_achievements", "original_items",
                                        "clues", "hints", "gamma"},
-                                      "a player config", engine::DecodePlayerConfig);
+                                      "player config", engine::DecodePlayerConfig);
     finish(out, err ? err : p.player->Boot(config));
 }
 
@@ -61,7 +61,7 @@ double tickMillis(double seconds) {
 }
 
 void tick(NativePlayer& p, std::string_view args, VemraResult* out) {
-    auto [fields, err] = RecordFields(args, {"dt"}, "a tick");
+    auto [fields, err] = RecordFields(args, {"dt"}, "tick arguments");
     if (err) return finish(out, err);
     double dt = 0;
     if (fields.is_object() && fields.contains("dt") && !fields["dt"].is_null()) {
@@ -121,7 +121,7 @@ void events(NativePlayer& p, std::string_view, VemraResult* out) {
 }
 
 void audio(NativePlayer& p, std::string_view args, VemraResult* out) {
-    auto [fields, err] = RecordFields(args, {"id"}, "an audio request");
+    auto [fields, err] = RecordFields(args, {"id"}, "audio arguments");
     uint64_t id = 0;
     if (!err && fields.is_object() && fields.contains("id")) err = UnsignedField(fields["id"], "id", id);
     if (err) return finish(out, err);
@@ -143,12 +143,12 @@ void command(NativePlayer& p, std::string_view args, VemraResult* out) {
     auto [cmd, err] = decodeRecord(args,
                                    {"action", "kind", "key", "X", "Y", "radius", "Shift", "Special", "On", "id", "value",
                                     "path"},
-                                   "a player command", engine::DecodePlayerCommand);
+                                   "player command", engine::DecodePlayerCommand);
     finish(out, err ? err : p.player->Command(cmd));
 }
 
 void test(NativePlayer& p, std::string_view args, VemraResult* out) {
-    auto [cmd, err] = decodeRecord(args, {"Op", "Name", "Value"}, "a test command", engine::DecodePlayerTestCommand);
+    auto [cmd, err] = decodeRecord(args, {"Op", "Name", "Value"}, "test command", engine::DecodePlayerTestCommand);
     if (err) return finish(out, err);
     auto [result, terr] = p.player->TestOperation(cmd);
     if (terr) return finish(out, terr);
@@ -159,7 +159,7 @@ void test(NativePlayer& p, std::string_view args, VemraResult* out) {
 // --- diagnostics and disc images
 
 void profile(NativePlayer& p, std::string_view args, VemraResult* out) {
-    auto [fields, err] = RecordFields(args, {"on"}, "a profile switch");
+    auto [fields, err] = RecordFields(args, {"on"}, "profile arguments");
     if (err) return finish(out, err);
     bool on = false;
     if (fields.is_object() && fields.contains("on") && !fields["on"].is_null()) {
@@ -181,7 +181,7 @@ void memory(NativePlayer&, std::string_view, VemraResult* out) {
 
 // Every failure, a bad argument text included, is answered as a value.
 void isoIndex(NativePlayer&, std::string_view args, VemraResult* out) {
-    auto [fields, err] = RecordFields(args, {"path"}, "an image request");
+    auto [fields, err] = RecordFields(args, {"path"}, "disc image arguments");
     std::string path;
     if (!err && fields.is_object() && fields.contains("path") && !fields["path"].is_null()) {
         if (fields["path"].is_string()) path = fields["path"].get<std::string>();
