@@ -257,6 +257,10 @@ Error OVScriptTokenizerBuffer::set_code_buffer(const Vector<uint8_t>& p_buffer) 
         }
     }
 
+    // The parser stops at the end token and never advances past it; a
+    // stream without one would leave it standing on its last token forever.
+    ERR_FAIL_COND_V_MSG(token_count > 0 && (words[token_count - 1] & TOKEN_BUFFER_MASK) != TK_EOF, ERR_INVALID_DATA,
+                        "The token stream does not end with its end token.");
     tokens = read_tokens;
     token = 0;
     return OK;

@@ -116,6 +116,8 @@ cases["bad_constant"] = b"OVSC" + u32(13) + u32(0) + u32(1) + u32(0) + u32(0) + 
 cases["unordered_lines"] = stream(["a"], [], [(9, 4), (0, 1), (3, 7), (3, 2)], [(IDENT, 0)] * 10 + [(EOF,)])
 # A stream that names an identifier and a constant it does not hold.
 cases["dangling_references"] = stream([], [], [(0, 1)], [(IDENT, 3), (CONST, 2), (EOF,)])
+# Tokens that stop without the end token.
+cases["no_end_token"] = stream(["a"], [], [(0, 1)], [(IDENT, 0), (NEWLINE, 0)])
 # Kinds, types and functions that do not exist.
 cases["unknown_kinds"] = stream([], [], [(0, 1), (4, 2), (8, 3)],
                                 [(BTYPE, 200), (POPEN,), (PCLOSE,), (NEWLINE, 0), (BFUNC, 500), (POPEN,), (PCLOSE,),

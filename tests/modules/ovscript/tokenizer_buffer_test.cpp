@@ -196,6 +196,7 @@ TEST_F(TokenizerBufferTest, DamagedStreamsAreRefused) {
         {"huge_identifier_length", ERR_INVALID_DATA, "Condition \"len > total_len\" is true. Returned: ERR_INVALID_DATA"},
         {"zero_identifier_length", ERR_INVALID_DATA, ""},
         {"short_identifier_length", ERR_INVALID_DATA, ""},
+        {"no_end_token", ERR_INVALID_DATA, ""},
         {"negative_counts", OK, ""},
         {"older_version", OK, ""},
     };
