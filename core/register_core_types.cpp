@@ -10,6 +10,7 @@
 #include "core/io/config_file.h"
 #include "core/io/marshalls.h"
 #include "core/io/pck_packer.h"
+#include "core/io/resource_format_binary.h"
 #include "core/io/resource_importer.h"
 #include "core/io/resource_loader.h"
 #include "core/io/resource_saver.h"
@@ -34,6 +35,8 @@
 static Ref<TranslationLoaderPO> resource_format_po;
 static Ref<ResourceFormatImporter> resource_format_importer;
 static Ref<ResourceFormatLoaderImage> resource_format_image;
+static Ref<ResourceFormatSaverBinary> resource_saver_binary;
+static Ref<ResourceFormatLoaderBinary> resource_loader_binary;
 
 void register_core_types() {
     MemoryPool::setup();
@@ -85,6 +88,12 @@ void register_core_types() {
     ClassDB::register_class<XMLParser>();
     resource_format_po.instance();
     ResourceLoader::add_resource_format_loader(resource_format_po);
+    // Every resource class saves under "res" unless it names its own extension.
+    ClassDB::add_resource_base_extension("res", "Resource");
+    resource_saver_binary.instance();
+    ResourceSaver::add_resource_format_saver(resource_saver_binary);
+    resource_loader_binary.instance();
+    ResourceLoader::add_resource_format_loader(resource_loader_binary);
     resource_format_importer.instance();
     ResourceLoader::add_resource_format_loader(resource_format_importer);
     // The image resource loader, behind the other core loaders.
@@ -108,6 +117,10 @@ void unregister_core_types() {
     resource_format_importer.unref();
     ResourceLoader::remove_resource_format_loader(resource_format_image);
     resource_format_image.unref();
+    ResourceLoader::remove_resource_format_loader(resource_loader_binary);
+    resource_loader_binary.unref();
+    ResourceSaver::remove_resource_format_saver(resource_saver_binary);
+    resource_saver_binary.unref();
 
     ResourceLoader::finalize();
     // Reports resources still cached (one line each when verbose) and empties the table.

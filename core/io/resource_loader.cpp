@@ -18,10 +18,10 @@ void* ResourceLoader::dep_err_notify_ud = nullptr;
 Mutex ResourceLoader::loading_map_mutex;
 SelfList<Resource>::List ResourceLoader::remapped_list;
 
-HashMap<ResourceLoader::LoadingMapKey, int, ResourceLoader::LoadingMapKeyHasher>&
+OAHashMap<ResourceLoader::LoadingMapKey, int, ResourceLoader::LoadingMapKeyHasher>&
 ResourceLoader::loading_map() {
     // Never destroyed: a load may still end during static destruction.
-    static auto* map = new HashMap<LoadingMapKey, int, LoadingMapKeyHasher>();
+    static auto* map = new OAHashMap<LoadingMapKey, int, LoadingMapKeyHasher>();
     return *map;
 }
 
@@ -49,10 +49,44 @@ void ResourceLoader::remove_resource_format_loader(Ref<ResourceFormatLoader> p_f
 
 // --- Loading -------------------------------------------------------------------------------
 
+namespace {
+
+// Whether a "res://" or "user://" path is already in its simplest form (no
+// backslash, no empty, "." or ".." part), so that localizing it would give
+// it back unchanged. Most loads ask for such paths: this spares them the
+// allocations of simplifying.
+bool loader_path_is_simple(const String& p_path) {
+    int start;
+    if (p_path.begins_with("res://")) {
+        start = 6;
+    } else if (p_path.begins_with("user://")) {
+        start = 7;
+    } else {
+        return false;
+    }
+    const CharType* c = p_path.ptr();
+    const int length = p_path.length();
+    int part_start = start;
+    for (int i = start; i <= length; i++) {
+        if (i < length && c[i] == '\\') return false;
+        if (i < length && c[i] != '/') continue;
+        const int part_length = i - part_start;
+        if (part_length == 0 && !(i == length && i == start)) return false;
+        if (c[part_start] == '.' && (part_length == 1 || (part_length == 2 && c[part_start + 1] == '.'))) {
+            return false;
+        }
+        part_start = i + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 // A relative path names a file of the project; any other path is localized
 // when a project is set up, else used as given.
 String ResourceLoader::_local_path(const String& p_path) {
     if (p_path.is_rel_path()) return "res://" + p_path;
+    if (loader_path_is_simple(p_path)) return p_path;
     const ProjectSettings* settings = ProjectSettings::get_singleton();
     return settings ? settings->localize_path(p_path) : p_path;
 }
@@ -90,7 +124,8 @@ RES ResourceLoader::load(const String& p_path, const String& p_type_hint, bool p
     const String local_path = _local_path(p_path);
 
     if (!p_no_cache) {
-        const bool entered = _add_to_loading_map(local_path);
+        const LoadingMapKey key{local_path, Thread::get_caller_id(), local_path.hash()};
+        const bool entered = _add_to_loading_map(key);
         ERR_FAIL_COND_V_MSG(!entered, RES(),
                             "Resource: '" + local_path + "' is already being loaded. Cyclic reference?");
         // The reference is taken under the cache's lock, so a resource that
@@ -103,7 +138,7 @@ RES ResourceLoader::load(const String& p_path, const String& p_type_hint, bool p
         }
         if (cached.is_valid()) {
             if (r_error) *r_error = OK;
-            _remove_from_loading_map(local_path);
+            _remove_from_loading_map(key);
             return cached;
         }
     }
@@ -271,12 +306,20 @@ String ResourceLoader::import_remap(const String& p_path) {
 
 // --- Loading map ---------------------------------------------------------------------------
 
-bool ResourceLoader::_add_to_loading_map(const String& p_path) {
+bool ResourceLoader::_add_to_loading_map(const LoadingMapKey& p_key) {
     MutexGuard guard(loading_map_mutex);
-    LoadingMapKey key{p_path, Thread::get_caller_id()};
-    if (loading_map().getptr(key)) return false;
-    loading_map().set(key, 1);
+    if (loading_map().has(p_key)) return false;
+    loading_map().insert(p_key, 1);
     return true;
+}
+
+void ResourceLoader::_remove_from_loading_map(const LoadingMapKey& p_key) {
+    MutexGuard guard(loading_map_mutex);
+    loading_map().remove(p_key);
+}
+
+bool ResourceLoader::_add_to_loading_map(const String& p_path) {
+    return _add_to_loading_map(LoadingMapKey{p_path, Thread::get_caller_id(), p_path.hash()});
 }
 
 void ResourceLoader::_remove_from_loading_map(const String& p_path) {
@@ -284,12 +327,12 @@ void ResourceLoader::_remove_from_loading_map(const String& p_path) {
 }
 
 void ResourceLoader::_remove_from_loading_map_and_thread(const String& p_path, Thread::ID p_thread) {
-    MutexGuard guard(loading_map_mutex);
-    loading_map().erase(LoadingMapKey{p_path, p_thread});
+    _remove_from_loading_map(LoadingMapKey{p_path, p_thread, p_path.hash()});
 }
 
 void ResourceLoader::finalize() {
-    const LoadingMapKey* key = nullptr;
-    while ((key = loading_map().next(key))) ERR_PRINT("Exited while resource is being loaded: " + key->path);
+    for (auto it = loading_map().first_slot(); it.valid; it = loading_map().next_slot(it)) {
+        ERR_PRINT("Exited while resource is being loaded: " + it.key->path);
+    }
     loading_map().clear();
 }

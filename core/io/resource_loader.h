@@ -10,6 +10,7 @@
 
 #include "core/hash_map.h"
 #include "core/map.h"
+#include "core/oa_hash_map.h"
 #include "core/os/mutex.h"
 #include "core/os/thread.h"
 #include "core/reference.h"
@@ -109,19 +110,22 @@ private:
     static bool abort_on_missing_resource;
 
     // A load under way: the local path and the thread loading it.
+    // The path's hash is taken once per load and kept in the key.
     struct LoadingMapKey {
         String path;
         Thread::ID thread = 0;
+        uint32_t path_hash = 0;
         bool operator==(const LoadingMapKey& p_other) const {
-            return path == p_other.path && thread == p_other.thread;
+            return thread == p_other.thread && path_hash == p_other.path_hash && path == p_other.path;
         }
     };
     struct LoadingMapKeyHasher {
         static uint32_t hash(const LoadingMapKey& p_key) {
-            return p_key.path.hash() + HashMapHasherDefault::hash(p_key.thread);
+            return p_key.path_hash + HashMapHasherDefault::hash(p_key.thread);
         }
     };
-    static HashMap<LoadingMapKey, int, LoadingMapKeyHasher>& loading_map();
+    // Open addressing: entering and leaving a load allocates nothing.
+    static OAHashMap<LoadingMapKey, int, LoadingMapKeyHasher>& loading_map();
     static Mutex loading_map_mutex;
 
     static HashMap<String, Vector<String>>& translation_remaps();
@@ -206,6 +210,8 @@ public:
     static void finalize();
 
     static bool _add_to_loading_map(const String& p_path);
+    static bool _add_to_loading_map(const LoadingMapKey& p_key);
+    static void _remove_from_loading_map(const LoadingMapKey& p_key);
     static void _remove_from_loading_map(const String& p_path);
     static void _remove_from_loading_map_and_thread(const String& p_path, Thread::ID p_thread);
 };
