@@ -16,24 +16,11 @@
 #include "core/pool_vector.h"
 #include "core/variant_call.h"
 
-// Every malloc of the program is counted, so a loop can show that it does
-// not allocate. The sanitizer build keeps its own allocator and counts nothing.
-namespace {
-std::atomic<int64_t> call_bench_mallocs{0};
-}
+#include "bench/core/malloc_counter.h"
 
-#if !defined(__SANITIZE_ADDRESS__)
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-extern "C" void* malloc(size_t p_size) {
-    call_bench_mallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(p_size);
+namespace {
+std::atomic<int64_t>& call_bench_mallocs = bench_core_mallocs;
 }
-extern "C" void* realloc(void* p_ptr, size_t p_size) {
-    call_bench_mallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p_ptr, p_size);
-}
-#endif
 
 namespace {
 

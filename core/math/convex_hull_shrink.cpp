@@ -3,6 +3,7 @@
 // carry exact rational coordinates.
 
 #include <cfloat>
+#include <cmath>
 
 #include "core/math/convex_hull_internal.h"
 
@@ -16,6 +17,18 @@ using Rational128 = ConvexHullInternal::Rational128;
 
 // The seed of the fixed shuffle of the faces before they are shifted.
 static constexpr uint32_t CONVEX_HULL_SHUFFLE_SEED = 243703;
+// The largest shift of a face, in lattice steps per axis: twice the
+// lattice's extent. A face moved farther has left the hull behind, and
+// larger shifts would overflow the exact products of the cut.
+static constexpr float CONVEX_HULL_MAX_SHIFT = 2 * ConvexHullInternal::LATTICE_STEPS;
+
+// A lattice coordinate of a cut point, when it is one the lattice can hold.
+static bool convex_hull_cut_coordinate(const Int128& p_numerator, float p_denominator, int32_t& r_coordinate) {
+    const float value = p_numerator.to_scalar() / p_denominator;
+    if (!std::isfinite(value) || std::fabs(value) > CONVEX_HULL_MAX_SHIFT) return false;
+    r_coordinate = int32_t(value);
+    return true;
+}
 
 float ConvexHullInternal::shrink(float p_amount, float p_clamp_amount) {
     if (!vertex_list) return 0;
@@ -103,6 +116,8 @@ bool ConvexHullInternal::shift_face(Face* p_face, float p_amount, LocalVector<Ve
     Vector3 orig_shift = get_ov_normal(p_face) * -p_amount;
     for (int axis = 0; axis < 3; axis++) {
         if (scaling[axis] != 0) orig_shift[axis] /= scaling[axis];
+        // Also refuses an infinite amount before any conversion to integers.
+        if (!std::isfinite(orig_shift[axis]) || std::fabs(orig_shift[axis]) > CONVEX_HULL_MAX_SHIFT) return false;
     }
     const Point32 shift(int32_t(orig_shift[med_axis]), int32_t(orig_shift[max_axis]), int32_t(orig_shift[min_axis]));
     if (shift.is_zero()) return true;
@@ -219,6 +234,8 @@ bool ConvexHullInternal::shift_face(Face* p_face, float p_amount, LocalVector<Ve
             const int64_t r0 = (face0->origin - shifted_origin).dot(n0);
             const int64_t r1 = (face1->origin - shifted_origin).dot(n1);
             const Int128 det = Int128::mul(m00, m11) - Int128::mul(m01, m10);
+            // Three planes without one common point: no cut can be made.
+            if (det.get_sign() == 0) return false;
             const Point32& d0 = p_face->dir0;
             const Point32& d1 = p_face->dir1;
             auto cut = [&](int32_t p_d0, int32_t p_d1, int32_t p_origin) {
@@ -233,9 +250,11 @@ bool ConvexHullInternal::shift_face(Face* p_face, float p_amount, LocalVector<Ve
             v->point128.z = cut(d0.z, d1.z, shifted_origin.z);
             v->point128.denominator = det;
             const float det_scalar = det.to_scalar();
-            v->point.x = int32_t(v->point128.x.to_scalar() / det_scalar);
-            v->point.y = int32_t(v->point128.y.to_scalar() / det_scalar);
-            v->point.z = int32_t(v->point128.z.to_scalar() / det_scalar);
+            if (!convex_hull_cut_coordinate(v->point128.x, det_scalar, v->point.x) ||
+                !convex_hull_cut_coordinate(v->point128.y, det_scalar, v->point.y) ||
+                !convex_hull_cut_coordinate(v->point128.z, det_scalar, v->point.z)) {
+                return false;
+            }
             intersection->target = v;
             v->edges = e;
             p_stack.push_back(v);

@@ -433,6 +433,12 @@ TEST(ConvexHullShrink, ClampAndDegenerateHulls) {
     // Too small to move a face by one lattice step: nothing moves.
     EXPECT_EQ(computer.compute(cube.data(), 8, 1e-6f, 0.0f), 1e-6f);
     EXPECT_EQ(shape_of(hull_mesh(cube)).vertices.size(), size_t(computer.vertices.size()));
+    // A distance that takes a face past the whole hull fails and exports nothing.
+    for (float amount : {0.75f, 5.0f, 1e30f, INFINITY}) {
+        EXPECT_EQ(computer.compute(cube.data(), 8, amount, 0.0f), -amount) << amount;
+        EXPECT_EQ(computer.vertices.size(), 0) << amount;
+        EXPECT_EQ(computer.faces.size(), 0u) << amount;
+    }
     // Flat hulls and single points have no volume to shrink.
     const std::vector<Vector3> flat = {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)};
     EXPECT_EQ(computer.compute(flat.data(), 3, 0.1f, 0.0f), 0.0f);
