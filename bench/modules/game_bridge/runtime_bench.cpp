@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/register_core_types.h"
+#include "bench/modules/modules_bench_setup.h"
 #include "game/capi/handles.h"
 #include "modules/game_bridge/register_types.h"
 #include "modules/game_bridge/runtime.h"
@@ -16,7 +16,7 @@ namespace {
 
 void ensureRuntimeBenchTypes() {
     static bool done = [] {
-        register_core_types();
+        modules_bench_core_types();
         register_brimsal_types();
         return true;
     }();

@@ -17,6 +17,7 @@
 #include "core/string_name.h"
 #include "core/variant_call.h"
 #include "modules/ovscript/ovscript_parser.h"
+#include "bench/modules/modules_bench_setup.h"
 
 namespace {
 
@@ -25,14 +26,7 @@ constexpr int PARSE_BENCH_CHUNKS = 10000;
 constexpr int PARSE_BENCH_LINES = PARSE_BENCH_CHUNKS * 10;
 
 void parse_bench_setup() {
-    static bool done = [] {
-        MemoryPool::setup(65536);
-        StringName::setup();
-        register_variant_methods();
-        CoreStringNames::create();
-        return true;
-    }();
-    (void)done;
+    modules_bench_core_types();
 }
 
 std::string parse_bench_script(const char* p_language) {
