@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         StringName::setup();
         // Counted classes only, so that what the file makes is freed with the loader.
         ClassDB::register_class<Resource>();
+        // Missing dependencies are passed over, so the stages after them run too.
+        ResourceLoader::set_abort_on_missing_resources(false);
         auto* made = new Ref<ResourceFormatLoaderBinary>();
         made->instance();
         return made;

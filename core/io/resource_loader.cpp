@@ -85,8 +85,8 @@ bool loader_path_is_simple(const String& p_path) {
 // A relative path names a file of the project; any other path is localized
 // when a project is set up, else used as given.
 String ResourceLoader::_local_path(const String& p_path) {
-    if (p_path.is_rel_path()) return "res://" + p_path;
     if (loader_path_is_simple(p_path)) return p_path;
+    if (p_path.is_rel_path()) return "res://" + p_path;
     const ProjectSettings* settings = ProjectSettings::get_singleton();
     return settings ? settings->localize_path(p_path) : p_path;
 }
@@ -125,8 +125,15 @@ RES ResourceLoader::load(const String& p_path, const String& p_type_hint, bool p
 
     if (!p_no_cache) {
         const LoadingMapKey key{local_path, Thread::get_caller_id(), local_path.hash()};
-        const bool entered = _add_to_loading_map(key);
-        ERR_FAIL_COND_V_MSG(!entered, RES(),
+        // Only this thread makes entries under its own id, so testing first
+        // and entering after a cache miss is the same as entering first and
+        // leaving again on a hit, without touching the map on a hit.
+        bool loading;
+        {
+            MutexGuard guard(loading_map_mutex);
+            loading = loading_map().has(key);
+        }
+        ERR_FAIL_COND_V_MSG(loading, RES(),
                             "Resource: '" + local_path + "' is already being loaded. Cyclic reference?");
         // The reference is taken under the cache's lock, so a resource that
         // is being released cannot be handed out.
@@ -138,9 +145,9 @@ RES ResourceLoader::load(const String& p_path, const String& p_type_hint, bool p
         }
         if (cached.is_valid()) {
             if (r_error) *r_error = OK;
-            _remove_from_loading_map(key);
             return cached;
         }
+        _add_to_loading_map(key);
     }
 
     bool translation_remapped = false;

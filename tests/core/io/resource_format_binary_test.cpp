@@ -302,6 +302,23 @@ TEST_F(ResourceFormatBinaryTest, DamagedFilesAreRefusedWhereverTheyEnd) {
     }
 }
 
+TEST_F(ResourceFormatBinaryTest, FilesWrittenByHandFromTheLayoutRead) {
+    const std::string script = std::string(ORVIK_SOURCE_DIR) + "/tests/core/io/resource_format_binary_fixtures.py";
+    ASSERT_EQ(orvik::test::run_command("python3 '" + script + "' '" + project.path().string() + "'"), 0);
+    ResourceLoader::set_abort_on_missing_resources(false);
+    for (const char* path : {"res://plain.res", "res://packed.res"}) {
+        SCOPED_TRACE(path);
+        ReportCatcher catcher;
+        RES res = ResourceLoader::load(path, "", true);
+        ASSERT_TRUE(res.is_valid());
+        EXPECT_EQ(u8(res->get_name()), "main");
+        List<String> deps;
+        ResourceLoader::get_dependencies(path, &deps);
+        ASSERT_EQ(deps.size(), 1);
+        EXPECT_EQ(u8(deps.front()->get()), "res://missing.res");
+    }
+}
+
 TEST_F(ResourceFormatBinaryTest, AFailedSaveKeepsTheOldFile) {
     ASSERT_EQ(ResourceSaver::save("res://keep.res", probe(1)), OK);
     const std::string before = bytes_of("keep.res");
