@@ -136,6 +136,15 @@ public:
         Int128 denominator;
     };
 
+    // Lattice points in order of y, then x, then z.
+    struct PointComparator {
+        bool operator()(const Point32& p_a, const Point32& p_b) const {
+            if (p_a.y != p_b.y) return p_a.y < p_b.y;
+            if (p_a.x != p_b.x) return p_a.x < p_b.x;
+            return p_a.z < p_b.z;
+        }
+    };
+
     // --- Half-edge records ------------------------------------------------------------
 
     class Edge;

@@ -215,19 +215,6 @@ void ConvexHullInternal::add_edge_pair_alone(Vertex* p_from, Vertex* p_to) {
 
 // --- Lattice set-up -------------------------------------------------------------------------------
 
-namespace {
-
-// Lattice points in order of y, then x, then z.
-struct ConvexHullPointComparator {
-    bool operator()(const ConvexHullInternal::Point32& p_a, const ConvexHullInternal::Point32& p_b) const {
-        if (p_a.y != p_b.y) return p_a.y < p_b.y;
-        if (p_a.x != p_b.x) return p_a.x < p_b.x;
-        return p_a.z < p_b.z;
-    }
-};
-
-} // namespace
-
 void ConvexHullInternal::compute(const Vector3* p_coords, int32_t p_count) {
     Vector3 min = p_coords[0];
     Vector3 max = p_coords[0];
@@ -265,7 +252,7 @@ void ConvexHullInternal::compute(const Vector3* p_coords, int32_t p_count) {
         points[uint32_t(i)] = Point32(int32_t(p[med_axis]), int32_t(p[max_axis]), int32_t(p[min_axis]));
         points[uint32_t(i)].index = i;
     }
-    SortArray<Point32, ConvexHullPointComparator> sorter;
+    SortArray<Point32, PointComparator> sorter;
     sorter.sort(points.ptr(), p_count);
 
     vertex_pool.reset();

@@ -119,7 +119,8 @@ bool ConvexHullInternal::shift_face(Face* p_face, float p_amount, LocalVector<Ve
         // Also refuses an infinite amount before any conversion to integers.
         if (!std::isfinite(orig_shift[axis]) || std::fabs(orig_shift[axis]) > CONVEX_HULL_MAX_SHIFT) return false;
     }
-    const Point32 shift(int32_t(orig_shift[med_axis]), int32_t(orig_shift[max_axis]), int32_t(orig_shift[min_axis]));
+    const Point32 shift =
+            Point32(int32_t(orig_shift[med_axis]), int32_t(orig_shift[max_axis]), int32_t(orig_shift[min_axis]));
     if (shift.is_zero()) return true;
     const Point64 normal = p_face->get_normal();
     const int64_t orig_dot = p_face->origin.dot(normal);

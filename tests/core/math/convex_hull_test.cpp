@@ -219,6 +219,9 @@ TEST(ConvexHullMesh, CountsOfDegenerateAndSimpleSets) {
         {"tetrahedron with inner points", tetra_inside, 4, 6, 4, 0},
         {"points in one lattice cell", cell, 4, 6, 4, 0},
         {"stacked in z", {Vector3(0, 0, 0), Vector3(0, 0, 0), Vector3(0, 0, 1)}, 2, 1, 1, 1},
+        // Copies of the left half's last point are skipped at the split.
+        {"p p q", {a, a, b}, 2, 1, 1, 1},
+        {"p p p q", {a, a, a, b}, 2, 1, 1, 1},
     };
     for (const Case& c : cases) {
         ReportCatcher catcher;
