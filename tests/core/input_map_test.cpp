@@ -14,6 +14,7 @@
 #include "core/os/input.h"
 #include "core/os/input_event_action.h"
 #include "core/os/keyboard.h"
+#include "tests/core/fake_input.h"
 #include "tests/core/project_settings_support.h"
 #include "tests/core/report_catcher.h"
 #include "tests/support/temp_dir.h"
@@ -22,31 +23,6 @@ namespace {
 
 using orvik::test::ReportCatcher;
 using orvik::test::s8;
-
-// Records what the map asks of the input singleton.
-class MapFakeInput : public Input {
-    ORVCLASS(MapFakeInput, Input);
-
-public:
-    Set<StringName> held;
-    std::vector<std::string> released;
-
-    bool is_key_pressed(int) const override { return false; }
-    bool is_mouse_button_pressed(int) const override { return false; }
-    Point2 get_mouse_position() const override { return Point2(); }
-    Point2 get_last_mouse_speed() const override { return Point2(); }
-    int get_mouse_button_mask() const override { return 0; }
-    void parse_input_event(const Ref<InputEvent>&) override {}
-    void flush_buffered_events() override {}
-    bool is_using_accumulated_input() override { return false; }
-    void set_use_accumulated_input(bool) override {}
-    void release_pressed_events() override {}
-    bool is_action_pressed(const StringName& p_action, bool) const override { return held.has(p_action); }
-    void action_release(const StringName& p_action) override {
-        held.erase(p_action);
-        released.push_back(orvik::test::U(String(p_action)));
-    }
-};
 
 Ref<InputEvent> map_key(uint32_t p_scancode, bool p_shift = false, int p_device = 0, bool p_pressed = true) {
     Ref<InputEventKey> k;
@@ -180,7 +156,7 @@ TEST_F(InputMapTest, EventsAreStoredOnceByExactMatch) {
 }
 
 TEST_F(InputMapTest, ErasingAnEventReleasesTheActionOnlyWhenHeld) {
-    MapFakeInput* input = memnew(MapFakeInput);
+    orvik::test::FakeInput* input = memnew(orvik::test::FakeInput);
     map->add_action("fire");
     Ref<InputEvent> first = map_key(KEY_F);
     map->action_add_event("fire", first);
