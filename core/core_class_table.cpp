@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/bind/core_bind.h"
 #include "core/class_db.h"
 #include "core/func_ref.h"
 #include "core/input_map.h"
@@ -138,8 +139,8 @@ static const std::array core_classes = {
     CORE_CLASS_PENDING("_File", "Reference", INSTANTIABLE, LATE),
     CORE_CLASS_PENDING("_Directory", "Reference", INSTANTIABLE, LATE),
     CORE_CLASS_PENDING("_Thread", "Reference", INSTANTIABLE, LATE),
-    CORE_CLASS_PENDING("_Mutex", "Reference", INSTANTIABLE, LATE),
-    CORE_CLASS_PENDING("_Semaphore", "Reference", INSTANTIABLE, LATE),
+    CORE_CLASS(_Mutex, "Reference", INSTANTIABLE, LATE),
+    CORE_CLASS(_Semaphore, "Reference", INSTANTIABLE, LATE),
     CORE_CLASS_PENDING("XMLParser", "Reference", INSTANTIABLE, LATE),
     CORE_CLASS(ConfigFile, "Reference", INSTANTIABLE, LATE),
     CORE_CLASS(PCKPacker, "Reference", INSTANTIABLE, LATE),
@@ -149,7 +150,7 @@ static const std::array core_classes = {
     CORE_CLASS_PENDING("AStar2D", "Reference", INSTANTIABLE, LATE),
     CORE_CLASS(EncodedObjectAsID, "Reference", INSTANTIABLE, LATE),
     CORE_CLASS(RandomNumberGenerator, "Reference", INSTANTIABLE, LATE),
-    CORE_CLASS_PENDING("JSONParseResult", "Reference", INSTANTIABLE, LATE),
+    CORE_CLASS(JSONParseResult, "Reference", INSTANTIABLE, LATE),
     CORE_CLASS_PENDING("ResourceImporter", "Reference", VIRTUAL, LATE),
 
     // register_core_singletons (IP above)
@@ -160,7 +161,7 @@ static const std::array core_classes = {
     CORE_CLASS_PENDING("_OS", "Object", INSTANTIABLE, SINGLETONS),
     CORE_CLASS_PENDING("_Engine", "Object", INSTANTIABLE, SINGLETONS),
     CORE_CLASS_PENDING("_ClassDB", "Object", INSTANTIABLE, SINGLETONS),
-    CORE_CLASS_PENDING("_Marshalls", "Object", INSTANTIABLE, SINGLETONS),
+    CORE_CLASS(_Marshalls, "Object", INSTANTIABLE, SINGLETONS),
     CORE_CLASS(TranslationServer, "Object", INSTANTIABLE, SINGLETONS),
     CORE_CLASS(Input, "Object", VIRTUAL, SINGLETONS),
     CORE_CLASS(InputMap, "Object", INSTANTIABLE, SINGLETONS),
@@ -196,7 +197,7 @@ static const std::array core_wrappers = {
     CoreWrapperRow{"_os", "_OS", nullptr},
     CoreWrapperRow{"_engine", "_Engine", nullptr},
     CoreWrapperRow{"_classdb", "_ClassDB", nullptr},
-    CoreWrapperRow{"_marshalls", "_Marshalls", nullptr},
+    CoreWrapperRow{"_marshalls", "_Marshalls", &core_wrapper_create<_Marshalls>},
     CoreWrapperRow{"_json", "_JSON", nullptr},
 };
 

@@ -25,8 +25,13 @@ InputMap::~InputMap() {
 
 // --- Actions --------------------------------------------------------------------
 
+InputMap::Action* InputMap::_find_action(const StringName& p_action) const {
+    Map<StringName, Action>::Element* const* E = action_index.getptr(p_action);
+    return E ? &(*E)->get() : nullptr;
+}
+
 bool InputMap::has_action(const StringName& p_action) const {
-    return input_map.has(p_action);
+    return _find_action(p_action) != nullptr;
 }
 
 List<StringName> InputMap::get_actions() const {
@@ -40,61 +45,75 @@ void InputMap::add_action(const StringName& p_action, float p_deadzone) {
     ERR_FAIL_COND_MSG(input_map.has(p_action), "InputMap already has action \"" + String(p_action) + "\".");
     Action action;
     action.deadzone = p_deadzone;
-    input_map.insert(p_action, action);
+    action_index.set(p_action, input_map.insert(p_action, action));
 }
 
 void InputMap::erase_action(const StringName& p_action) {
     ERR_FAIL_COND_MSG(!input_map.has(p_action), suggest_actions(p_action));
+    action_index.erase(p_action);
     input_map.erase(p_action);
 }
 
 float InputMap::action_get_deadzone(const StringName& p_action) {
     ERR_FAIL_COND_V_MSG(!input_map.has(p_action), 0.0f, suggest_actions(p_action));
-    return input_map[p_action].deadzone;
+    return _find_action(p_action)->deadzone;
 }
 
 void InputMap::action_set_deadzone(const StringName& p_action, float p_deadzone) {
     ERR_FAIL_COND_MSG(!input_map.has(p_action), suggest_actions(p_action));
-    input_map[p_action].deadzone = p_deadzone;
+    _find_action(p_action)->deadzone = p_deadzone;
 }
 
 // --- Events of an action ------------------------------------------------------------
 
-const List<Ref<InputEvent>>::Element* InputMap::_find_event(const Action& p_action, const Ref<InputEvent>& p_event,
-                                                            bool p_exact_match, bool* r_pressed, float* r_strength,
-                                                            float* r_raw_strength) const {
-    ERR_FAIL_COND_V(!p_event.is_valid(), nullptr);
-    const int device = p_event->get_device();
-    for (const List<Ref<InputEvent>>::Element* E = p_action.events.front(); E; E = E->next()) {
-        const InputEvent* stored = E->get().ptr();
-        if (stored->get_device() != ALL_DEVICES && stored->get_device() != device) continue;
-        if (stored->action_match(p_event, p_exact_match, r_pressed, r_strength, r_raw_strength, p_action.deadzone))
-            return E;
+int InputMap::_find_event(const Action& p_action, const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed,
+                          float* r_strength, float* r_raw_strength) const {
+    if (unlikely(!p_event.is_valid())) {
+        // Reported as an empty lookup result: "no stored event".
+        _err_print_error(__FUNCTION__, __FILE__, __LINE__, "Condition \"!p_event.is_valid()\" is true. Returned: nullptr");
+        return -1;
     }
-    return nullptr;
+    const int device = p_event->get_device();
+    const float deadzone = p_action.deadzone;
+    bool pressed = false;
+    float strength = 0.0f;
+    float raw_strength = 0.0f;
+    for (uint32_t i = 0; i < p_action.events.size(); i++) {
+        const InputEvent* stored = p_action.events[i].ptr();
+        // The device is looked at only after a match: most stored events
+        // refuse the incoming one by kind or code, and this spares them a
+        // read of another part of the object.
+        if (!stored->action_match(p_event, p_exact_match, &pressed, &strength, &raw_strength, deadzone)) continue;
+        if (stored->get_device() != ALL_DEVICES && stored->get_device() != device) continue;
+        if (r_pressed) *r_pressed = pressed;
+        if (r_strength) *r_strength = strength;
+        if (r_raw_strength) *r_raw_strength = raw_strength;
+        return int(i);
+    }
+    return -1;
 }
 
 void InputMap::action_add_event(const StringName& p_action, const Ref<InputEvent>& p_event) {
     ERR_FAIL_COND_MSG(p_event.is_null(), "It's not a reference to a valid InputEvent object.");
     ERR_FAIL_COND_MSG(!input_map.has(p_action), suggest_actions(p_action));
-    Action& action = input_map[p_action];
+    Action& action = *_find_action(p_action);
     // Equality is an exact match, not identity: a second event for the same
     // key and modifiers is not stored twice.
-    if (_find_event(action, p_event, true)) return;
+    if (_find_event(action, p_event, true) >= 0) return;
     action.events.push_back(p_event);
 }
 
 bool InputMap::action_has_event(const StringName& p_action, const Ref<InputEvent>& p_event) {
     ERR_FAIL_COND_V_MSG(!input_map.has(p_action), false, suggest_actions(p_action));
-    return _find_event(input_map[p_action], p_event, true) != nullptr;
+    return _find_event(*_find_action(p_action), p_event, true) >= 0;
 }
 
 void InputMap::action_erase_event(const StringName& p_action, const Ref<InputEvent>& p_event) {
     ERR_FAIL_COND_MSG(!input_map.has(p_action), suggest_actions(p_action));
-    Action& action = input_map[p_action];
-    const List<Ref<InputEvent>>::Element* E = _find_event(action, p_event, true);
-    if (!E) return;
-    action.events.erase(E);
+    Action& action = *_find_action(p_action);
+    const int index = _find_event(action, p_event, true);
+    if (index < 0) return;
+    action.events.remove(uint32_t(index));
     // The event that held the action down may be gone now: let go of it.
     Input* input = Input::get_singleton();
     if (input && input->is_action_pressed(p_action, false)) input->action_release(p_action);
@@ -102,12 +121,12 @@ void InputMap::action_erase_event(const StringName& p_action, const Ref<InputEve
 
 void InputMap::action_erase_events(const StringName& p_action) {
     ERR_FAIL_COND_MSG(!input_map.has(p_action), suggest_actions(p_action));
-    input_map[p_action].events.clear();
+    _find_action(p_action)->events.clear();
 }
 
-const List<Ref<InputEvent>>* InputMap::get_action_list(const StringName& p_action) {
-    Map<StringName, Action>::Element* E = input_map.find(p_action);
-    return E ? &E->get().events : nullptr;
+const LocalVector<Ref<InputEvent>>* InputMap::get_action_list(const StringName& p_action) {
+    const Action* action = _find_action(p_action);
+    return action ? &action->events : nullptr;
 }
 
 // --- Matching -----------------------------------------------------------------------
@@ -120,11 +139,11 @@ bool InputMap::event_is_action(const Ref<InputEvent>& p_event, const StringName&
 bool InputMap::event_get_action_status(const Ref<InputEvent>& p_event, const StringName& p_action,
                                        bool p_exact_match, bool* r_pressed, float* r_strength,
                                        float* r_raw_strength) const {
-    const Map<StringName, Action>::Element* E = input_map.find(p_action);
+    const Action* E = _find_action(p_action);
     ERR_FAIL_COND_V_MSG(!E, false, suggest_actions(p_action));
 
     // An action event names its action itself; the stored events do not count.
-    const InputEventAction* action_event = Object::cast_to<InputEventAction>(p_event.ptr());
+    const InputEventAction* action_event = p_event.is_valid() ? p_event->as_action_event() : nullptr;
     if (action_event) {
         const bool pressed = action_event->is_pressed();
         if (r_pressed) *r_pressed = pressed;
@@ -134,14 +153,7 @@ bool InputMap::event_get_action_status(const Ref<InputEvent>& p_event, const Str
         return action_event->get_action() == p_action;
     }
 
-    bool pressed = false;
-    float strength = 0.0f;
-    float raw_strength = 0.0f;
-    if (!_find_event(E->get(), p_event, p_exact_match, &pressed, &strength, &raw_strength)) return false;
-    if (r_pressed) *r_pressed = pressed;
-    if (r_strength) *r_strength = strength;
-    if (r_raw_strength) *r_raw_strength = raw_strength;
-    return true;
+    return _find_event(*E, p_event, p_exact_match, r_pressed, r_strength, r_raw_strength) >= 0;
 }
 
 String InputMap::suggest_actions(const StringName& p_action) const {
@@ -161,9 +173,21 @@ String InputMap::suggest_actions(const StringName& p_action) const {
     return message;
 }
 
+bool InputMap::validate() const {
+    if (int(action_index.size()) != input_map.size()) return false;
+    for (const Map<StringName, Action>::Element* E = input_map.front(); E; E = E->next()) {
+        Map<StringName, Action>::Element* const* indexed = action_index.getptr(E->key());
+        if (!indexed || *indexed != E) return false;
+        for (uint32_t i = 0; i < E->get().events.size(); i++)
+            if (E->get().events[i].is_null()) return false;
+    }
+    return true;
+}
+
 // --- Loading ------------------------------------------------------------------------
 
 void InputMap::load_from_globals() {
+    action_index.clear();
     input_map.clear();
     ProjectSettings* settings = ProjectSettings::get_singleton();
     ERR_FAIL_NULL(settings);
@@ -234,9 +258,9 @@ Array InputMap::_get_actions() {
 
 Array InputMap::_get_action_list(const StringName& p_action) {
     Array events;
-    const List<Ref<InputEvent>>* list = get_action_list(p_action);
+    const LocalVector<Ref<InputEvent>>* list = get_action_list(p_action);
     if (!list) return events;
-    for (const List<Ref<InputEvent>>::Element* E = list->front(); E; E = E->next()) events.push_back(E->get());
+    for (uint32_t i = 0; i < list->size(); i++) events.push_back((*list)[i]);
     return events;
 }
 

@@ -7,10 +7,13 @@
 // scripts edit it through the "InputMap" singleton. Start-up fills it from
 // the project's "input/" settings.
 //
-// Actions are ordered by interned-name identity: lookups compare no
-// characters and allocate nothing. No lock: it is used from the main thread.
+// Actions are ordered by interned-name identity; lookups go through an
+// index by the name's own hash, compare no characters and allocate nothing.
+// No lock: it is used from the main thread.
 
+#include "core/hash_map.h"
 #include "core/list.h"
+#include "core/local_vector.h"
 #include "core/map.h"
 #include "core/object.h"
 #include "core/os/input_event.h"
@@ -24,17 +27,25 @@ public:
 
     struct Action {
         float deadzone = 0.5f;
-        // Never holds a null reference nor two events that match exactly.
-        List<Ref<InputEvent>> events;
+        // Never holds a null reference nor two events that match exactly;
+        // contiguous, since every incoming event walks it.
+        LocalVector<Ref<InputEvent>> events;
     };
 
 private:
     inline static InputMap* singleton = nullptr;
     Map<StringName, Action> input_map;
+    // The input layer asks about every action for every event: a hash
+    // lookup keeps that off the tree walk. Tree elements never move.
+    HashMap<StringName, Map<StringName, Action>::Element*, StringName::Hasher, HashMapComparatorDefault<StringName>, 3,
+            1>
+        action_index;
 
-    // The first stored event of the action that accepts p_event; its outputs
-    // are written only on a match.
-    const List<Ref<InputEvent>>::Element* _find_event(const Action& p_action, const Ref<InputEvent>& p_event,
+    Action* _find_action(const StringName& p_action) const;
+
+    // The index of the first stored event of the action that accepts
+    // p_event, or -1; its outputs are written only on a match.
+    int _find_event(const Action& p_action, const Ref<InputEvent>& p_event,
                                                       bool p_exact_match = false, bool* r_pressed = nullptr,
                                                       float* r_strength = nullptr,
                                                       float* r_raw_strength = nullptr) const;
@@ -63,7 +74,7 @@ public:
     void action_erase_events(const StringName& p_action);
 
     // The action's events, or null for a missing action (never reported).
-    const List<Ref<InputEvent>>* get_action_list(const StringName& p_action);
+    const LocalVector<Ref<InputEvent>>* get_action_list(const StringName& p_action);
     bool event_is_action(const Ref<InputEvent>& p_event, const StringName& p_action,
                          bool p_exact_match = false) const;
     bool event_get_action_status(const Ref<InputEvent>& p_event, const StringName& p_action,
@@ -73,6 +84,10 @@ public:
 
     // The report for a missing action, with the closest name when one is close enough.
     String suggest_actions(const StringName& p_action) const;
+
+    // Whether the index names exactly the actions of the map and no action
+    // holds a null event; for tests after each change.
+    bool validate() const;
 
     // Replaces every action by those of the "input/" settings.
     void load_from_globals();

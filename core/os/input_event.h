@@ -25,6 +25,8 @@ enum ButtonList {
     BUTTON_MASK_XBUTTON2 = (1 << (BUTTON_XBUTTON2 - 1)),
 };
 
+class InputEventAction;
+
 class InputEvent : public Resource {
     ORVCLASS(InputEvent, Resource)
 
@@ -44,6 +46,9 @@ public:
     virtual bool is_pressed() const { return false; }
     virtual bool is_echo() const { return false; }
     virtual bool is_action_type() const { return false; }
+    // The event as an action event, or null: one call where the action map
+    // asks it for every action.
+    virtual const InputEventAction* as_action_event() const { return nullptr; }
 
     // Whether this event, stored in an action, accepts p_event. Only on a
     // match are the outputs that are given written: the pressed state, the
@@ -52,6 +57,14 @@ public:
     virtual bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed,
                               float* r_strength, float* r_raw_strength, float p_deadzone) const;
 };
+
+// Down-casts an incoming event by its class marker: the action map asks
+// every stored event about every incoming one, and a failed dynamic_cast
+// walks the whole type hierarchy. Null for a null event or another class.
+template <class T> const T* input_event_as(const Ref<InputEvent>& p_event) {
+    const InputEvent* event = p_event.ptr();
+    return event && event->is_class_ptr(T::get_class_ptr_static()) ? static_cast<const T*>(event) : nullptr;
+}
 
 class InputEventWithModifiers : public InputEvent {
     ORVCLASS(InputEventWithModifiers, InputEvent)

@@ -9,7 +9,7 @@ void InputEventAction::set_strength(float p_strength) {
 
 bool InputEventAction::action_match(const Ref<InputEvent>& p_event, bool, bool* r_pressed, float* r_strength,
                                     float* r_raw_strength, float) const {
-    const InputEventAction* other = Object::cast_to<InputEventAction>(p_event.ptr());
+    const InputEventAction* other = p_event.is_valid() ? p_event->as_action_event() : nullptr;
     if (!other || other->action != action) return false;
     const float value = other->pressed ? 1.0f : 0.0f;
     if (r_pressed) *r_pressed = other->pressed;

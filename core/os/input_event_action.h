@@ -25,6 +25,7 @@ public:
     void set_strength(float p_strength);
     float get_strength() const { return strength; }
     bool is_action_type() const override { return true; }
+    const InputEventAction* as_action_event() const override { return this; }
 
     // Another action event of the same name; its own strength is not used.
     bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed, float* r_strength,

@@ -39,7 +39,7 @@ bool InputEventWithModifiers::_modifiers_match(const InputEventWithModifiers& p_
 
 bool InputEventKey::action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed,
                                  float* r_strength, float* r_raw_strength, float) const {
-    const InputEventKey* key = Object::cast_to<InputEventKey>(p_event.ptr());
+    const InputEventKey* key = input_event_as<InputEventKey>(p_event);
     if (!key) return false;
     const bool same_key = get_scancode() != 0 ? get_scancode() == key->get_scancode()
                                               : get_physical_scancode() == key->get_physical_scancode();
@@ -50,7 +50,7 @@ bool InputEventKey::action_match(const Ref<InputEvent>& p_event, bool p_exact_ma
 
 bool InputEventMouseButton::action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed,
                                          float* r_strength, float* r_raw_strength, float) const {
-    const InputEventMouseButton* button = Object::cast_to<InputEventMouseButton>(p_event.ptr());
+    const InputEventMouseButton* button = input_event_as<InputEventMouseButton>(p_event);
     if (!button || get_button_index() != button->get_button_index()) return false;
     if (!_modifiers_match(*button, button->is_pressed(), p_exact_match)) return false;
     input_match_write_button(r_pressed, r_strength, r_raw_strength, button->is_pressed());
@@ -59,7 +59,7 @@ bool InputEventMouseButton::action_match(const Ref<InputEvent>& p_event, bool p_
 
 bool InputEventJoypadButton::action_match(const Ref<InputEvent>& p_event, bool, bool* r_pressed,
                                           float* r_strength, float* r_raw_strength, float) const {
-    const InputEventJoypadButton* button = Object::cast_to<InputEventJoypadButton>(p_event.ptr());
+    const InputEventJoypadButton* button = input_event_as<InputEventJoypadButton>(p_event);
     if (!button || get_button_index() != button->get_button_index()) return false;
     input_match_write_button(r_pressed, r_strength, r_raw_strength, button->is_pressed());
     return true;
@@ -67,7 +67,7 @@ bool InputEventJoypadButton::action_match(const Ref<InputEvent>& p_event, bool, 
 
 bool InputEventJoypadMotion::action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed,
                                           float* r_strength, float* r_raw_strength, float p_deadzone) const {
-    const InputEventJoypadMotion* motion = Object::cast_to<InputEventJoypadMotion>(p_event.ptr());
+    const InputEventJoypadMotion* motion = input_event_as<InputEventJoypadMotion>(p_event);
     if (!motion || get_axis() != motion->get_axis()) return false;
     const float value = motion->get_axis_value();
     const bool same_direction = (get_axis_value() < 0.0f) == (value < 0.0f);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/bind/core_bind.h"
 #include "core/class_db.h"
 #include "core/core_class_table.h"
 #include "core/core_string_names.h"
@@ -240,6 +241,10 @@ void run_start_up_and_clean_up() {
     c.check(engine->get_singleton_object("Input") == input, "Input object");
     c.check(engine->get_singleton_object("ProjectSettings") == settings, "ProjectSettings object");
     c.check(engine->get_singleton_object("TranslationServer") == translations, "TranslationServer object");
+    // A second marshalls object, made and freed by name above, left the first in place.
+    c.check(_Marshalls::get_singleton() && _Marshalls::get_singleton() == core_wrapper_object("_marshalls") &&
+                engine->get_singleton_object("Marshalls") == _Marshalls::get_singleton(),
+            "Marshalls object");
     printf("pending:%s\n", pending_rows().c_str());
 
     // Clean-up frees its objects, then the core; a leaked object is reported

@@ -81,6 +81,7 @@ protected:
         map = memnew(InputMap);
     }
     void TearDown() override {
+        EXPECT_TRUE(map->validate());
         memdelete(map);
         ProjectSettingsTestBase::TearDown();
     }
@@ -151,6 +152,7 @@ TEST_F(InputMapTest, EventsAreStoredOnceByExactMatch) {
         own.action_add_event("a", c.stored);
         own.action_add_event("a", c.added);
         EXPECT_EQ(map_size(own, "a"), c.count) << c.what;
+        EXPECT_TRUE(own.validate()) << c.what;
         EXPECT_TRUE(own.action_has_event("a", c.added)) << c.what;
     }
 }
@@ -393,7 +395,7 @@ TEST_F(InputMapTest, ActionsOfASavedProjectFileLoadEndToEnd) {
     ASSERT_EQ(ps->_load_settings_text(file), OK);
     map->load_from_globals();
     EXPECT_FLOAT_EQ(map->action_get_deadzone("forward"), 0.35f);
-    const List<Ref<InputEvent>>* loaded = map->get_action_list("forward");
+    const LocalVector<Ref<InputEvent>>* loaded = map->get_action_list("forward");
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->size(), 2);
     EXPECT_TRUE(map->event_is_action(map_key(KEY_W, true), "forward", true));
