@@ -2,7 +2,9 @@
 
 // The result codes of the engine. The numbers are visible to scripts and to
 // native extensions, so the order is fixed: append nothing in the middle.
-enum Error {
+// The type is a plain int underneath: scripts may store any integer where a
+// code is kept (a parse result's error), and that must stay a defined value.
+enum Error : int {
     OK, // 0
     FAILED,
     ERR_UNAVAILABLE,

@@ -3,6 +3,7 @@
 #include "core/error_macros.h"
 #include "core/object_core_names.h"
 #include "core/os/os.h"
+#include "core/singleton_slot.h"
 #include "core/sort_array.h"
 
 template <> Object* ClassDB::creator<ProjectSettings>() {
@@ -18,13 +19,13 @@ template <> Object* ClassDB::creator<ProjectSettings>() {
 
 ProjectSettings::ProjectSettings() {
     ERR_FAIL_COND_MSG(singleton != nullptr, "Instantiating a new ProjectSettings singleton is not supported.");
-    singleton = this;
+    singleton_claim(singleton, this);
     _define_defaults();
     using_datapack = false;
 }
 
 ProjectSettings::~ProjectSettings() {
-    if (singleton == this) singleton = nullptr;
+    singleton_release(singleton, this);
 }
 
 // --- Writing and reading -----------------------------------------------------------

@@ -1,140 +1,147 @@
 #include "core/register_core_types.h"
 
+#include <cstring>
+
 #include "core/class_db.h"
+#include "core/core_class_table.h"
 #include "core/core_string_names.h"
 #include "core/engine.h"
-#include "core/func_ref.h"
 #include "core/global_constants.h"
-#include "core/image.h"
-#include "core/io/image_loader.h"
-#include "core/io/config_file.h"
-#include "core/io/marshalls.h"
-#include "core/io/pck_packer.h"
-#include "core/io/resource_format_binary.h"
-#include "core/io/resource_importer.h"
 #include "core/io/resource_loader.h"
-#include "core/io/resource_saver.h"
-#include "core/io/translation_loader_po.h"
-#include "core/io/xml_parser.h"
-#include "core/math/expression.h"
-#include "core/math/random_number_generator.h"
-#include "core/math/triangle_mesh.h"
-#include "core/os/input_event.h"
-#include "core/os/input_event_mouse_motion.h"
-#include "core/os/main_loop.h"
-#include "core/os/time.h"
+#include "core/object.h"
 #include "core/pool_vector.h"
 #include "core/project_settings.h"
-#include "core/reference.h"
-#include "core/script_language.h"
+#include "core/resource.h"
 #include "core/string_name.h"
-#include "core/translation.h"
-#include "core/undo_redo.h"
 #include "core/variant_call.h"
 
-static Ref<TranslationLoaderPO> resource_format_po;
-static Ref<ResourceFormatImporter> resource_format_importer;
-static Ref<ResourceFormatLoaderImage> resource_format_image;
-static Ref<ResourceFormatSaverBinary> resource_saver_binary;
-static Ref<ResourceFormatLoaderBinary> resource_loader_binary;
+namespace {
+
+// The most pool-array buffers that can exist at once.
+constexpr uint32_t CORE_POOL_ALLOCS = 65536;
+
+// The wrapper objects, by wrapper row; the platform's IP object.
+Object* core_wrapper_objects[CORE_WRAPPER_COUNT] = {};
+Object* core_ip = nullptr;
+
+void core_register_step(CoreClassStep p_step) {
+    for (const CoreClassRow& row : core_class_rows()) {
+        // A pending row's class has not been built: it stays out of the class database.
+        if ((row.steps & p_step) && row.register_class) row.register_class();
+    }
+}
+
+void core_install_formats(bool p_crypto) {
+    for (const CoreFormatRow& row : core_format_rows()) {
+        if (row.crypto == p_crypto && row.install) row.install();
+    }
+}
+
+void core_uninstall_format(const char* p_name) {
+    for (const CoreFormatRow& row : core_format_rows()) {
+        if (strcmp(row.name, p_name) == 0 && row.uninstall) row.uninstall();
+    }
+}
+
+void core_create_wrappers() {
+    const std::span<const CoreWrapperRow> rows = core_wrapper_rows();
+    for (size_t i = 0; i < rows.size(); i++) {
+        if (rows[i].create) core_wrapper_objects[i] = rows[i].create();
+    }
+}
+
+void core_delete_wrappers() {
+    // Each in creation order, but the geometry wrapper (the first) goes last.
+    const size_t count = core_wrapper_rows().size();
+    for (size_t n = 1; n <= count; n++) {
+        Object*& object = core_wrapper_objects[n % count];
+        if (object) memdelete(object);
+        object = nullptr;
+    }
+}
+
+} // namespace
+
+Object* core_wrapper_object(const char* p_name) {
+    const std::span<const CoreWrapperRow> rows = core_wrapper_rows();
+    for (size_t i = 0; i < rows.size(); i++) {
+        if (strcmp(rows[i].name, p_name) == 0) return core_wrapper_objects[i];
+    }
+    return nullptr;
+}
 
 void register_core_types() {
-    MemoryPool::setup();
+    MemoryPool::setup(CORE_POOL_ALLOCS);
     StringName::setup();
     register_global_constants();
-
-    // The global constants and the methods of the built-in value types are
-    // registered here, between the name table and the core names, once
-    // their registries exist.
     register_variant_methods();
-
     CoreStringNames::create();
 
-    ClassDB::register_class<Reference>();
-    ClassDB::register_class<WeakRef>();
-    ClassDB::register_class<FuncRef>();
-    ClassDB::register_class<RandomNumberGenerator>();
-    ClassDB::register_class<Translation>();
-    ClassDB::register_class<MainLoop>();
-    ClassDB::register_class<Time>();
-    ClassDB::register_class<TranslationServer>();
-    ClassDB::register_class<PCKPacker>();
-    ClassDB::register_class<UndoRedo>();
+    // Appended in table order: the loader list begins with the translation,
+    // binary, importer and image loaders, the saver list with the binary saver.
+    core_install_formats(false);
+    core_register_step(CORE_STEP_TYPES);
+    core_install_formats(true);
+    core_register_step(CORE_STEP_TYPES_LATE);
 
-    ClassDB::register_class<Resource>();
-    ClassDB::register_class<Image>();
-    ClassDB::register_virtual_class<Script>();
-    ClassDB::register_class<ResourceFormatLoader>();
-    ClassDB::register_virtual_class<InputEvent>();
-    ClassDB::register_virtual_class<InputEventWithModifiers>();
-    ClassDB::register_class<InputEventKey>();
-    ClassDB::register_virtual_class<InputEventMouse>();
-    ClassDB::register_class<InputEventMouseButton>();
-    ClassDB::register_class<InputEventMouseMotion>();
-    ClassDB::register_class<InputEventJoypadMotion>();
-    ClassDB::register_class<InputEventJoypadButton>();
-    ClassDB::register_class<EncodedObjectAsID>();
-    ClassDB::register_class<ConfigFile>();
-    ClassDB::register_class<Expression>();
-    ClassDB::register_class<TriangleMesh>();
-    ClassDB::register_class<ProjectSettings>();
+    // Null when no factory is installed or one exists already; the "IP"
+    // singleton is then published as null.
+    core_ip = core_create_ip();
+    core_create_wrappers();
+}
 
-    // Resource loading and saving: the bases scripts extend, the importer
-    // and the XML parser; the PO loader is the first core loader, the
-    // import remap loader comes after the binary resource loader.
-    ClassDB::register_class<ResourceFormatSaver>();
-    ClassDB::register_virtual_class<ResourceInteractiveLoader>();
-    ClassDB::register_virtual_class<ResourceImporter>();
-    ClassDB::register_class<XMLParser>();
-    resource_format_po.instance();
-    ResourceLoader::add_resource_format_loader(resource_format_po);
-    // Every resource class saves under "res" unless it names its own extension.
-    ClassDB::add_resource_base_extension("res", "Resource");
-    resource_saver_binary.instance();
-    ResourceSaver::add_resource_format_saver(resource_saver_binary);
-    resource_loader_binary.instance();
-    ResourceLoader::add_resource_format_loader(resource_loader_binary);
-    resource_format_importer.instance();
-    ResourceLoader::add_resource_format_loader(resource_format_importer);
-    // The image resource loader, behind the other core loaders.
-    resource_format_image.instance();
-    ResourceLoader::add_resource_format_loader(resource_format_image);
+void register_core_settings() {
+    ProjectSettings* settings = ProjectSettings::get_singleton();
+    ERR_FAIL_NULL(settings);
+    struct CoreSetting {
+        const char* name;
+        Variant value;
+        bool restart;
+        PropertyHint hint;
+        const char* hint_text;
+    };
+    const CoreSetting core_settings[] = {
+        {"network/limits/tcp/connect_timeout_seconds", 30, false, PROPERTY_HINT_RANGE, "1,1800,1"},
+        {"network/limits/packet_peer_stream/max_buffer_po2", 16, true, PROPERTY_HINT_RANGE, "0,64,1,or_greater"},
+        {"network/ssl/certificates", "", false, PROPERTY_HINT_FILE, "*.crt"},
+    };
+    for (const CoreSetting& s : core_settings) {
+        _GLOBAL_DEF(s.name, s.value, s.restart);
+        settings->set_custom_property_info(
+            s.name, PropertyInfo(s.value.get_type(), s.name, s.hint, s.hint_text, PROPERTY_USAGE_DEFAULT));
+    }
 }
 
 void register_core_singletons() {
+    core_register_step(CORE_STEP_SINGLETONS);
+
     Engine* engine = Engine::get_singleton();
-    if (!engine) return;
-    if (ProjectSettings::get_singleton())
-        engine->add_singleton(Engine::Singleton("ProjectSettings", ProjectSettings::get_singleton()));
-    engine->add_singleton(Engine::Singleton("TranslationServer", TranslationServer::get_singleton()));
-    engine->add_singleton(Engine::Singleton("Time", Time::get_singleton()));
+    ERR_FAIL_NULL(engine);
+    for (const CoreSingletonRow& row : core_singleton_rows()) {
+        if (core_singleton_pending(row)) continue;
+        Object* object = row.get ? row.get() : core_wrapper_object(row.wrapper);
+        engine->add_singleton(Engine::Singleton(row.name, object));
+    }
 }
 
 void unregister_core_types() {
-    ResourceLoader::remove_resource_format_loader(resource_format_po);
-    resource_format_po.unref();
-    ResourceLoader::remove_resource_format_loader(resource_format_importer);
-    resource_format_importer.unref();
-    ResourceLoader::remove_resource_format_loader(resource_format_image);
-    resource_format_image.unref();
-    ResourceLoader::remove_resource_format_loader(resource_loader_binary);
-    resource_loader_binary.unref();
-    ResourceSaver::remove_resource_format_saver(resource_saver_binary);
-    resource_saver_binary.unref();
+    core_delete_wrappers();
+    for (const char* format : {"resource_format_image", "resource_saver_binary", "resource_loader_binary",
+                               "resource_format_importer", "resource_format_po", "resource_format_saver_crypto",
+                               "resource_format_loader_crypto"}) {
+        core_uninstall_format(format);
+    }
+    if (core_ip) memdelete(core_ip);
+    core_ip = nullptr;
 
+    // Each of these reports what is still alive and goes on.
     ResourceLoader::finalize();
-    // Reports resources still cached (one line each when verbose) and empties the table.
-    ResourceCache::clear();
-
     ClassDB::cleanup_defaults();
     ObjectDB::cleanup();
-
-    // The methods of the built-in value types and the global constants are
-    // unregistered here, once they are registered.
     unregister_variant_methods();
     unregister_global_constants();
-
     ClassDB::cleanup();
+    ResourceCache::clear();
 
     CoreStringNames::free();
     StringName::cleanup();

@@ -113,6 +113,10 @@ void Resource::reload_from_file() {
 
 // --- Script interface ------------------------------------------------------------------
 
+void Resource::register_custom_data_to_otdb() {
+    ClassDB::add_resource_base_extension("res", "Resource");
+}
+
 void Resource::_bind_methods() {
     ClassDB::bind_method("set_path", &Resource::_set_path);
     ClassDB::bind_method("take_over_path", &Resource::_take_over_path);

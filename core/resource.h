@@ -59,6 +59,10 @@ public:
     Resource();
     ~Resource() override;
 
+    // Run when Resource or a class derived from it is registered: "res"
+    // names Resource as the base of resource files (the first claim stays).
+    static void register_custom_data_to_otdb();
+
     // The file extension of the class.
     virtual String get_base_extension() const { return "res"; }
     virtual bool editor_can_reload_from_file() { return true; }

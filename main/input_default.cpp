@@ -1,6 +1,7 @@
 #include "main/input_default.h"
 
 #include "core/error_macros.h"
+#include "core/input_map.h"
 #include "core/os/main_loop.h"
 #include "core/os/os.h"
 
@@ -80,6 +81,38 @@ void InputDefault::release_pressed_events() {
     flush_buffered_events();
     keys_pressed.clear();
     mouse_button_mask = 0;
+    for (Map<StringName, ActionState>::Element* E = action_states.front(); E; E = E->next()) {
+        if (E->get().pressed) action_release(E->key());
+    }
+}
+
+bool InputDefault::is_action_pressed(const StringName& p_action, bool p_exact) const {
+    ERR_FAIL_NULL_V(InputMap::get_singleton(), false);
+    ERR_FAIL_COND_V_MSG(!InputMap::get_singleton()->has_action(p_action), false,
+                        InputMap::get_singleton()->suggest_actions(p_action));
+    const Map<StringName, ActionState>::Element* E = action_states.find(p_action);
+    if (!E) return false;
+    return E->get().pressed && (!p_exact || E->get().exact);
+}
+
+void InputDefault::action_release(const StringName& p_action) {
+    ActionState& state = action_states[p_action];
+    state.pressed = false;
+    state.exact = true;
+}
+
+void InputDefault::_update_action_states(const Ref<InputEvent>& p_event) {
+    const InputMap* map = InputMap::get_singleton();
+    if (!map || p_event->is_echo()) return;
+    const Map<StringName, InputMap::Action>& actions = map->get_action_map();
+    for (const Map<StringName, InputMap::Action>::Element* E = actions.front(); E; E = E->next()) {
+        bool pressed = false;
+        if (!map->event_get_action_status(p_event, E->key(), false, &pressed)) continue;
+        ActionState& state = action_states[E->key()];
+        if (state.pressed == pressed) continue;
+        state.pressed = pressed;
+        state.exact = map->event_is_action(p_event, E->key(), true);
+    }
 }
 
 void InputDefault::_track_mouse_speed(const Vector2& p_relative) {
@@ -118,5 +151,6 @@ void InputDefault::_parse_input_event_impl(const Ref<InputEvent>& p_event) {
         mouse_pos = motion->get_position();
         _track_mouse_speed(motion->get_relative());
     }
+    _update_action_states(p_event);
     if (main_loop) main_loop->input_event(p_event);
 }

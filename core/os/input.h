@@ -28,6 +28,12 @@ public:
     virtual void set_use_accumulated_input(bool p_enable) = 0;
     virtual void release_pressed_events() = 0;
 
+    // Whether the action is held; with p_exact, only when the event that
+    // pressed it matched the action's modifiers exactly.
+    virtual bool is_action_pressed(const StringName& p_action, bool p_exact = false) const = 0;
+    // Marks the action released, whatever holds it.
+    virtual void action_release(const StringName& p_action) = 0;
+
     Input() { singleton = this; }
     ~Input() override {
         if (singleton == this) singleton = nullptr;

@@ -25,6 +25,8 @@ enum ButtonList {
     BUTTON_MASK_XBUTTON2 = (1 << (BUTTON_XBUTTON2 - 1)),
 };
 
+class InputEventAction;
+
 class InputEvent : public Resource {
     ORVCLASS(InputEvent, Resource)
 
@@ -44,7 +46,25 @@ public:
     virtual bool is_pressed() const { return false; }
     virtual bool is_echo() const { return false; }
     virtual bool is_action_type() const { return false; }
+    // The event as an action event, or null: one call where the action map
+    // asks it for every action.
+    virtual const InputEventAction* as_action_event() const { return nullptr; }
+
+    // Whether this event, stored in an action, accepts p_event. Only on a
+    // match are the outputs that are given written: the pressed state, the
+    // strength (dead zone applied) and the raw strength. A bare event never
+    // matches.
+    virtual bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed,
+                              float* r_strength, float* r_raw_strength, float p_deadzone) const;
 };
+
+// Down-casts an incoming event by its class marker: the action map asks
+// every stored event about every incoming one, and a failed dynamic_cast
+// walks the whole type hierarchy. Null for a null event or another class.
+template <class T> const T* input_event_as(const Ref<InputEvent>& p_event) {
+    const InputEvent* event = p_event.ptr();
+    return event && event->is_class_ptr(T::get_class_ptr_static()) ? static_cast<const T*>(event) : nullptr;
+}
 
 class InputEventWithModifiers : public InputEvent {
     ORVCLASS(InputEventWithModifiers, InputEvent)
@@ -74,6 +94,11 @@ public:
     void set_modifiers_from_event(const InputEventWithModifiers* p_event);
     // The flags as key-code modifier bits.
     uint32_t get_modifiers_mask() const;
+
+protected:
+    // The modifier rule of key and mouse-button actions: a pressed event must
+    // hold every modifier of this one; an exact match needs equal sets.
+    bool _modifiers_match(const InputEventWithModifiers& p_event, bool p_pressed, bool p_exact_match) const;
 };
 
 class InputEventKey : public InputEventWithModifiers {
@@ -103,6 +128,10 @@ public:
 
     uint32_t get_scancode_with_modifiers() const { return scancode | get_modifiers_mask(); }
     uint32_t get_physical_scancode_with_modifiers() const { return physical_scancode | get_modifiers_mask(); }
+
+    // By key code, or by physical key code when this event has no key code.
+    bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed, float* r_strength,
+                      float* r_raw_strength, float p_deadzone) const override;
 };
 
 class InputEventMouse : public InputEventWithModifiers {
@@ -145,6 +174,9 @@ public:
     void set_doubleclick(bool p_doubleclick) { doubleclick = p_doubleclick; }
     bool is_doubleclick() const { return doubleclick; }
     bool is_action_type() const override { return true; }
+
+    bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed, float* r_strength,
+                      float* r_raw_strength, float p_deadzone) const override;
 };
 
 class InputEventJoypadMotion : public InputEvent {
@@ -164,6 +196,11 @@ public:
     // An axis counts as pressed from half way.
     bool is_pressed() const override;
     bool is_action_type() const override { return true; }
+
+    // By axis; an exact match also needs the same direction. The dead zone
+    // shapes the pressed state and the strength.
+    bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed, float* r_strength,
+                      float* r_raw_strength, float p_deadzone) const override;
 };
 
 class InputEventJoypadButton : public InputEvent {
@@ -184,4 +221,7 @@ public:
     void set_pressure(float p_pressure) { pressure = p_pressure; }
     float get_pressure() const { return pressure; }
     bool is_action_type() const override { return true; }
+
+    bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed, float* r_strength,
+                      float* r_raw_strength, float p_deadzone) const override;
 };

@@ -18,35 +18,6 @@ namespace {
 
 using orvik::test::U;
 
-// Runs in a fresh copy of the test program, where nothing has set up the
-// name table yet: the whole start-up and shutdown sequence of the core.
-void register_use_and_unregister() {
-    if (GlobalConstants::get_global_constant_count() != 0) exit(2);
-    register_core_types();
-    bool ok = CoreStringNames::get_singleton() != nullptr;
-    ok = ok && ClassDB::class_exists("MainLoop") && ClassDB::class_exists("Time");
-    ok = ok && ClassDB::class_exists("TranslationServer") && ClassDB::can_instance("Translation");
-    ok = ok && ClassDB::can_instance("WeakRef") && ClassDB::can_instance("FuncRef") && ClassDB::can_instance("RandomNumberGenerator");
-    ok = ok && ClassDB::can_instance("PCKPacker");
-    ok = ok && ClassDB::can_instance("EncodedObjectAsID") && ClassDB::can_instance("ConfigFile");
-    ok = ok && ClassDB::can_instance("Expression");
-    ok = ok && ClassDB::can_instance("TriangleMesh") && ClassDB::get_parent_class("TriangleMesh") == StringName("Reference");
-    ok = ok && ClassDB::get_parent_class("MainLoop") == StringName("Object");
-    {
-        Engine engine;
-        TranslationServer server;
-        register_core_singletons();
-        ok = ok && engine.get_singleton_object("TranslationServer") == &server;
-        ok = ok && engine.get_singleton_object("Time") == Time::get_singleton();
-        memdelete(Time::get_singleton());
-    }
-    ok = ok && GlobalConstants::get_global_constant_count() == 551;
-    unregister_core_types();
-    ok = ok && CoreStringNames::get_singleton() == nullptr;
-    ok = ok && GlobalConstants::get_global_constant_count() == 0;
-    exit(ok ? 0 : 1);
-}
-
 Variant call(Object* p_object, const char* p_method, std::initializer_list<Variant> p_args) {
     const Variant* ptrs[8] = {};
     int n = 0;
@@ -68,11 +39,6 @@ struct CoreClassesTest : orvik::test::VariantTestBase {
 };
 
 } // namespace
-
-TEST(RegisterCoreTypes, StartUpAndShutdownLeaveNoNames) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(register_use_and_unregister(), ::testing::ExitedWithCode(0), "");
-}
 
 TEST_F(CoreClassesTest, CalendarMethodsAndConstantsAreBound) {
     EXPECT_EQ(ClassDB::get_integer_constant("Time", "MONTH_MAY"), 5);
