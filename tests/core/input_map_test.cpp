@@ -18,6 +18,7 @@
 #include "tests/core/project_settings_support.h"
 #include "tests/core/report_catcher.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/source_paths.h"
 
 namespace {
 
@@ -320,7 +321,7 @@ TEST_F(InputMapTest, SuggestionsAgreeWithAnIndependentScore) {
             pairs << orvik::test::U(String(E->get())) << '\t' << a << '\n';
     orvik::test::TempDir dir;
     dir.write("pairs.txt", pairs.str());
-    const std::string script = std::string(ORVIK_SOURCE_DIR) + "/tests/core/input_map_similarity.py";
+    const std::string script = orvik::test::source_dir() + "/tests/core/input_map_similarity.py";
     ASSERT_EQ(orvik::test::run_command("/usr/bin/python3 " + script + " < " + (dir / "pairs.txt").string() + " > " +
                                        (dir / "scores.txt").string()),
               0);

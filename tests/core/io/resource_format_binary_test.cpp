@@ -19,6 +19,7 @@
 #include "core/node_path.h"
 #include "tests/core/io/resource_files.h"
 #include "tests/core/report_catcher.h"
+#include "tests/support/source_paths.h"
 
 namespace {
 
@@ -303,7 +304,7 @@ TEST_F(ResourceFormatBinaryTest, DamagedFilesAreRefusedWhereverTheyEnd) {
 }
 
 TEST_F(ResourceFormatBinaryTest, FilesWrittenByHandFromTheLayoutRead) {
-    const std::string script = std::string(ORVIK_SOURCE_DIR) + "/tests/core/io/resource_format_binary_fixtures.py";
+    const std::string script = orvik::test::source_dir() + "/tests/core/io/resource_format_binary_fixtures.py";
     ASSERT_EQ(orvik::test::run_command("python3 '" + script + "' '" + project.path().string() + "'"), 0);
     ResourceLoader::set_abort_on_missing_resources(false);
     for (const char* path : {"res://plain.res", "res://packed.res"}) {
