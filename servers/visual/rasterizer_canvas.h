@@ -213,7 +213,11 @@ public:
         Rect2 global_rect_cache;
 
         // The bounds in local space, recomputed when stale.
-        const Rect2& get_rect() const;
+        const Rect2& get_rect() const {
+            if (custom_rect || (!rect_dirty && !update_when_visible && !skeleton.is_valid())) return rect;
+            return _get_rect_refreshed();
+        }
+        const Rect2& _get_rect_refreshed() const;
         // Deletes every command; turns clip and light_masked off and marks
         // the bounds stale.
         void clear();
@@ -263,5 +267,15 @@ public:
     virtual ~RasterizerCanvas() = default;
 };
 
-// The axis-aligned bounds of a rectangle under a transform.
-Rect2 rasterizer_xform_rect(const Transform2D& p_xform, const Rect2& p_rect);
+// The axis-aligned bounds of a rectangle under a transform: its placed
+// corner grown by the transformed width axis, height axis and both.
+inline Rect2 rasterizer_xform_rect(const Transform2D& p_xform, const Rect2& p_rect) {
+    Vector2 x = p_xform.elements[0] * p_rect.size.x;
+    Vector2 y = p_xform.elements[1] * p_rect.size.y;
+    Vector2 pos = p_xform.xform(p_rect.position);
+    Rect2 r(pos, Vector2());
+    r = r.expand(pos + x);
+    r = r.expand(pos + y);
+    r = r.expand(pos + x + y);
+    return r;
+}

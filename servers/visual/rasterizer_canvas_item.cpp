@@ -1,17 +1,6 @@
 #include "core/os/memory.h"
 #include "servers/visual/rasterizer.h"
 
-Rect2 rasterizer_xform_rect(const Transform2D& p_xform, const Rect2& p_rect) {
-    Vector2 x = p_xform.elements[0] * p_rect.size.x;
-    Vector2 y = p_xform.elements[1] * p_rect.size.y;
-    Vector2 pos = p_xform.xform(p_rect.position);
-    Rect2 r(pos, Vector2());
-    r = r.expand(pos + x);
-    r = r.expand(pos + y);
-    r = r.expand(pos + x + y);
-    return r;
-}
-
 namespace {
 
 Rect2 canvas_item_points_bounds(const Vector<Point2>& p_points) {
@@ -109,7 +98,7 @@ Rect2 canvas_item_command_rect(const RasterizerCanvas::Item::Command* p_command,
 
 } // namespace
 
-const Rect2& RasterizerCanvas::Item::get_rect() const {
+const Rect2& RasterizerCanvas::Item::_get_rect_refreshed() const {
     if (custom_rect) return rect;
     if (!rect_dirty && !update_when_visible) {
         if (!skeleton.is_valid()) return rect;

@@ -5,6 +5,7 @@
 // polygons, and the walk that turns one canvas layer into ordered draw
 // lists for the canvas renderer.
 
+#include "core/local_vector.h"
 #include "core/set.h"
 #include "core/rid_owner.h"
 #include "core/vector.h"
@@ -38,6 +39,17 @@ public:
 
     struct ItemPtrSort {
         bool operator()(const Item* p_left, const Item* p_right) const;
+    };
+
+    // One collected entry of a y-sorting item, with its sort key beside it
+    // so that sorting reads no item records.
+    struct YSortEntry {
+        float y = 0;
+        int index = 0;
+        Item* item = nullptr;
+    };
+    struct YSortEntrySort {
+        bool operator()(const YSortEntry& p_left, const YSortEntry& p_right) const;
     };
 
     struct LightOccluderPolygon : public RID_Data {
@@ -92,7 +104,7 @@ private:
     RasterizerCanvas::Item** layer_z_last_list = nullptr;
     // Scratch for y-sorted children, kept between walks so that frames
     // after the first allocate nothing; each y-sorting item takes a slice.
-    Vector<Item*> ysort_scratch;
+    LocalVector<YSortEntry> ysort_scratch;
     int ysort_scratch_used = 0;
 
     void _render_canvas_item_tree(Item* p_canvas_item, const Transform2D& p_transform, const Rect2& p_clip_rect,
@@ -101,7 +113,7 @@ private:
                              const Color& p_modulate, int p_z, RasterizerCanvas::Item** z_list,
                              RasterizerCanvas::Item** z_last_list, Item* p_canvas_clip, Item* p_material_owner);
     void _collect_ysort_children(Item* p_canvas_item, const Transform2D& p_transform, Item* p_material_owner,
-                                 const Color& p_modulate, Item** r_items, int& r_index, int p_limit);
+                                 const Color& p_modulate, YSortEntry* r_items, int& r_index, int p_limit);
     void _light_mask_canvas_items(int p_z, RasterizerCanvas::Item* p_canvas_item, RasterizerCanvas::Light* p_masked_lights,
                                   int p_canvas_layer_id);
     void _mark_ysort_dirty(Item* p_item);

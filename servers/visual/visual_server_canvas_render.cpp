@@ -21,6 +21,25 @@ bool canvas_render_rects_touch(const Rect2& p_a, const Rect2& p_b) {
     return true;
 }
 
+// Items live apart from each other; asking for the next sibling's record
+// while the current one is walked hides most of the memory latency.
+inline void canvas_render_prefetch(const void* p_item) {
+    const char* bytes = static_cast<const char*>(p_item);
+    for (size_t offset = 0; offset < sizeof(VisualServerCanvas::Item); offset += 64) __builtin_prefetch(bytes + offset, 1);
+}
+// How many siblings ahead the walk asks for records.
+constexpr int CANVAS_RENDER_PREFETCH_AHEAD = 6;
+
+// The product of two transforms, the right one applied first: the same
+// operations as Transform2D's product, kept inline for the walk.
+inline Transform2D canvas_render_mul(const Transform2D& p_a, const Transform2D& p_b) {
+    Transform2D r;
+    r.elements[2] = p_a.xform(p_b.elements[2]);
+    r.elements[0] = p_a.basis_xform(p_b.elements[0]);
+    r.elements[1] = p_a.basis_xform(p_b.elements[1]);
+    return r;
+}
+
 constexpr int CANVAS_RENDER_Z_RANGE = VisualServer::CANVAS_ITEM_Z_MAX - VisualServer::CANVAS_ITEM_Z_MIN + 1;
 
 void canvas_render_clear_lists(RasterizerCanvas::Item** p_heads, RasterizerCanvas::Item** p_tails) {
@@ -30,34 +49,51 @@ void canvas_render_clear_lists(RasterizerCanvas::Item** p_heads, RasterizerCanva
 
 } // namespace
 
-bool VisualServerCanvas::ItemPtrSort::operator()(const Item* p_left, const Item* p_right) const {
-    float p = p_left->ysort_pos.y;
-    float q = p_right->ysort_pos.y;
+namespace {
+
+// Of two y-sorted entries the one with the smaller y comes first; y values
+// within 0.00001 (or that fraction of the first) keep their collection order.
+inline bool canvas_render_ysort_before(float p, int p_index, float q, int q_index) {
     bool approx = p == q || Math::abs(p - q) < MAX(0.00001f, 0.00001f * Math::abs(p));
-    if (approx) return p_left->ysort_index < p_right->ysort_index;
+    if (approx) return p_index < q_index;
     return p < q;
 }
 
+} // namespace
+
+bool VisualServerCanvas::ItemPtrSort::operator()(const Item* p_left, const Item* p_right) const {
+    return canvas_render_ysort_before(p_left->ysort_pos.y, p_left->ysort_index, p_right->ysort_pos.y,
+                                      p_right->ysort_index);
+}
+
+bool VisualServerCanvas::YSortEntrySort::operator()(const YSortEntry& p_left, const YSortEntry& p_right) const {
+    return canvas_render_ysort_before(p_left.y, p_left.index, p_right.y, p_right.index);
+}
+
 void VisualServerCanvas::_collect_ysort_children(Item* p_canvas_item, const Transform2D& p_transform,
-                                                 Item* p_material_owner, const Color& p_modulate, Item** r_items,
-                                                 int& r_index, int p_limit) {
+                                                 Item* p_material_owner, const Color& p_modulate,
+                                                 YSortEntry* r_items, int& r_index, int p_limit) {
     int child_count = p_canvas_item->children.size();
     Item* const* children = p_canvas_item->children.ptr();
     for (int i = 0; i < child_count; i++) {
         Item* child = children[i];
+        if (i + CANVAS_RENDER_PREFETCH_AHEAD < child_count)
+            canvas_render_prefetch(children[i + CANVAS_RENDER_PREFETCH_AHEAD]);
         if (!child->visible) continue;
         // The array is never written past its end, whatever the cached count said.
         if (r_items && r_index < p_limit) {
-            r_items[r_index] = child;
             child->ysort_modulate = p_modulate;
             child->ysort_xform = p_transform;
             child->material_owner = child->use_parent_material ? p_material_owner : nullptr;
             child->ysort_pos = p_transform.xform(child->xform.get_origin());
             child->ysort_index = r_index;
+            r_items[r_index].y = child->ysort_pos.y;
+            r_items[r_index].index = r_index;
+            r_items[r_index].item = child;
         }
         r_index++;
         if (child->sort_children_by_y) {
-            _collect_ysort_children(child, p_transform * child->xform,
+            _collect_ysort_children(child, canvas_render_mul(p_transform, child->xform),
                                     child->use_parent_material ? p_material_owner : child,
                                     p_modulate * child->modulate, r_items, r_index, p_limit);
         }
@@ -78,7 +114,7 @@ void VisualServerCanvas::_render_canvas_item(Item* p_canvas_item, const Transfor
     }
 
     const Rect2& rect = ci->get_rect();
-    Transform2D xform = p_transform * ci->xform;
+    Transform2D xform = canvas_render_mul(p_transform, ci->xform);
     Rect2 global_rect = rasterizer_xform_rect(xform, rect);
     global_rect.position += p_clip_rect.position;
 
@@ -114,21 +150,21 @@ void VisualServerCanvas::_render_canvas_item(Item* p_canvas_item, const Transfor
                                     ci->ysort_count, 0);
         }
         int wanted = ci->ysort_count;
-        if (ysort_scratch.size() < ysort_base + wanted) ysort_scratch.resize(ysort_base + wanted);
+        if (int(ysort_scratch.size()) < ysort_base + wanted) ysort_scratch.resize(ysort_base + wanted);
         int found = 0;
         _collect_ysort_children(ci, Transform2D(), p_material_owner, Color(1, 1, 1, 1),
-                                ysort_scratch.ptrw() + ysort_base, found, wanted);
+                                ysort_scratch.ptr() + ysort_base, found, wanted);
         if (found != wanted) {
             // The cached count went stale: count again and collect into room that fits.
             ci->ysort_count = found;
-            if (ysort_scratch.size() < ysort_base + found) ysort_scratch.resize(ysort_base + found);
+            if (int(ysort_scratch.size()) < ysort_base + found) ysort_scratch.resize(ysort_base + found);
             int again = 0;
             _collect_ysort_children(ci, Transform2D(), p_material_owner, Color(1, 1, 1, 1),
-                                    ysort_scratch.ptrw() + ysort_base, again, found);
+                                    ysort_scratch.ptr() + ysort_base, again, found);
         }
         child_count = ci->ysort_count;
-        SortArray<Item*, ItemPtrSort> sorter;
-        sorter.sort(ysort_scratch.ptrw() + ysort_base, child_count);
+        SortArray<YSortEntry, YSortEntrySort> sorter;
+        sorter.sort(ysort_scratch.ptr() + ysort_base, child_count);
         ysort_scratch_used = ysort_base + child_count;
     }
 
@@ -142,7 +178,7 @@ void VisualServerCanvas::_render_canvas_item(Item* p_canvas_item, const Transfor
     auto walk_child = [&](Item* p_child) {
         if (ysorted) {
             if (p_child->sort_children_by_y) return;
-            _render_canvas_item(p_child, xform * p_child->ysort_xform, p_clip_rect, modulate * p_child->ysort_modulate,
+            _render_canvas_item(p_child, canvas_render_mul(xform, p_child->ysort_xform), p_clip_rect, modulate * p_child->ysort_modulate,
                                 z, p_z_list, p_z_last_list, static_cast<Item*>(ci->final_clip_owner), static_cast<Item*>(p_child->material_owner));
         } else {
             _render_canvas_item(p_child, xform, p_clip_rect, modulate, z, p_z_list, p_z_last_list,
@@ -150,11 +186,13 @@ void VisualServerCanvas::_render_canvas_item(Item* p_canvas_item, const Transfor
         }
     };
     auto child_at = [&](int p_index) -> Item* {
-        return ysorted ? ysort_scratch[ysort_base + p_index] : ci->children[p_index];
+        return ysorted ? ysort_scratch[ysort_base + p_index].item : ci->children[p_index];
     };
 
     for (int i = 0; i < child_count; i++) {
         Item* child = child_at(i);
+        if (i + CANVAS_RENDER_PREFETCH_AHEAD < child_count)
+            canvas_render_prefetch(child_at(i + CANVAS_RENDER_PREFETCH_AHEAD));
         if (child->behind) walk_child(child);
     }
 
@@ -184,6 +222,7 @@ void VisualServerCanvas::_render_canvas_item(Item* p_canvas_item, const Transfor
 
     for (int i = 0; i < child_count; i++) {
         Item* child = child_at(i);
+        if (i + 2 < child_count) canvas_render_prefetch(child_at(i + 2));
         if (!child->behind) walk_child(child);
     }
 
