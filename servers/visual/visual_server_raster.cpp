@@ -141,6 +141,7 @@ void VisualServerRaster::black_bars_set_images(RID p_left, RID p_top, RID p_righ
 }
 
 void VisualServerRaster::set_shader_time_scale(float p_scale) {
+    ERR_FAIL_NULL(VSG::rasterizer);
     VSG::rasterizer->set_shader_time_scale(p_scale);
 }
 
@@ -150,18 +151,22 @@ bool VisualServerRaster::has_feature(Features p_feature) const {
 }
 
 bool VisualServerRaster::has_os_feature(const String& p_feature) const {
+    ERR_FAIL_NULL_V(VSG::storage, false);
     return VSG::storage->has_os_feature(p_feature);
 }
 
 void VisualServerRaster::set_debug_generate_wireframes(bool p_generate) {
+    ERR_FAIL_NULL(VSG::storage);
     VSG::storage->set_debug_generate_wireframes(p_generate);
 }
 
 bool VisualServerRaster::is_low_end() const {
+    ERR_FAIL_NULL_V(VSG::rasterizer, false);
     return VSG::rasterizer->is_low_end();
 }
 
 uint64_t VisualServerRaster::get_render_info(RenderInfo p_info) {
+    ERR_FAIL_NULL_V(VSG::storage, 0);
     return VSG::storage->get_render_info(p_info);
 }
 
