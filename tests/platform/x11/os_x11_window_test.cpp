@@ -33,9 +33,15 @@ TEST_F(X11OSTest, OpensAWindowWithAGL33CoreContextAndDrawsTheClearColour) {
     VisualServer* vs = VisualServer::get_singleton();
     ASSERT_NE(vs, nullptr);
     vs->set_default_clear_color(Color(0.2f, 0.4f, 0.6f, 1.0f));
+    // The window shows what its screen-attached viewport draws.
+    RID root = vs->viewport_create();
+    vs->viewport_set_size(root, 64, 48);
+    vs->viewport_attach_to_screen(root, Rect2(0, 0, 64, 48));
+    vs->viewport_set_active(root, true);
     vs->draw(false, 0.0);
     RgbaImage frame = read_framebuffer(64, 48);
     EXPECT_EQ(compare_with_golden(frame, orvik::test::test_data_dir() + "/platform/clear_colour_64x48.png", 1), "");
+    vs->free(root);
 }
 
 TEST_F(X11OSTest, WindowCarriesPidAndClassHints) {
