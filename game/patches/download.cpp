@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <algorithm>
 #include <mutex>
 #include <unistd.h>
 
@@ -43,6 +44,8 @@ struct Exchange {
     const Progress* progress = nullptr;
     long status = 0;
     bool redirect = false;
+    // The response being read named a next address.
+    bool hasLocation = false;
     int fd = -1;
     int64_t received = 0;
     int64_t declared = -1;
@@ -57,9 +60,7 @@ struct Exchange {
 bool downloadHeadersDone(Exchange& x) {
     curl_easy_getinfo(x.curl, CURLINFO_RESPONSE_CODE, &x.status);
     if (x.status >= 300 && x.status < 400) {
-        char* next = nullptr;
-        curl_easy_getinfo(x.curl, CURLINFO_REDIRECT_URL, &next);
-        if (next != nullptr) {
+        if (x.hasLocation) {
             x.redirect = true;
             return true;
         }
@@ -87,6 +88,11 @@ size_t downloadHeader(char* data, size_t size, size_t count, void* user) {
     Exchange& x = *static_cast<Exchange*>(user);
     const size_t n = size * count;
     const bool blank = (n == 2 && data[0] == '\r' && data[1] == '\n') || (n == 1 && data[0] == '\n');
+    constexpr std::string_view location = "location:";
+    if (n > location.size() && std::equal(location.begin(), location.end(), data, [](char a, char b) {
+            return a == ((b >= 'A' && b <= 'Z') ? static_cast<char>(b + 32) : b);
+        }))
+        x.hasLocation = true;
     // An interim response (100 Continue) ends its headers too; only the
     // final one decides.
     if (blank) {
