@@ -199,6 +199,12 @@ void isoIndex(NativePlayer&, std::string_view args, VemraResult* out) {
     SetJSON(out, {{"error", err.message()}});
 }
 
+// --- comforts
+
+void achievementsList(NativePlayer&, std::string_view, VemraResult* out) {
+    finishOrdered(out, engine::AchievementsJSON(engine::loadAchievements().rows));
+}
+
 // --- the patch installer
 
 void patchStart(NativePlayer& p, std::string_view args, VemraResult* out) {
@@ -232,7 +238,7 @@ const std::unordered_map<std::string_view, method>& methodTable() {
         {"frame", frame},     {"state", state},       {"events", events},   {"memory", memory},
         {"command", command}, {"profile", profile},   {"timings", timings}, {"overlay", overlay},
         {"iso_index", isoIndex}, {"patch_start", patchStart}, {"patch_status", patchStatus},
-        {"patch_cancel", patchCancel},
+        {"patch_cancel", patchCancel}, {"achievements", achievementsList},
     };
     return table;
 }

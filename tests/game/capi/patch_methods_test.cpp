@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/game/capi/capi_host.h"
 #include "tests/game/capi/small_game.h"
 #include "tests/support/temp_dir.h"
@@ -49,6 +51,18 @@ TEST(PatchMethods, StartStatusAndCancelAnswerThroughTheHandle) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(status, R"({"state":"error","bytes":0,"total":0,"error":"invalid patch manifest"})");
+    vemra_player_close(player);
+}
+
+// The catalogue list: every row, "hidden" only where it is true.
+TEST(PatchMethods, AchievementsListTheCatalogue) {
+    capi_test::Host host;
+    host.files = capi_test::SmallGameFiles();
+    const uintptr_t player = host.open();
+    const nlohmann::json list = nlohmann::json::parse(Call(player, "achievements").text);
+    ASSERT_TRUE(list.is_array() && !list.empty());
+    EXPECT_EQ(list[0].dump(), R"({"category":"meta","description":"","id":"first_steps","title":"A Matter of Record","trigger":"count:*>=1"})");
+    for (const auto& row : list) EXPECT_EQ(row.contains("hidden"), row["id"] == "history_judged") << row.dump();
     vemra_player_close(player);
 }
 

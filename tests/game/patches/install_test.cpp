@@ -208,3 +208,38 @@ TEST(PatchCatalogue, TheBuiltInCatalogueRefusesToInstallUntilItListsFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// The peak resident size in KiB, after `reset` has cleared it to the
+// current size.
+int64_t peakResidentKiB(bool reset) {
+    if (reset) {
+        FILE* f = std::fopen("/proc/self/clear_refs", "w");
+        if (f == nullptr) return -1;
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+    const std::string status = orvik::test::read_file("/proc/self/status");
+    const size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : std::stoll(status.substr(at + 6));
+}
+
+TEST(PatchInstall, ALargeEntryStreamsThroughASmallBuffer) {
+    PatchSource s;
+    s.files = {{"BIG.SET", std::string()}};
+    std::string big(64u << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    s.dir.write("src/BIG.SET", big);
+    s.files["BIG.SET"] = std::move(big);
+    const auto archive = s.python_zip("big.zip", {{"BIG.SET", s.files.at("BIG.SET")}});
+    const auto m = s.catalogue(archive);
+    s.files.clear();
+    if (peakResidentKiB(true) < 0) GTEST_SKIP() << "no peak resident size to read";
+    const int64_t before = peakResidentKiB(false);
+    ASSERT_FALSE(install(archive, s.dir / "cache", m));
+    EXPECT_LE(peakResidentKiB(false) - before, 16 * 1024);
+    EXPECT_EQ(std::filesystem::file_size(s.dir / "cache/BIG.SET"), 64u << 20);
+}
+
+} // namespace
