@@ -49,6 +49,7 @@ std::shared_ptr<NativePlayer> RemovePlayer(uintptr_t handle) {
 }
 
 void EndPlayer(NativePlayer& p) {
+    p.patches.Cancel();
     try {
         (void)engine::CatchFatal([&] {
             if (p.player) p.player->Close();

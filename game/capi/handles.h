@@ -8,12 +8,15 @@
 
 #include "game/capi/native_bridge.h"
 #include "game/engine/player.h"
+#include "game/patches/manager.h"
 
 namespace capi {
 
 struct NativePlayer {
     std::shared_ptr<NativePlayerBridge> bridge;
     std::unique_ptr<engine::Player> player;
+    // The player's patch installations; closing the player cancels one that runs.
+    patches::Manager patches;
     // Set by an internal fault: every later call answers with it.
     vk::Error broken;
     // Calls in progress: a host callback may reach the entry points again

@@ -199,6 +199,37 @@ void isoIndex(NativePlayer&, std::string_view args, VemraResult* out) {
     SetJSON(out, {{"error", err.message()}});
 }
 
+// --- comforts
+
+void achievementsList(NativePlayer&, std::string_view, VemraResult* out) {
+    finishOrdered(out, engine::AchievementsJSON(engine::loadAchievements().rows));
+}
+
+// --- the patch installer
+
+void patchStart(NativePlayer& p, std::string_view args, VemraResult* out) {
+    auto [fields, err] = RecordFields(args, {"archive", "target"}, "patch request");
+    std::string request[2];
+    const char* keys[2] = {"archive", "target"};
+    for (int i = 0; i < 2 && !err && fields.is_object(); ++i) {
+        if (!fields.contains(keys[i]) || fields[keys[i]].is_null()) continue;
+        if (!fields[keys[i]].is_string())
+            err = vk::Errorf("invalid arguments: %q must be a string, not %s", keys[i], fields[keys[i]].type_name());
+        else
+            request[i] = fields[keys[i]].get<std::string>();
+    }
+    finish(out, err ? err : p.patches.Start(request[0], request[1]));
+}
+
+void patchStatus(NativePlayer& p, std::string_view, VemraResult* out) {
+    finishOrdered(out, patches::StatusJSON(p.patches.GetStatus()));
+}
+
+void patchCancel(NativePlayer& p, std::string_view, VemraResult* out) {
+    p.patches.Cancel();
+    finish(out, {});
+}
+
 using method = void (*)(NativePlayer&, std::string_view, VemraResult*);
 
 const std::unordered_map<std::string_view, method>& methodTable() {
@@ -206,7 +237,8 @@ const std::unordered_map<std::string_view, method>& methodTable() {
         {"boot", boot},       {"tick", tick},         {"test", test},       {"audio", audio},
         {"frame", frame},     {"state", state},       {"events", events},   {"memory", memory},
         {"command", command}, {"profile", profile},   {"timings", timings}, {"overlay", overlay},
-        {"iso_index", isoIndex},
+        {"iso_index", isoIndex}, {"patch_start", patchStart}, {"patch_status", patchStatus},
+        {"patch_cancel", patchCancel}, {"achievements", achievementsList},
     };
     return table;
 }

@@ -126,6 +126,7 @@ vk::Error Player::Boot(const PlayerConfig& config) {
     s.HasRealFrames = true;
     s.BackgroundDecode = true;
     wireHooks();
+    makeAchievements(config);
     if (config.Gamma.size() == 3) {
         ScreenGamma& g = *Host->Director->Gamma;
         g.Set(config.Gamma[0], true, false, false);
@@ -147,6 +148,19 @@ vk::Error Player::coldBootTask(const PlayerConfig& config) {
     if (bytes.empty()) return vk::Error::New("cannot read save");
     if (vk::Error perr = save::Parse(bytes).err) return perr;
     return Host->LoadSavedGame(bytes);
+}
+
+void Player::makeAchievements(const PlayerConfig& config) {
+    auto [tracker, err] = NewAchievementTracker(config.Achievements, [this](const Achievement& a) {
+        emit({{"type", "achievement"}, {"id", a.ID}, {"title", a.Title}, {"description", a.Description},
+              {"category", a.Category}});
+    });
+    if (err) {
+        emit({{"type", "log"}, {"text", "achievements unavailable: " + err.message()}});
+        return;
+    }
+    tracker->Off = config.DisableAchievements;
+    achievements = std::move(tracker);
 }
 
 void Player::wireHooks() {
@@ -187,7 +201,16 @@ void Player::wireHooks() {
         return {std::move(bytes), {}};
     };
     Host->Director->OnCursor = [this](const std::string& name) { emit({{"type", "cursor"}, {"name", name}}); };
-    Host->Director->Movies->OnStarted = [this](const std::string& movie) { checkpointMovieStarted(movie); };
+    Host->Director->Movies->OnStarted = [this](const std::string& movie) {
+        checkpointMovieStarted(movie);
+        if (achievements) achievements->Event(Host->Session.get(), "movie", movie);
+    };
+    s.OnSpeak = [this](const std::string& name) {
+        if (achievements) achievements->Event(Host->Session.get(), "speak", name);
+    };
+    s.OnVoice = [this](const std::string& name) {
+        if (achievements) achievements->Event(Host->Session.get(), "voice", name);
+    };
     Host->Director->Movies->OnCutsceneFinished = [this] { checkpointMovieFinished(); };
 }
 

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/engine/achievements_tracker.h"
 #include "game/engine/drawing.h"
 #include "game/engine/host.h"
 #include "game/engine/host_audio.h"
@@ -184,6 +185,7 @@ public:
 
 private:
     void wireHooks();
+    void makeAchievements(const PlayerConfig& config);
     vk::Error coldBootTask(const PlayerConfig& config);
     vk::Error loadSteps(const PlayerCommand& cmd);
     void gamma(const PlayerCommand& cmd);
@@ -209,6 +211,8 @@ private:
     bool autosaveDisabled = false, checkpointArmed = false, checkpointPending = false;
     double checkpointQuiet = 0;
     int achievementPoll = 0;
+    // None when the catalogue could not be built; every call then does nothing.
+    std::unique_ptr<AchievementTracker> achievements;
 };
 
 } // namespace engine

@@ -96,6 +96,10 @@ vk::Error Player::Command(const PlayerCommand& cmd) {
         checkpointQuiet = 0;
         return {};
     }
+    if (a == "achievements") {
+        if (achievements) achievements->Off = !cmd.On;
+        return {};
+    }
     if (a == "pause") {
         pause(cmd.On);
         return {};

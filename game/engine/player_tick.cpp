@@ -74,7 +74,10 @@ vk::Error Player::Tick(double dt) {
     const auto renderStart = std::chrono::steady_clock::now();
     if (vk::Error err = d.Render(*Context)) return err;
     serviceCheckpoint(dt);
-    if (++achievementPoll >= kPollTicks && Ready) achievementPoll = 0;
+    if (++achievementPoll >= kPollTicks && Ready) {
+        achievementPoll = 0;
+        if (achievements) achievements->Poll(Host->Session.get());
+    }
     if (profiling) {
         using std::chrono::nanoseconds;
         profileTick += std::chrono::duration_cast<nanoseconds>(renderStart - start).count();

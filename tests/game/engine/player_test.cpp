@@ -308,5 +308,35 @@ TEST(Player, ConfigKeysMatchAnyCaseAndWrongTypesAreErrors) {
     EXPECT_TRUE(DecodePlayerConfig(PlayerValue::array()).err);
 }
 
+bool HasAchievement(const Events& e, const std::string& id) {
+    return std::any_of(e.begin(), e.end(), [&](const PlayerValue& v) {
+        return v.value("type", "") == "achievement" && v.value("id", "") == id;
+    });
+}
+
+// Restored ids raise the counts without events; the poll every 15th tick
+// grants the count rule they satisfy; switched off, nothing is granted.
+TEST(Player, AchievementsArePolledEveryFifteenthTickAndCanBeSwitchedOff) {
+    PlayerRig r;
+    r.config.Achievements = {"mission_two", "no_such_row"};
+    r.boot();
+    r.tick(14);
+    EXPECT_FALSE(HasAchievement(r.take(), "first_steps"));
+    r.tick();
+    const Events polled = r.take();
+    EXPECT_TRUE(HasEvent(polled, {{"type", "achievement"}, {"id", "first_steps"}, {"title", "A Matter of Record"},
+                                  {"description", ""}, {"category", "meta"}}));
+
+    PlayerRig off;
+    off.config.Achievements = {"mission_two"};
+    off.boot();
+    ASSERT_FALSE(off.command({{"action", "achievements"}, {"On", false}}));
+    off.tick(15);
+    EXPECT_FALSE(HasAchievement(off.take(), "first_steps"));
+    ASSERT_FALSE(off.command({{"action", "achievements"}, {"On", true}}));
+    off.tick(15);
+    EXPECT_TRUE(HasAchievement(off.take(), "first_steps"));
+}
+
 } // namespace
 } // namespace engine
