@@ -127,6 +127,10 @@ Error OVScriptParser::_parse(const String& p_base_path) {
     current_function = nullptr;
     current_block = nullptr;
     if (for_completion) check_types = false;
+    _check_class(main_class);
+    current_class = main_class;
+    current_function = nullptr;
+    current_block = nullptr;
 
     if (early_error) {
         error_set = true;
