@@ -576,6 +576,14 @@ private:
     bool _bind_pattern_variables(PatternBranchNode* p_branch, const Map<StringName, Node*>& p_bindings);
     void _transform_match_statment(MatchNode* p_match);
 
+    // Inheritance.
+    void _determine_inheritance(ClassNode* p_class, bool p_recursive = true);
+    bool _determine_base(ClassNode* p_class);
+    bool _inherit_from_path(ClassNode* p_class);
+    bool _inherit_from_file(ClassNode* p_class, bool& r_found);
+    void _set_base_script(ClassNode* p_class, const Ref<Script>& p_script);
+    String _autoload_path(const StringName& p_name) const;
+
     // Passes over the parsed tree.
     void _check_class(ClassNode* p_class);
     void _check_block(BlockNode* p_block);

@@ -4,6 +4,7 @@
 #include "core/class_db.h"
 #include "core/project_settings.h"
 #include "core/resource.h"
+#include "core/script_language.h"
 #include "core/translation.h"
 #include "scene/main/node.h"
 #include "tests/core/report_catcher.h"
@@ -224,7 +225,6 @@ TEST_F(ParserClassTest, AcceptedDeclarationForms) {
         "static func f():\n\tpass\nextends Reference",
         "class A:\n\tclass B:\n\t\tpass\nclass C:\n\tclass B:\n\t\tpass",
         "var a = 1; var b = 2",
-        "extends \"res://base.ov\".Inner.Deeper",
         "func f(var a: int, b := 3):\n\tpass",
         "\n\n\"just text\"\n\n",
     };
@@ -236,9 +236,61 @@ TEST_F(ParserClassTest, AcceptedDeclarationForms) {
     ASSERT_EQ(parser.parse("enum E {A, A}"), OK);
     EXPECT_EQ(describe_value(static_cast<const P::ConstantNode*>(root(parser)->constant_expressions["E"].expression)->value),
               "Dictionary:{A:1}");
-    ASSERT_EQ(parser.parse("extends \"base.ov\".Inner\n", "res://dir"), OK);
+    // A dependencies-only parse records the clause without loading the base.
+    ASSERT_EQ(parser.parse("extends \"base.ov\".Inner.Deeper\n", "res://dir", false, "", false, nullptr, true), OK);
     EXPECT_EQ(to_std(root(parser)->extends_file), "base.ov");
+    ASSERT_EQ(root(parser)->extends_class.size(), 2);
+    EXPECT_EQ(to_std(root(parser)->extends_class[1]), "Deeper");
     EXPECT_EQ(to_std(parser.get_dependencies().front()->get()), "res://dir/base.ov");
+}
+
+TEST_F(ParserClassTest, ClassBasesResolveInOrder) {
+    P parser;
+    ASSERT_EQ(parser.parse("class A:\n\tclass B:\n\t\tpass\nclass C extends A.B:\n\tpass\n"
+                           "class D extends C:\n\tpass\nclass E extends Object:\n\tpass\n"),
+              OK)
+        << to_std(parser.get_error());
+    const P::ClassNode* main = root(parser);
+    EXPECT_EQ(main->base_type.kind, P::DataType::NATIVE);
+    EXPECT_EQ(to_std(String(main->base_type.native_type)), "Reference");
+    const P::ClassNode* b = main->subclasses[0]->subclasses[0];
+    EXPECT_EQ(main->subclasses[1]->base_type.kind, P::DataType::CLASS);
+    EXPECT_EQ(main->subclasses[1]->base_type.class_type, b);
+    EXPECT_EQ(main->subclasses[2]->base_type.class_type, main->subclasses[1]);
+    EXPECT_EQ(to_std(String(main->subclasses[3]->base_type.native_type)), "Object");
+    EXPECT_EQ(to_std(main->subclasses[3]->base_type.to_string()), "Object");
+    EXPECT_EQ(to_std(main->subclasses[2]->base_type.to_string()), "C");
+}
+
+TEST_F(ParserClassTest, InheritanceErrors) {
+    orvik::test::ReportCatcher catcher; // the loader reports the missing files
+    ScriptServer::add_global_class("GlobalThing", "Reference", "OVScript", "res://missing_global.ov");
+    const ErrorCase cases[] = {
+        {"class A extends A:\n\tpass", "Cyclic inheritance.", 1, 0},
+        {"class A extends B:\n\tpass\nclass B extends A:\n\tpass", "Cyclic inheritance.", 3, 0},
+        {"extends Nope", "Unknown class: \"Nope\"", 1, 0},
+        {"extends A.B", "Invalid inheritance (unknown class + subclasses).", 1, 0},
+        {"extends \"res://missing.ov\"", "Couldn't load the base class: res://missing.ov", 1, 0},
+        {"const K = 5\nclass A extends K:\n\tpass", "Constant isn't a class: K", 2, 0},
+        {"extends GlobalThing",
+         "The class \"GlobalThing\" couldn't be fully loaded (script error or cyclic dependency).", 1, 0},
+    };
+    expect_errors(cases, std::size(cases));
+    ScriptServer::remove_global_class("GlobalThing");
+
+    P parser;
+    EXPECT_EQ(parser.parse("extends \"base.ov\""), ERR_PARSE_ERROR);
+    EXPECT_EQ(to_std(parser.get_error()), "Couldn't resolve relative path for the parent class: base.ov");
+}
+
+TEST_F(ParserClassTest, AutoloadBaseThatIsNoScript) {
+    ProjectSettings settings;
+    settings.set_setting("autoload/Game", "*game.ov");
+    orvik::test::ReportCatcher catcher;
+    P parser;
+    EXPECT_EQ(parser.parse("extends Game"), ERR_PARSE_ERROR);
+    EXPECT_EQ(to_std(parser.get_error()),
+              "Class 'Game' could not be fully loaded (script error or cyclic inheritance).");
 }
 
 TEST_F(ParserClassTest, ClassNameConflictsWithAutoloadSingletons) {
