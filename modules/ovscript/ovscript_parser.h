@@ -584,6 +584,12 @@ private:
     void _set_base_script(ClassNode* p_class, const Ref<Script>& p_script);
     String _autoload_path(const StringName& p_name) const;
 
+    // Signature lookup helpers.
+    bool _signature_from_method_info(const MethodInfo& p_info, DataType& r_return_type, List<DataType>& r_arg_types,
+                                     int& r_default_arg_count) const;
+    bool _signature_from_native(const StringName& p_class, const StringName& p_function, DataType& r_return_type,
+                                List<DataType>& r_arg_types, int& r_default_arg_count, bool& r_vararg) const;
+
     // Passes over the parsed tree.
     void _check_class(ClassNode* p_class);
     void _check_block(BlockNode* p_block);
@@ -648,6 +654,15 @@ public:
                               bool p_for_completion = false);
     Error parse_function_body_bytecode(const Vector<uint8_t>& p_bytecode, const String& p_base_path = "",
                                        const String& p_self_path = "");
+
+    // Queries of the type checks, read-only over the tree: the signature of
+    // a function callable on a value of r_base_type (which is moved up the
+    // classes of the file as they are searched), and the type that an
+    // engine property description stands for.
+    bool _get_function_signature(DataType& r_base_type, const StringName& p_function, DataType& r_return_type,
+                                 List<DataType>& r_arg_types, int& r_default_arg_count, bool& r_static,
+                                 bool& r_vararg) const;
+    DataType _type_from_property(const PropertyInfo& p_property, bool p_nil_is_variant = true) const;
 
     bool is_tool_script() const;
     const Node* get_parse_tree() const;

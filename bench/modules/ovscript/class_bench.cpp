@@ -24,10 +24,13 @@ constexpr int CLASS_BENCH_LINES = CLASS_BENCH_CHUNKS * 10;
 
 void class_bench_setup() {
     static bool done = [] {
-        MemoryPool::setup(65536);
-        StringName::setup();
-        register_variant_methods();
-        CoreStringNames::create();
+        // The benchmarks of this binary share one set-up of the core.
+        if (!CoreStringNames::get_singleton()) {
+            MemoryPool::setup(65536);
+            StringName::setup();
+            register_variant_methods();
+            CoreStringNames::create();
+        }
         Reference::initialize_class();
         return true;
     }();

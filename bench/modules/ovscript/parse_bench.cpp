@@ -26,10 +26,13 @@ constexpr int PARSE_BENCH_LINES = PARSE_BENCH_CHUNKS * 10;
 
 void parse_bench_setup() {
     static bool done = [] {
-        MemoryPool::setup(65536);
-        StringName::setup();
-        register_variant_methods();
-        CoreStringNames::create();
+        // The benchmarks of this binary share one set-up of the core.
+        if (!CoreStringNames::get_singleton()) {
+            MemoryPool::setup(65536);
+            StringName::setup();
+            register_variant_methods();
+            CoreStringNames::create();
+        }
         return true;
     }();
     (void)done;
