@@ -590,6 +590,9 @@ private:
     bool _signature_from_native(const StringName& p_class, const StringName& p_function, DataType& r_return_type,
                                 List<DataType>& r_arg_types, int& r_default_arg_count, bool& r_vararg) const;
 
+    bool _member_from_native(const StringName& p_class, const StringName& p_member, bool p_properties,
+                             DataType& r_member_type, bool* r_is_const) const;
+
     // Passes over the parsed tree.
     void _check_class(ClassNode* p_class);
     void _check_block(BlockNode* p_block);
@@ -663,6 +666,10 @@ public:
                                  List<DataType>& r_arg_types, int& r_default_arg_count, bool& r_static,
                                  bool& r_vararg) const;
     DataType _type_from_property(const PropertyInfo& p_property, bool p_nil_is_variant = true) const;
+    // The type of a member of a value of p_base_type; *r_is_const is set for
+    // constants and left alone otherwise. Counts uses of member variables.
+    bool _get_member_type(const DataType& p_base_type, const StringName& p_member, DataType& r_member_type,
+                          bool* r_is_const = nullptr) const;
 
     bool is_tool_script() const;
     const Node* get_parse_tree() const;

@@ -90,4 +90,37 @@ TEST_F(ParserLookupTest, MethodsOfAScriptOfAnotherLanguageAreFound) {
     EXPECT_EQ(s.return_type.builtin_type, Variant::NIL);
 }
 
+TEST_F(ParserLookupTest, MemberTypes) {
+    P parser;
+    ASSERT_EQ(parser.parse("const K = 2\nvar K2: float\nclass Inner:\n\tvar v: int\n"), OK)
+        << to_std(parser.get_error());
+    P::ClassNode* main = const_cast<P::ClassNode*>(static_cast<const P::ClassNode*>(parser.get_parse_tree()));
+    P::DataType self;
+    self.has_type = true;
+    self.kind = P::DataType::CLASS;
+    self.class_type = main;
+
+    P::DataType type;
+    bool is_const = false;
+    ASSERT_TRUE(parser._get_member_type(self, "K", type, &is_const));
+    EXPECT_TRUE(is_const);
+    EXPECT_EQ(type.builtin_type, Variant::INT);
+
+    is_const = false;
+    ASSERT_TRUE(parser._get_member_type(self, "K2", type, &is_const));
+    EXPECT_FALSE(is_const);
+    EXPECT_EQ(type.builtin_type, Variant::REAL);
+    EXPECT_EQ(main->variables[0].usages, 1);
+
+    // The class itself finds its inner class, not its member variables.
+    P::DataType meta = self;
+    meta.is_meta_type = true;
+    EXPECT_FALSE(parser._get_member_type(meta, "K2", type));
+    ASSERT_TRUE(parser._get_member_type(meta, "Inner", type));
+    EXPECT_EQ(type.kind, P::DataType::CLASS);
+    EXPECT_TRUE(type.is_meta_type);
+    EXPECT_EQ(type.class_type, main->subclasses[0]);
+    EXPECT_FALSE(parser._get_member_type(self, "missing", type));
+}
+
 } // namespace
