@@ -129,6 +129,9 @@ public:
         DataType base_type;
         String icon_path;
         Vector<ClassNode*> subclasses;
+        // The inner classes by name (names are unique within a class), so a
+        // file of many classes checks each new name without a walk.
+        Map<StringName, ClassNode*> subclass_names;
         Vector<Member> variables;
         Map<StringName, Constant> constant_expressions;
         Vector<FunctionNode*> functions;

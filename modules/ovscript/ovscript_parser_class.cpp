@@ -160,12 +160,11 @@ void OVScriptParser::_parse_class_name(ClassNode* p_class) {
 bool OVScriptParser::_check_inner_class_name(ClassNode* p_class, const StringName& p_name) {
     const String name = p_name;
     for (ClassNode* c = p_class; c; c = c->owner) {
-        for (int i = 0; i < c->subclasses.size(); i++) {
-            if (c->subclasses[i]->name == p_name) {
-                _set_error("Another class named \"" + name + "\" already exists in this scope (at line " +
-                           itos(c->subclasses[i]->line) + ").");
-                return false;
-            }
+        const Map<StringName, ClassNode*>::Element* sub = c->subclass_names.find(p_name);
+        if (sub) {
+            _set_error("Another class named \"" + name + "\" already exists in this scope (at line " +
+                       itos(sub->value()->line) + ").");
+            return false;
         }
         const Map<StringName, ClassNode::Constant>::Element* e = c->constant_expressions.find(p_name);
         if (e) {
@@ -210,6 +209,7 @@ void OVScriptParser::_parse_inner_class(ClassNode* p_class) {
     inner->name = name;
     inner->owner = p_class;
     p_class->subclasses.push_back(inner);
+    p_class->subclass_names.insert(name, inner);
 
     if (tokenizer->get_token() == Tk::TK_EXTENDS) {
         _parse_extends(inner);
