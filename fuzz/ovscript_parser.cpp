@@ -26,7 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Error from_text = parser.parse_function_body(code);
     if (from_text != OK && !parser.has_error()) __builtin_trap(); // a failure always says why
 
+    // The same text as a whole script: class-level declarations, exports,
+    // members, inner classes. No file is read: resource paths lead nowhere.
+    const Error as_script = parser.parse(code);
+    if (as_script != OK && !parser.has_error()) __builtin_trap();
+
     const Vector<uint8_t> stream = OVScriptTokenizerBuffer::parse_code_string(code);
-    if (!stream.empty()) parser.parse_function_body_bytecode(stream);
+    if (!stream.empty()) {
+        parser.parse_function_body_bytecode(stream);
+        parser.parse_bytecode(stream);
+    }
     return 0;
 }

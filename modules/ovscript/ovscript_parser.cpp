@@ -127,6 +127,16 @@ Error OVScriptParser::_parse(const String& p_base_path) {
     current_function = nullptr;
     current_block = nullptr;
     if (for_completion) check_types = false;
+    _determine_inheritance(main_class);
+    if (error_set) {
+        if (!for_completion) return ERR_PARSE_ERROR;
+        error_set = false;
+    }
+    current_class = main_class;
+    _check_class(main_class);
+    current_class = main_class;
+    current_function = nullptr;
+    current_block = nullptr;
 
     if (early_error) {
         error_set = true;

@@ -46,6 +46,9 @@ public:
 
         // No move operations of its own: a move copies, so the source keeps
         // its script reference.
+        // The type as messages name it: "var" when untyped.
+        String to_string() const;
+
         DataType() = default;
         DataType(const DataType&) = default;
         DataType& operator=(const DataType&) = default;
@@ -126,6 +129,9 @@ public:
         DataType base_type;
         String icon_path;
         Vector<ClassNode*> subclasses;
+        // The inner classes by name (names are unique within a class), so a
+        // file of many classes checks each new name without a walk.
+        Map<StringName, ClassNode*> subclass_names;
         Vector<Member> variables;
         Map<StringName, Constant> constant_expressions;
         Vector<FunctionNode*> functions;
@@ -530,6 +536,10 @@ private:
     bool _parse_type(DataType& r_type, bool p_can_be_void = false);
     DataType _type_from_variant(const Variant& p_value) const;
     Node* _get_default_value_for_type(const DataType& p_type, int p_line = -1);
+    bool _is_type_compatible(const DataType& p_container, const DataType& p_expression,
+                             bool p_allow_implicit_conversion = false) const;
+    DataType _get_operation_type(Variant::Operator p_op, const DataType& p_a, const DataType& p_b,
+                                 bool& r_valid) const;
 
     // Statements and blocks.
     void _parse_block(BlockNode* p_block, bool p_static);
@@ -549,8 +559,87 @@ private:
     BlockNode* _new_block(BlockNode* p_parent, bool p_loop);
     Node* _rewrite_range_call(Node* p_container, DataType& r_var_type);
 
+    // Match statements.
+    bool _parse_match(BlockNode* p_block, bool p_static);
+    void _parse_pattern_block(BlockNode* p_block, Vector<PatternBranchNode*>& r_branches, bool p_static);
+    PatternNode* _parse_pattern(bool p_static);
+    PatternNode* _parse_dictionary_pattern(PatternNode* p_pattern, bool p_static);
+    PatternNode* _parse_array_pattern(PatternNode* p_pattern, bool p_static);
+    PatternNode* _parse_bind_pattern(PatternNode* p_pattern);
+    PatternNode* _parse_constant_pattern(PatternNode* p_pattern, bool p_static);
+    bool _at_ignore_rest() const;
+    PatternNode* _new_ignore_rest();
+    bool _close_after_ignore_rest(OVScriptTokenizer::Token p_close, const char* p_error);
+    OperatorNode* _match_op(OperatorNode::Operator p_op, Node* p_a, Node* p_b = nullptr, Node* p_c = nullptr);
+    IdentifierNode* _match_identifier(const char* p_name);
+    Node* _match_typeof_test(Node* p_value, const char* p_type_constant);
+    bool _match_container_type(PatternNode* p_pattern, Node* p_value, Variant::Type p_type, Node*& r_test);
+    Node* _match_and(Node* p_a, Node* p_b);
+    void _generate_pattern(PatternNode* p_pattern, Node* p_value, Node*& r_result, Map<StringName, Node*>& r_bindings);
+    bool _bind_pattern_variables(PatternBranchNode* p_branch, const Map<StringName, Node*>& p_bindings);
+    void _transform_match_statment(MatchNode* p_match);
+
+    // Inheritance.
+    void _determine_inheritance(ClassNode* p_class, bool p_recursive = true);
+    bool _determine_base(ClassNode* p_class);
+    bool _inherit_from_path(ClassNode* p_class);
+    bool _inherit_from_file(ClassNode* p_class, bool& r_found);
+    void _set_base_script(ClassNode* p_class, const Ref<Script>& p_script);
+    String _autoload_path(const StringName& p_name) const;
+
+    // Signature lookup helpers.
+    bool _signature_from_method_info(const MethodInfo& p_info, DataType& r_return_type, List<DataType>& r_arg_types,
+                                     int& r_default_arg_count) const;
+    bool _signature_from_native(const StringName& p_class, const StringName& p_function, DataType& r_return_type,
+                                List<DataType>& r_arg_types, int& r_default_arg_count, bool& r_vararg) const;
+
+    bool _member_from_native(const StringName& p_class, const StringName& p_member, bool p_properties,
+                             DataType& r_member_type, bool* r_is_const) const;
+
+    // Passes over the parsed tree.
+    void _check_class(ClassNode* p_class);
+    void _check_block(BlockNode* p_block);
+
     // Class level.
     void _parse_class(ClassNode* p_class);
+    void _parse_class_name(ClassNode* p_class);
+    void _parse_inner_class(ClassNode* p_class);
+    bool _check_inner_class_name(ClassNode* p_class, const StringName& p_name);
+    void _parse_signal(ClassNode* p_class);
+    bool _check_constant_name(ClassNode* p_class, const StringName& p_name, bool p_is_const);
+    void _parse_class_constant(ClassNode* p_class);
+    void _parse_enum(ClassNode* p_class);
+    void _parse_extends(ClassNode* p_class);
+
+    // Members.
+    void _parse_member_declaration(ClassNode* p_class);
+    void _parse_rpc_keyword();
+    void _parse_function(ClassNode* p_class);
+    bool _parse_function_arguments(ClassNode* p_class, bool p_static, FunctionNode* p_function);
+    bool _parse_parent_constructor_call(ClassNode* p_class, FunctionNode* p_function);
+    bool _check_member_name(ClassNode* p_class, const StringName& p_name);
+    OperatorNode* _make_init_assign(const ClassNode::Member& p_member, Node* p_value);
+    void _parse_setget(ClassNode::Member& r_member);
+    void _parse_member_variable(ClassNode* p_class);
+
+    // Exports.
+    void _parse_export(ClassNode* p_class);
+    bool _parse_export_clause(ClassNode* p_class);
+    bool _parse_export_builtin(ClassNode* p_class, Variant::Type p_type);
+    bool _parse_export_string_list(bool p_flags);
+    bool _parse_export_flags();
+    bool _parse_export_layers();
+    bool _parse_export_number(String& r_text);
+    bool _parse_export_numeric();
+    bool _parse_export_global(ClassNode* p_class);
+    bool _parse_export_path(ClassNode* p_class);
+    bool _parse_export_constant(ClassNode* p_class);
+    void _export_skip();
+    bool _export_error(const String& p_message);
+    bool _export_is_identifier(const char* p_name) const;
+    bool _export_from_type(ClassNode::Member& r_member);
+    bool _export_from_value(ClassNode::Member& r_member, Node* p_value);
+    bool _reduce_export_var_type(const Variant& p_value, int p_line);
     void _parse_body_as_function(ClassNode* p_class);
 
     Error _parse(const String& p_base_path);
@@ -571,6 +660,19 @@ public:
                               bool p_for_completion = false);
     Error parse_function_body_bytecode(const Vector<uint8_t>& p_bytecode, const String& p_base_path = "",
                                        const String& p_self_path = "");
+
+    // Queries of the type checks, read-only over the tree: the signature of
+    // a function callable on a value of r_base_type (which is moved up the
+    // classes of the file as they are searched), and the type that an
+    // engine property description stands for.
+    bool _get_function_signature(DataType& r_base_type, const StringName& p_function, DataType& r_return_type,
+                                 List<DataType>& r_arg_types, int& r_default_arg_count, bool& r_static,
+                                 bool& r_vararg) const;
+    DataType _type_from_property(const PropertyInfo& p_property, bool p_nil_is_variant = true) const;
+    // The type of a member of a value of p_base_type; *r_is_const is set for
+    // constants and left alone otherwise. Counts uses of member variables.
+    bool _get_member_type(const DataType& p_base_type, const StringName& p_member, DataType& r_member_type,
+                          bool* r_is_const = nullptr) const;
 
     bool is_tool_script() const;
     const Node* get_parse_tree() const;

@@ -215,6 +215,8 @@ bool OVScriptParser::_parse_statement(BlockNode* p_block, bool p_static) {
         }
         case Tk::TK_RETURN:
             return _parse_return(p_block, p_static);
+        case Tk::TK_MATCH:
+            return _parse_match(p_block, p_static);
         case Tk::TK_VAR:
             return _parse_local_var(p_block, p_static);
         case Tk::TK_ASSERT:

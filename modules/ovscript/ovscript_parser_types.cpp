@@ -147,3 +147,169 @@ OVScriptParser::Node* OVScriptParser::_get_default_value_for_type(const DataType
     result->line = p_line;
     return result;
 }
+
+// --- Type texts, compatibility and operator results -----------------------------
+
+String OVScriptParser::DataType::to_string() const {
+    if (!has_type) return "var";
+    switch (kind) {
+        case BUILTIN:
+            return builtin_type == Variant::NIL ? String("null") : String(Variant::get_type_name(builtin_type));
+        case NATIVE:
+            return is_meta_type ? String("OVScriptNativeClass") : String(native_type);
+        case SCRIPT:
+        case OVSCRIPT: {
+            if (is_meta_type && script_type.is_valid()) return script_type->get_class();
+            if (script_type.is_valid()) {
+                if (!script_type->get_name().empty()) return script_type->get_name();
+                const String file = script_type->get_path().get_file();
+                if (!file.empty()) return file;
+            }
+            return native_type;
+        }
+        case CLASS:
+            ERR_FAIL_COND_V(!class_type, String());
+            if (is_meta_type) return "OVScript";
+            if (class_type->name == StringName()) return "self";
+            return class_type->name;
+        default:
+            return "Unresolved";
+    }
+}
+
+namespace {
+
+// The native class a value of an object type starts from, with its script
+// and class node of this file, for the compatibility walk.
+struct TypesObjectStart {
+    StringName native;
+    Ref<Script> script;
+    const OVScriptParser::ClassNode* class_node = nullptr;
+};
+
+StringName types_known_native(const StringName& p_name) {
+    return ClassDB::class_exists(p_name) ? p_name : StringName("_" + String(p_name));
+}
+
+} // namespace
+
+bool OVScriptParser::_is_type_compatible(const DataType& p_container, const DataType& p_expression,
+                                         bool p_allow_implicit_conversion) const {
+    if (!check_types || for_completion) return true;
+    if (!p_container.has_type || !p_expression.has_type) return true;
+    ERR_FAIL_COND_V(p_container.kind == DataType::UNRESOLVED, false);
+    ERR_FAIL_COND_V(p_expression.kind == DataType::UNRESOLVED, false);
+
+    const bool container_builtin = p_container.kind == DataType::BUILTIN;
+    const bool expression_builtin = p_expression.kind == DataType::BUILTIN;
+    if (container_builtin && expression_builtin) {
+        if (p_container.builtin_type == p_expression.builtin_type) return true;
+        return p_allow_implicit_conversion &&
+               Variant::can_convert_strict(p_expression.builtin_type, p_container.builtin_type);
+    }
+    if (container_builtin) return p_container.builtin_type == Variant::OBJECT;
+    if (expression_builtin) return p_expression.builtin_type == Variant::NIL;
+
+    TypesObjectStart start;
+    switch (p_expression.kind) {
+        case DataType::NATIVE:
+            if (p_container.kind != DataType::NATIVE) return false;
+            start.native = p_expression.is_meta_type ? StringName("OVScriptNativeClass") : p_expression.native_type;
+            break;
+        case DataType::SCRIPT:
+        case DataType::OVSCRIPT:
+            if (p_container.kind == DataType::CLASS) return false;
+            if (p_expression.is_meta_type) {
+                start.native = p_expression.script_type.is_valid() ? StringName(p_expression.script_type->get_class())
+                                                                   : StringName();
+            } else {
+                start.script = p_expression.script_type;
+                if (start.script.is_valid()) start.native = start.script->get_instance_base_type();
+            }
+            break;
+        default: { // CLASS
+            if (p_expression.is_meta_type) {
+                start.native = "OVScript";
+                break;
+            }
+            start.class_node = p_expression.class_type;
+            const ClassNode* c = start.class_node;
+            int guard = 0;
+            while (c && c->base_type.kind == DataType::CLASS && c->base_type.class_type && guard++ < 4096)
+                c = c->base_type.class_type;
+            if (c) {
+                start.native = c->base_type.native_type;
+                start.script = c->base_type.script_type;
+            }
+        } break;
+    }
+    start.native = types_known_native(start.native);
+
+    switch (p_container.kind) {
+        case DataType::NATIVE:
+            if (p_container.is_meta_type) return ClassDB::is_parent_class(start.native, "OVScriptNativeClass");
+            return ClassDB::is_parent_class(start.native, types_known_native(p_container.native_type));
+        case DataType::SCRIPT:
+        case DataType::OVSCRIPT: {
+            if (p_container.is_meta_type) return ClassDB::is_parent_class(start.native, "OVScript");
+            if (start.class_node == head && p_container.script_type.is_valid() &&
+                p_container.script_type->get_path() == self_path)
+                return true;
+            Ref<Script> s = start.script;
+            int guard = 0;
+            while (s.is_valid() && guard++ < 4096) {
+                if (s == p_container.script_type) return true;
+                s = s->get_base_script();
+            }
+            return false;
+        }
+        case DataType::CLASS: {
+            if (p_container.is_meta_type) return ClassDB::is_parent_class(start.native, "OVScript");
+            if (p_container.class_type == head && start.script.is_valid() && start.script->get_path() == self_path)
+                return true;
+            const ClassNode* c = start.class_node;
+            int guard = 0;
+            while (c && guard++ < 4096) {
+                if (c == p_container.class_type) return true;
+                c = c->base_type.class_type;
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+OVScriptParser::DataType OVScriptParser::_get_operation_type(Variant::Operator p_op, const DataType& p_a,
+                                                             const DataType& p_b, bool& r_valid) const {
+    if (!p_a.has_type || !p_b.has_type) {
+        r_valid = true;
+        return DataType();
+    }
+    const Variant::Type a_type = p_a.kind == DataType::BUILTIN ? p_a.builtin_type : Variant::OBJECT;
+    const Variant::Type b_type = p_b.kind == DataType::BUILTIN ? p_b.builtin_type : Variant::OBJECT;
+
+    auto sample = [&](Variant::Type p_type, Variant& r_value) {
+        if (p_type == Variant::OBJECT) {
+            r_value = Ref<Reference>(memnew(Reference));
+            return true;
+        }
+        Variant::CallError err;
+        r_value = Variant::construct(p_type, nullptr, 0, err, true);
+        return err.error == Variant::CallError::CALL_OK;
+    };
+    Variant a, b;
+    if (!sample(a_type, a) || !sample(b_type, b)) {
+        r_valid = false;
+        return DataType();
+    }
+    // No numeric sample is zero, so division and modulo stay valid.
+    bool ok = true;
+    if (a_type == Variant::INT || a_type == Variant::REAL) Variant::evaluate(Variant::OP_ADD, a, 1, a, ok);
+    if (b_type == Variant::INT || b_type == Variant::REAL) Variant::evaluate(Variant::OP_ADD, b, 1, b, ok);
+    if (a_type == Variant::STRING && b_type != Variant::ARRAY) a = "%s";
+
+    Variant result;
+    Variant::evaluate(p_op, a, b, result, r_valid);
+    return r_valid ? _type_from_variant(result) : DataType();
+}

@@ -104,12 +104,6 @@ TEST_F(ParserEntryTest, TokenStreamsParseLikeText) {
     EXPECT_FALSE(bad.has_error());
 }
 
-TEST_F(ParserEntryTest, WholeScriptsWaitForTheClassLevel) {
-    P parser;
-    EXPECT_EQ(parser.parse("func f():\n\tpass\n"), ERR_PARSE_ERROR);
-    EXPECT_EQ(to_std(parser.get_error()), "Class-level declarations are not supported yet.");
-}
-
 TEST_F(ParserEntryTest, CompletionParseStillFailsOnASyntaxError) {
     P parser;
     EXPECT_EQ(parser.parse_function_body("x = )", "", "", true), ERR_PARSE_ERROR);
