@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/map.h"
+#include "core/os/mutex.h"
 #include "core/object.h"
 #include "core/reference.h"
 #include "core/set.h"
@@ -85,6 +86,12 @@ private:
     Map<StringName, Bus*> bus_map;
     Set<CallbackItem> callbacks;
     Set<CallbackItem> update_callbacks;
+
+    Map<void*, uint32_t> audio_data_blocks;
+    // Read without the lock by the usage queries.
+    std::atomic<uint64_t> audio_data_total_bytes{0};
+    std::atomic<uint64_t> audio_data_peak_bytes{0};
+    Mutex audio_data_mutex;
 
     // The first free name of base, "base 2", "base 3"... among buses 0..p_limit-1.
     String _unique_bus_name(const String& p_base, int p_limit) const;
@@ -178,6 +185,14 @@ public:
     void remove_callback(AudioCallback p_callback, void* p_userdata);
     void add_update_callback(AudioCallback p_callback, void* p_userdata);
     void remove_update_callback(AudioCallback p_callback, void* p_userdata);
+
+    // Audio data blocks for streams' sample data, from any thread. A block
+    // holds exactly p_size bytes, copied from p_source when it is not null.
+    void* audio_data_alloc(uint32_t p_size, const uint8_t* p_source = nullptr);
+    // Frees a block audio_data_alloc made; anything else is reported and left alone.
+    void audio_data_free(void* p_data);
+    uint64_t audio_data_get_total_memory_usage() const { return audio_data_total_bytes.load(); }
+    uint64_t audio_data_get_max_memory_usage() const { return audio_data_peak_bytes.load(); }
 
     uint64_t get_mix_frames() const { return mix_frames; }
 

@@ -324,3 +324,31 @@ TEST_F(AudioServerTest, MixingWithoutBusesReportsAndLeavesTheBuffer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AudioServerData, BlocksAreCountedAndFreedOnce) {
+    orvik::test::ensure_variant_setup();
+    AudioServer* server = memnew(AudioServer);
+    const uint8_t source[50] = {1, 2, 3};
+    void* a = server->audio_data_alloc(100);
+    uint8_t* b = static_cast<uint8_t*>(server->audio_data_alloc(50, source));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(b[2], 3);
+    EXPECT_EQ(server->audio_data_get_total_memory_usage(), 150u);
+    server->audio_data_free(a);
+    EXPECT_EQ(server->audio_data_get_total_memory_usage(), 50u);
+    EXPECT_EQ(server->audio_data_get_max_memory_usage(), 150u);
+
+    orvik::test::ReportCatcher catcher;
+    server->audio_data_free(a);
+    int local = 0;
+    server->audio_data_free(&local);
+    EXPECT_EQ(catcher.count(), 2u);
+    EXPECT_EQ(server->audio_data_get_total_memory_usage(), 50u);
+    server->audio_data_free(b);
+    EXPECT_EQ(server->audio_data_get_total_memory_usage(), 0u);
+    memdelete(server);
+}
+
+} // namespace
