@@ -3,6 +3,7 @@
 #include "core/error_macros.h"
 #include "core/os/os.h"
 #include "core/project_settings.h"
+#include "servers/audio_server.h"
 
 AudioDriver* AudioDriver::singleton = nullptr;
 AudioDriver::MixFunc AudioDriver::mix_func = nullptr;
@@ -24,6 +25,11 @@ void AudioDriver::update_mix_time(int p_frames) {
 
 void AudioDriver::audio_server_process(int p_frames, int32_t* p_buffer, bool p_update_mix_time) {
     if (p_update_mix_time) update_mix_time(p_frames);
+    AudioServer* server = AudioServer::get_singleton();
+    if (server && server->get_bus_count() > 0) {
+        server->_driver_process(p_frames, p_buffer);
+        return;
+    }
     int channels = get_total_channels_by_speaker_mode(get_speaker_mode());
     int samples = p_frames * channels;
     if (!mix_func) {

@@ -2,7 +2,8 @@
 
 // The base of the audio output drivers and the registry the platform fills.
 // A driver owns a mix thread that asks the audio server for the next chunk
-// of interleaved signed 32-bit samples (audio_server_process) and writes it
+// of interleaved signed 32-bit samples (audio_server_process: the audio
+// server's mix once it has buses, else the plain mix function) and writes it
 // to its device; recorded samples go into the capture ring buffer here. The
 // driver's lock is the audio server's lock.
 
