@@ -15,6 +15,7 @@
 #include "core/string_name.h"
 #include "core/variant_call.h"
 #include "modules/ovscript/ovscript_parser.h"
+#include "bench/modules/modules_bench_setup.h"
 
 namespace {
 
@@ -24,13 +25,7 @@ constexpr int CLASS_BENCH_LINES = CLASS_BENCH_CHUNKS * 10;
 
 void class_bench_setup() {
     static bool done = [] {
-        // The benchmarks of this binary share one set-up of the core.
-        if (!CoreStringNames::get_singleton()) {
-            MemoryPool::setup(65536);
-            StringName::setup();
-            register_variant_methods();
-            CoreStringNames::create();
-        }
+        modules_bench_core_types();
         Reference::initialize_class();
         return true;
     }();
