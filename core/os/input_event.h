@@ -198,6 +198,11 @@ public:
 
     bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed, float* r_strength,
                       float* r_raw_strength, float p_deadzone) const override;
+    // Same button; with p_exact_match also the same modifiers. The pressed
+    // state plays no part.
+    bool shortcut_match(const Ref<InputEvent>& p_event, bool p_exact_match) const override;
+    String as_text() const override;
+    Ref<InputEvent> xformed_by(const Transform2D& p_xform, const Vector2& p_local_ofs) const override;
 };
 
 class InputEventJoypadMotion : public InputEvent {
@@ -222,6 +227,9 @@ public:
     // shapes the pressed state and the strength.
     bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed, float* r_strength,
                       float* r_raw_strength, float p_deadzone) const override;
+    // Same axis; with p_exact_match also the same direction.
+    bool shortcut_match(const Ref<InputEvent>& p_event, bool p_exact_match) const override;
+    String as_text() const override;
 };
 
 class InputEventJoypadButton : public InputEvent {
@@ -245,4 +253,7 @@ public:
 
     bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed, float* r_strength,
                       float* r_raw_strength, float p_deadzone) const override;
+    // Same button; the exact-match flag plays no part.
+    bool shortcut_match(const Ref<InputEvent>& p_event, bool p_exact_match) const override;
+    String as_text() const override;
 };

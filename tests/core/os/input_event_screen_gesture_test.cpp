@@ -130,7 +130,6 @@ TEST_F(InputEventScreenGestureTest, EventsWithoutPositionsAreTheirOwnTransform) 
     for (const Ref<InputEvent>& e : events) {
         EXPECT_EQ(e->xformed_by(gesture_scale2_move10, Vector2(1, 1)).ptr(), e.ptr()) << U(e->get_class());
         EXPECT_FALSE(e->accumulate(e));
-        EXPECT_FALSE(e->shortcut_match(e, true));
     }
 }
 
