@@ -24,7 +24,10 @@
 #include "core/os/input.h"
 #include "core/os/input_event.h"
 #include "core/os/input_event_action.h"
+#include "core/os/input_event_gesture.h"
+#include "core/os/input_event_midi.h"
 #include "core/os/input_event_mouse_motion.h"
+#include "core/os/input_event_screen.h"
 #include "core/os/main_loop.h"
 #include "core/os/time.h"
 #include "core/project_settings.h"
@@ -116,13 +119,13 @@ static const std::array core_classes = {
     CORE_CLASS(InputEventMouseMotion, "InputEventMouse", INSTANTIABLE, TYPES),
     CORE_CLASS(InputEventJoypadButton, "InputEvent", INSTANTIABLE, TYPES),
     CORE_CLASS(InputEventJoypadMotion, "InputEvent", INSTANTIABLE, TYPES),
-    CORE_CLASS_PENDING("InputEventScreenDrag", "InputEvent", INSTANTIABLE, TYPES),
-    CORE_CLASS_PENDING("InputEventScreenTouch", "InputEvent", INSTANTIABLE, TYPES),
+    CORE_CLASS(InputEventScreenDrag, "InputEvent", INSTANTIABLE, TYPES),
+    CORE_CLASS(InputEventScreenTouch, "InputEvent", INSTANTIABLE, TYPES),
     CORE_CLASS(InputEventAction, "InputEvent", INSTANTIABLE, TYPES),
-    CORE_CLASS_PENDING("InputEventGesture", "InputEventWithModifiers", VIRTUAL, TYPES),
-    CORE_CLASS_PENDING("InputEventMagnifyGesture", "InputEventGesture", INSTANTIABLE, TYPES),
-    CORE_CLASS_PENDING("InputEventPanGesture", "InputEventGesture", INSTANTIABLE, TYPES),
-    CORE_CLASS_PENDING("InputEventMIDI", "InputEvent", INSTANTIABLE, TYPES),
+    CORE_CLASS(InputEventGesture, "InputEventWithModifiers", VIRTUAL, TYPES),
+    CORE_CLASS(InputEventMagnifyGesture, "InputEventGesture", INSTANTIABLE, TYPES),
+    CORE_CLASS(InputEventPanGesture, "InputEventGesture", INSTANTIABLE, TYPES),
+    CORE_CLASS(InputEventMIDI, "InputEvent", INSTANTIABLE, TYPES),
     CORE_CLASS(FuncRef, "Reference", INSTANTIABLE, TYPES),
     CORE_CLASS_PENDING("StreamPeer", "Reference", VIRTUAL, TYPES),
     CORE_CLASS_PENDING("StreamPeerBuffer", "StreamPeer", INSTANTIABLE, TYPES),

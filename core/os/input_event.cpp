@@ -5,12 +5,30 @@
 #include "core/class_db.h"
 #include "core/os/keyboard.h"
 
+String input_event_vector_text(const Vector2& p_vec) {
+    return rtos(p_vec.x) + ", " + rtos(p_vec.y);
+}
+
+String input_event_bool_text(bool p_value) {
+    return p_value ? "true" : "false";
+}
+
+Ref<InputEvent> InputEvent::xformed_by(const Transform2D& p_xform, const Vector2& p_local_ofs) const {
+    (void)p_xform;
+    (void)p_local_ofs;
+    return Ref<InputEvent>(const_cast<InputEvent*>(this));
+}
+
 void InputEvent::_bind_methods() {
     ClassDB::bind_method("set_device", &InputEvent::set_device);
     ClassDB::bind_method("get_device", &InputEvent::get_device);
     ClassDB::bind_method("is_pressed", &InputEvent::is_pressed);
     ClassDB::bind_method("is_echo", &InputEvent::is_echo);
+    ClassDB::bind_method("as_text", &InputEvent::as_text);
+    ClassDB::bind_method("shortcut_match", &InputEvent::shortcut_match, true);
     ClassDB::bind_method("is_action_type", &InputEvent::is_action_type);
+    ClassDB::bind_method("accumulate", &InputEvent::accumulate);
+    ClassDB::bind_method("xformed_by", &InputEvent::xformed_by, Vector2());
     ClassDB::add_property("InputEvent", PropertyInfo(Variant::INT, "device"), "set_device", "get_device");
 }
 

@@ -5,6 +5,7 @@
 // four modifier flags; the key, mouse-button and joypad events add what
 // their input carries.
 
+#include "core/math/transform_2d.h"
 #include "core/math/vector2.h"
 #include "core/resource.h"
 
@@ -45,7 +46,22 @@ public:
 
     virtual bool is_pressed() const { return false; }
     virtual bool is_echo() const { return false; }
+    virtual String as_text() const { return String(); }
+    // The event as seen through a 2D transform: events with positions give a
+    // transformed copy, all others themselves.
+    virtual Ref<InputEvent> xformed_by(const Transform2D& p_xform, const Vector2& p_local_ofs = Vector2()) const;
+    // Whether p_event triggers a shortcut defined by this event.
+    virtual bool shortcut_match(const Ref<InputEvent>& p_event, bool p_exact_match = true) const {
+        (void)p_event;
+        (void)p_exact_match;
+        return false;
+    }
     virtual bool is_action_type() const { return false; }
+    // Merges a later event of the same kind into this one; true when it did.
+    virtual bool accumulate(const Ref<InputEvent>& p_event) {
+        (void)p_event;
+        return false;
+    }
     // The event as an action event, or null: one call where the action map
     // asks it for every action.
     virtual const InputEventAction* as_action_event() const { return nullptr; }
@@ -57,6 +73,11 @@ public:
     virtual bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed,
                               float* r_strength, float* r_raw_strength, float p_deadzone) const;
 };
+
+// Pieces of the events' text forms: reals in their shortest decimal form, a
+// vector as "x, y", a flag as "true" or "false".
+String input_event_vector_text(const Vector2& p_vec);
+String input_event_bool_text(bool p_value);
 
 // Down-casts an incoming event by its class marker: the action map asks
 // every stored event about every incoming one, and a failed dynamic_cast
@@ -177,6 +198,11 @@ public:
 
     bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed, float* r_strength,
                       float* r_raw_strength, float p_deadzone) const override;
+    // Same button; with p_exact_match also the same modifiers. The pressed
+    // state plays no part.
+    bool shortcut_match(const Ref<InputEvent>& p_event, bool p_exact_match) const override;
+    String as_text() const override;
+    Ref<InputEvent> xformed_by(const Transform2D& p_xform, const Vector2& p_local_ofs) const override;
 };
 
 class InputEventJoypadMotion : public InputEvent {
@@ -201,6 +227,9 @@ public:
     // shapes the pressed state and the strength.
     bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed, float* r_strength,
                       float* r_raw_strength, float p_deadzone) const override;
+    // Same axis; with p_exact_match also the same direction.
+    bool shortcut_match(const Ref<InputEvent>& p_event, bool p_exact_match) const override;
+    String as_text() const override;
 };
 
 class InputEventJoypadButton : public InputEvent {
@@ -224,4 +253,7 @@ public:
 
     bool action_match(const Ref<InputEvent>& p_event, bool p_exact_match, bool* r_pressed, float* r_strength,
                       float* r_raw_strength, float p_deadzone) const override;
+    // Same button; the exact-match flag plays no part.
+    bool shortcut_match(const Ref<InputEvent>& p_event, bool p_exact_match) const override;
+    String as_text() const override;
 };

@@ -28,4 +28,10 @@ public:
     Vector2 get_relative() const { return relative; }
     void set_speed(const Vector2& p_speed) { speed = p_speed; }
     Vector2 get_speed() const { return speed; }
+
+    String as_text() const override;
+    Ref<InputEvent> xformed_by(const Transform2D& p_xform, const Vector2& p_local_ofs) const override;
+    // A later motion with the same buttons and modifiers: its positions and
+    // speed, the sum of both relative moves.
+    bool accumulate(const Ref<InputEvent>& p_event) override;
 };
