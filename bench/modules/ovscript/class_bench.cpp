@@ -16,6 +16,7 @@
 #include "core/variant_call.h"
 #include "modules/ovscript/ovscript_parser.h"
 #include "bench/modules/modules_bench_setup.h"
+#include "bench/modules/ovscript/python_peer.h"
 
 namespace {
 
@@ -99,31 +100,7 @@ BENCHMARK(BM_OVScriptParseUntypedClasses)->Unit(benchmark::kMillisecond);
 
 // CPython's compile of the equal class source, timed inside the process.
 void BM_CPythonCompileClasses(benchmark::State& state) {
-    char path[] = "/tmp/ovscript_class_bench_XXXXXX.py";
-    const int fd = mkstemps(path, 3);
-    if (fd < 0) {
-        state.SkipWithError("no temporary file");
-        return;
-    }
-    const std::string source = class_bench_script("python");
-    if (write(fd, source.data(), source.size()) != ssize_t(source.size())) state.SkipWithError("short write");
-    close(fd);
-    const std::string cmd = std::string("python3 -c \"import sys, time\nsrc = open(sys.argv[1]).read()\n"
-                                        "t = time.perf_counter()\ncompile(src, 'bench', 'exec')\n"
-                                        "print(time.perf_counter() - t)\" ") +
-                            path;
-    for (auto _ : state) {
-        FILE* p = popen(cmd.c_str(), "r");
-        double seconds = -1;
-        if (!p || fscanf(p, "%lf", &seconds) != 1) seconds = -1;
-        if (p) pclose(p);
-        if (seconds <= 0) {
-            state.SkipWithError("python3 did not report a time");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
-    unlink(path);
+    ovscript_time_python_peer(state, class_bench_script("python"), "sys, time", "compile(src, 'bench', 'exec')");
     state.counters["lines/s"] =
         benchmark::Counter(double(CLASS_BENCH_LINES) * double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -18,6 +18,7 @@
 #include "core/variant_call.h"
 #include "modules/ovscript/ovscript_parser.h"
 #include "bench/modules/modules_bench_setup.h"
+#include "bench/modules/ovscript/python_peer.h"
 
 namespace {
 
@@ -109,31 +110,7 @@ BENCHMARK(BM_LuaLoadBuffer)->Unit(benchmark::kMillisecond);
 // CPython's ast.parse of the same structure, timed inside the Python process
 // (start-up excluded) and reported as this benchmark's manual time.
 void BM_CPythonAstParse(benchmark::State& state) {
-    char path[] = "/tmp/ovscript_bench_XXXXXX.py";
-    const int fd = mkstemps(path, 3);
-    if (fd < 0) {
-        state.SkipWithError("no temporary file");
-        return;
-    }
-    const std::string source = parse_bench_script("python");
-    if (write(fd, source.data(), source.size()) != ssize_t(source.size())) state.SkipWithError("short write");
-    close(fd);
-    const std::string cmd = std::string("python3 -c \"import ast, sys, time\nsrc = open(sys.argv[1]).read()\n"
-                                        "t = time.perf_counter()\nast.parse(src)\n"
-                                        "print(time.perf_counter() - t)\" ") +
-                            path;
-    for (auto _ : state) {
-        FILE* p = popen(cmd.c_str(), "r");
-        double seconds = -1;
-        if (!p || fscanf(p, "%lf", &seconds) != 1) seconds = -1;
-        if (p) pclose(p);
-        if (seconds <= 0) {
-            state.SkipWithError("python3 did not report a time");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
-    unlink(path);
+    ovscript_time_python_peer(state, parse_bench_script("python"), "ast, sys, time", "ast.parse(src)");
     parse_bench_lines(state);
 }
 BENCHMARK(BM_CPythonAstParse)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
