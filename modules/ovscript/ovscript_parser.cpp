@@ -145,70 +145,70 @@ Error OVScriptParser::_parse(const String& p_base_path) {
     return error_set ? ERR_PARSE_ERROR : OK;
 }
 
+Error OVScriptParser::_parse_with(OVScriptTokenizer* p_tokenizer, const String& p_base_path) {
+    tokenizer = p_tokenizer;
+    const Error ret = _parse(p_base_path);
+    memdelete(p_tokenizer);
+    tokenizer = nullptr;
+    return ret;
+}
+
+namespace {
+
+OVScriptTokenizerText* ovscript_text_tokenizer(const String& p_code) {
+    OVScriptTokenizerText* tt = memnew(OVScriptTokenizerText);
+    tt->set_code(p_code);
+    return tt;
+}
+
+// Null with r_error set when the stream is refused.
+OVScriptTokenizerBuffer* ovscript_buffer_tokenizer(const Vector<uint8_t>& p_bytecode, Error& r_error) {
+    OVScriptTokenizerBuffer* tb = memnew(OVScriptTokenizerBuffer);
+    r_error = tb->set_code_buffer(p_bytecode);
+    if (r_error == OK) return tb;
+    memdelete(tb);
+    return nullptr;
+}
+
+} // namespace
+
 Error OVScriptParser::parse(const String& p_code, const String& p_base_path, bool p_just_validate,
                             const String& p_self_path, bool p_for_completion, Set<int>*, bool p_dependencies_only) {
     clear();
     self_path = p_self_path;
-    OVScriptTokenizerText* tt = memnew(OVScriptTokenizerText);
-    tt->set_code(p_code);
     validating = p_just_validate;
     for_completion = p_for_completion;
-    tokenizer = tt;
     dependencies_only = p_dependencies_only;
-    const Error ret = _parse(p_base_path);
-    memdelete(tt);
-    tokenizer = nullptr;
-    return ret;
+    return _parse_with(ovscript_text_tokenizer(p_code), p_base_path);
 }
 
 Error OVScriptParser::parse_bytecode(const Vector<uint8_t>& p_bytecode, const String& p_base_path,
                                      const String& p_self_path) {
     clear();
     self_path = p_self_path;
-    OVScriptTokenizerBuffer* tb = memnew(OVScriptTokenizerBuffer);
-    const Error err = tb->set_code_buffer(p_bytecode);
-    if (err) {
-        memdelete(tb);
-        return err;
-    }
-    tokenizer = tb;
-    const Error ret = _parse(p_base_path);
-    memdelete(tb);
-    tokenizer = nullptr;
-    return ret;
+    Error err;
+    OVScriptTokenizerBuffer* tb = ovscript_buffer_tokenizer(p_bytecode, err);
+    return tb ? _parse_with(tb, p_base_path) : err;
 }
 
 Error OVScriptParser::parse_function_body(const String& p_code, const String& p_base_path, const String& p_self_path,
                                           bool p_for_completion) {
     clear();
     self_path = p_self_path;
-    OVScriptTokenizerText* tt = memnew(OVScriptTokenizerText);
-    tt->set_code(p_code);
     for_completion = p_for_completion;
-    tokenizer = tt;
     body_only = true;
-    const Error ret = _parse(p_base_path);
-    memdelete(tt);
-    tokenizer = nullptr;
-    return ret;
+    return _parse_with(ovscript_text_tokenizer(p_code), p_base_path);
 }
 
 Error OVScriptParser::parse_function_body_bytecode(const Vector<uint8_t>& p_bytecode, const String& p_base_path,
                                                    const String& p_self_path) {
     clear();
     self_path = p_self_path;
-    OVScriptTokenizerBuffer* tb = memnew(OVScriptTokenizerBuffer);
-    const Error err = tb->set_code_buffer(p_bytecode);
-    if (err) {
-        memdelete(tb);
-        return err;
-    }
-    tokenizer = tb;
+    Error err;
+    OVScriptTokenizerBuffer* tb = ovscript_buffer_tokenizer(p_bytecode, err);
+    if (!tb) return err;
     body_only = true;
-    const Error ret = _parse(p_base_path);
-    memdelete(tb);
-    tokenizer = nullptr;
-    return ret;
+    return _parse_with(tb, p_base_path);
 }
 
 bool OVScriptParser::is_tool_script() const {

@@ -643,6 +643,8 @@ private:
     void _parse_body_as_function(ClassNode* p_class);
 
     Error _parse(const String& p_base_path);
+    // Runs _parse over a tokenizer made for this call, then frees it.
+    Error _parse_with(OVScriptTokenizer* p_tokenizer, const String& p_base_path);
 
 public:
     static Variant::Operator _get_variant_operation(const OperatorNode::Operator& p_op);
