@@ -20,10 +20,10 @@ set(CMAKE_STATIC_LINKER_FLAGS_TEST "" CACHE STRING "" FORCE)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-    # Precompiled headers are cacheable once ccache may ignore their time
-    # stamps; the header's contents are still hashed.
-    set(launcher env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-        ${CCACHE_PROGRAM})
+    # Objects that use a precompiled header are cacheable once ccache may
+    # ignore time stamps (contents are still hashed); the header itself is
+    # always precompiled afresh (see the launcher).
+    set(launcher sh ${CMAKE_CURRENT_LIST_DIR}/compile_launcher.sh ${CCACHE_PROGRAM})
     set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
