@@ -1,0 +1,24 @@
+#include "scene/register_scene_types.h"
+
+#include "core/class_db.h"
+#include "scene/animation/scene_tree_tween.h"
+#include "scene/main/node.h"
+#include "scene/main/scene_tree.h"
+#include "scene/main/scene_tree_timer.h"
+#include "scene/main/viewport.h"
+#include "scene/resources/packed_scene.h"
+
+void register_scene_types() {
+    // Before any scene is built: the serial of automatic names starts here.
+    Node::init_node_hrcr();
+
+    ClassDB::register_class<Node>();
+    ClassDB::register_class<Viewport>();
+    ClassDB::register_class<SceneTree>();
+    ClassDB::register_virtual_class<SceneTreeTimer>();
+    ClassDB::register_virtual_class<SceneTreeTween>();
+    ClassDB::register_virtual_class<SceneState>();
+    ClassDB::register_class<PackedScene>();
+}
+
+void unregister_scene_types() {}
