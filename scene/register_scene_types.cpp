@@ -2,7 +2,9 @@
 
 #include "core/class_db.h"
 #include "scene/animation/scene_tree_tween.h"
+#include "scene/main/instance_placeholder.h"
 #include "scene/main/node.h"
+#include "scene/main/resource_preloader.h"
 #include "scene/main/scene_tree.h"
 #include "scene/main/scene_tree_timer.h"
 #include "scene/main/viewport.h"
@@ -14,6 +16,8 @@ void register_scene_types() {
 
     ClassDB::register_class<Node>();
     ClassDB::register_class<Viewport>();
+    ClassDB::register_virtual_class<InstancePlaceholder>();
+    ClassDB::register_class<ResourcePreloader>();
     ClassDB::register_class<SceneTree>();
     ClassDB::register_virtual_class<SceneTreeTimer>();
     ClassDB::register_virtual_class<SceneTreeTween>();

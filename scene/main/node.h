@@ -205,7 +205,7 @@ private:
     Array _get_owned_nodes_bind() const;
 
     // --- Duplication (node_duplicate.cpp) --------------------------------------------------
-    Node* _duplicate(int p_flags, Map<const Node*, Node*>* r_duplimap = nullptr) const;
+    Node* _duplicate(int p_flags) const;
     void _duplicate_and_reown(Node* p_new_parent, const Map<Node*, Node*>& p_reown_map) const;
     void _duplicate_signals(const Node* p_original, Node* p_copy) const;
     void _replace_connections_target(Node* p_new_target);
@@ -359,8 +359,11 @@ public:
 
     // --- Duplication and replacement ---------------------------------------------------------
     Node* duplicate(int p_flags = DUPLICATE_GROUPS | DUPLICATE_SIGNALS | DUPLICATE_SCRIPTS) const;
-    Node* duplicate_from_editor(Map<const Node*, Node*>& r_duplimap) const;
+    // A copy whose owners move to new owners by the map; refuses a node made
+    // from a scene file.
+    Node* duplicate_and_reown(const Map<Node*, Node*>& p_reown_map) const;
     void replace_by(Node* p_node, bool p_keep_data = false);
+    void remove_and_skip();
 
     // --- Network master (the record's defaults until remote calls land) ----------------------
     int get_network_master() const { return data.network_master; }

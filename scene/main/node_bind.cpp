@@ -62,6 +62,7 @@ void Node::_bind_methods() {
     ClassDB::bind_method("raise", &Node::raise);
     ClassDB::bind_method("set_owner", &Node::set_owner);
     ClassDB::bind_method("get_owner", &Node::get_owner);
+    ClassDB::bind_method("remove_and_skip", &Node::remove_and_skip);
     ClassDB::bind_method("get_index", &Node::get_index);
     ClassDB::bind_method("print_tree", &Node::print_tree);
     ClassDB::bind_method("print_tree_pretty", &Node::print_tree_pretty);
@@ -96,6 +97,9 @@ void Node::_bind_methods() {
     ClassDB::bind_method("is_physics_processing_internal", &Node::is_physics_processing_internal);
     ClassDB::bind_method("get_tree", &Node::get_tree);
     ClassDB::bind_method("create_tween", &Node::create_tween);
+    ClassDB::bind_method("duplicate", &Node::_duplicate_bind,
+                         int(DUPLICATE_SIGNALS | DUPLICATE_GROUPS | DUPLICATE_SCRIPTS | DUPLICATE_USE_INSTANCING));
+    ClassDB::bind_method("replace_by", &Node::replace_by, false);
     ClassDB::bind_method("set_scene_instance_load_placeholder", &Node::set_scene_instance_load_placeholder);
     ClassDB::bind_method("get_scene_instance_load_placeholder", &Node::get_scene_instance_load_placeholder);
     ClassDB::bind_method("get_viewport", &Node::get_viewport);

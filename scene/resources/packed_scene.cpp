@@ -1,6 +1,7 @@
 #include "scene/resources/packed_scene.h"
 
 #include "core/class_db.h"
+#include "scene/main/instance_placeholder.h"
 #include "scene/main/node.h"
 
 int SceneState::add_node(int p_parent, const StringName& p_type, const StringName& p_name) {
@@ -34,7 +35,13 @@ namespace {
 
 // A node of the record's class, or of the scene it instances; null (reported)
 // when neither gives a node.
-Node* packed_scene_make_node(const SceneState::NodeRecord& p_record) {
+Node* packed_scene_make_node(const SceneState::NodeRecord& p_record, bool p_disable_placeholders) {
+    if (p_record.instance.is_valid() && p_record.instance_placeholder && !p_disable_placeholders) {
+        InstancePlaceholder* ip = memnew(InstancePlaceholder);
+        ip->set_instance_path(p_record.instance->get_path());
+        ip->set_scene_instance_load_placeholder(true);
+        return ip;
+    }
     if (p_record.instance.is_valid()) {
         Node* node = p_record.instance->instance();
         ERR_FAIL_NULL_V(node, nullptr);
@@ -60,7 +67,7 @@ Node* SceneState::instance(GenEditState p_edit_state) const {
     made.resize(nodes.size());
     for (int i = 0; i < nodes.size(); i++) {
         const NodeRecord& record = nodes[i];
-        Node* node = packed_scene_make_node(record);
+        Node* node = packed_scene_make_node(record, disable_placeholders);
         if (!node) {
             // The root owns everything built so far.
             if (i > 0) memdelete(made[0]);
