@@ -50,6 +50,9 @@ inline SceneTestOS& scene_test_os() {
     return *os;
 }
 
+class RecordingNode;
+inline void register_recording_node();
+
 inline void ensure_scene_setup() {
     static bool done = [] {
         ensure_variant_setup();
@@ -60,6 +63,7 @@ inline void ensure_scene_setup() {
         if (!MessageQueue::get_singleton()) new MessageQueue(4096);
         ensure_toy_script_class();
         register_scene_types();
+        register_recording_node();
         return true;
     }();
     (void)done;
@@ -152,6 +156,10 @@ inline void RecordingNode::log_signals() {
         binds.push_back(String(s));
         connect(s, this, "_child_signal_logged", binds);
     }
+}
+
+inline void register_recording_node() {
+    ClassDB::register_class<RecordingNode>();
 }
 
 // A script that logs "name:callback" for the callbacks it defines.
