@@ -73,6 +73,12 @@ void Node::add_child(Node* p_child, bool p_legible_unique_name) {
                                                 String(p_child->data.parent->get_name()) + "'.");
     ERR_FAIL_COND_MSG(data.blocked > 0, "Parent node is busy setting up children, add_node() failed. Consider "
                                         "using call_deferred(\"add_child\", child) instead.");
+    // A tree's root belongs to its tree, which frees it.
+    ERR_FAIL_COND_MSG(p_child->data.tree && !p_child->data.parent,
+                      "Can't add the root of a scene tree ('" + String(p_child->get_name()) + "') as a child.");
+    // A parentless branch added below one of its own nodes would make a cycle.
+    ERR_FAIL_COND_MSG(p_child->is_a_parent_of(this), "Can't add child '" + String(p_child->get_name()) +
+                                                         "' to its own descendant '" + String(get_name()) + "'.");
     _validate_child_name(p_child, p_legible_unique_name);
     _add_child_nocheck(p_child, p_child->data.name);
 }

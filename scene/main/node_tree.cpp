@@ -22,7 +22,8 @@ void Node::_set_tree(SceneTree* p_tree) {
     data.tree = p_tree;
     if (!data.tree) return;
     _propagate_enter_tree();
-    if (!data.parent || data.parent->data.ready_notified) _propagate_ready();
+    // A handler may have taken the node out again while it entered.
+    if (data.inside_tree && (!data.parent || data.parent->data.ready_notified)) _propagate_ready();
     p_tree->tree_changed();
 }
 
@@ -58,9 +59,12 @@ void Node::_propagate_enter_tree() {
         data.parent->emit_signal(names.child_entered_tree, &cptr, 1);
     }
 
+    // Taken out again by a handler above: the children stay outside too.
+    if (!data.inside_tree) return;
+
     data.blocked++;
     // Re-read after each step: a handler may have entered a child already.
-    for (int i = 0; i < data.children.size(); i++) {
+    for (int i = 0; i < data.children.size() && data.inside_tree; i++) {
         if (!data.children[i]->is_inside_tree()) data.children[i]->_propagate_enter_tree();
     }
     data.blocked--;
@@ -69,8 +73,9 @@ void Node::_propagate_enter_tree() {
 void Node::_propagate_ready() {
     data.ready_notified = true;
     data.blocked++;
-    for (int i = 0; i < data.children.size(); i++) data.children[i]->_propagate_ready();
+    for (int i = 0; i < data.children.size() && data.inside_tree; i++) data.children[i]->_propagate_ready();
     data.blocked--;
+    if (!data.inside_tree) return; // taken out by a child's handler
 
     notification(NOTIFICATION_POST_ENTER_TREE);
 
@@ -87,8 +92,8 @@ void Node::_propagate_exit_tree() {
     data.blocked++;
     // From the last child; a handler may have shortened the list meanwhile.
     for (int i = data.children.size() - 1; i >= 0; i--) {
-        if (i >= data.children.size()) continue;
-        data.children[i]->_propagate_exit_tree();
+        // A child taken out by a handler meanwhile has left already.
+        if (i < data.children.size() && data.children[i]->data.inside_tree) data.children[i]->_propagate_exit_tree();
     }
     data.blocked--;
 
@@ -109,6 +114,14 @@ void Node::_propagate_exit_tree() {
         if (data.tree) data.tree->remove_from_group(E->key(), this);
         E->get().group = nullptr;
     }
+
+    // A child added by one of the handlers above entered the tree this node
+    // is leaving: it leaves too, so no child stays inside below a node outside.
+    data.blocked++;
+    for (int i = data.children.size() - 1; i >= 0; i--) {
+        if (i < data.children.size() && data.children[i]->data.inside_tree) data.children[i]->_propagate_exit_tree();
+    }
+    data.blocked--;
 
     data.viewport = nullptr;
     if (data.tree) data.tree->tree_changed();
@@ -150,7 +163,23 @@ void Node::_notification(int p_notification) {
             data.in_constructor = false;
             break;
         case NOTIFICATION_PREDELETE:
-            if (data.parent) data.parent->remove_child(this);
+            // A tree's root goes with its tree (which takes it out of the
+            // tree first); freed on its own, it would leave the tree a
+            // dangling root.
+            if (data.tree && !data.parent) {
+                cancel_delete();
+                ERR_FAIL_MSG("Can't free the root of a scene tree; it is freed with its tree.");
+            }
+            if (data.parent) {
+                // A node freed while its parent walks the children must
+                // still leave the list, or the walk would meet freed memory;
+                // the walks re-read the list after every step.
+                Node* parent = data.parent;
+                const int32_t blocked = parent->data.blocked;
+                parent->data.blocked = 0;
+                parent->remove_child(this);
+                parent->data.blocked = blocked;
+            }
             // Children go last first; each is freed the normal way.
             while (data.children.size()) {
                 Node* child = data.children[data.children.size() - 1];

@@ -183,3 +183,68 @@ TEST_F(SceneTreeTest, DeletingANodeDetachesItAndFreesChildrenLastFirst) {
 }
 
 } // namespace orvik::test
+
+namespace orvik::test {
+
+TEST_F(NodeTest, QueueFreeWithoutAnyTreeLeavesTheNodeAlone) {
+    ASSERT_EQ(SceneTree::get_singleton(), nullptr);
+    Node* n = make("N", false);
+    ReportCatcher reports;
+    n->queue_delete();
+    EXPECT_EQ(reports.count(), 1u);
+    EXPECT_FALSE(n->is_queued_for_deletion());
+    memdelete(n);
+}
+
+TEST_F(SceneTreeTest, RefusalsThatKeepTheTreeWhole) {
+    Node* outside = make("Outside", false);
+    Node* inner = make("Inner", false);
+    outside->add_child(inner);
+    ReportCatcher reports;
+
+    // The root belongs to its tree: not a child elsewhere, not freed alone.
+    outside->add_child(root());
+    EXPECT_TRUE(reports.mentions("Can't add the root of a scene tree ('root') as a child."));
+    EXPECT_EQ(root()->get_parent(), nullptr);
+    root()->queue_delete();
+    tree->idle(0.0f);
+    EXPECT_TRUE(reports.mentions("Can't free the root of a scene tree"));
+    EXPECT_TRUE(root()->is_inside_tree());
+
+    // A branch added below one of its own nodes would make a cycle.
+    inner->add_child(outside);
+    EXPECT_TRUE(reports.mentions("Can't add child 'Outside' to its own descendant 'Inner'."));
+    EXPECT_EQ(outside->get_parent(), nullptr);
+    memdelete(outside);
+}
+
+TEST_F(SceneTreeTest, AChildAddedWhileItsParentLeavesLeavesToo) {
+    RecordingNode* p = make("P");
+    RecordingNode* late = make("Late");
+    root()->add_child(p);
+    p->on_notification = [&](RecordingNode* self, int p_what) {
+        if (p_what == Node::NOTIFICATION_EXIT_TREE && !late->get_parent()) self->add_child(late);
+    };
+    log.clear();
+    root()->remove_child(p);
+    EXPECT_EQ(joined(log), "P:exit Late:enter Late:post Late:ready Late:exit");
+    EXPECT_FALSE(late->is_inside_tree());
+    EXPECT_EQ(late->get_parent(), p);
+    memdelete(p);
+}
+
+TEST_F(SceneTreeTest, FreeingASiblingDuringAPassIsSafe) {
+    RecordingNode* p = make("P");
+    RecordingNode* a = make("A");
+    RecordingNode* b = make("B");
+    p->add_child(a);
+    p->add_child(b);
+    a->on_notification = [&](RecordingNode*, int p_what) {
+        if (p_what == Node::NOTIFICATION_ENTER_TREE) memdelete(b);
+    };
+    root()->add_child(p);
+    EXPECT_EQ(p->get_child_count(), 1);
+    EXPECT_EQ(joined(log), "P:enter A:enter A:post A:ready P:post P:ready");
+}
+
+} // namespace orvik::test
