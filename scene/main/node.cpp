@@ -1,6 +1,7 @@
 #include "scene/main/node.h"
 
 #include "core/array.h"
+#include "core/script_language.h"
 #include "scene/main/scene_tree.h"
 #include "scene/resources/packed_scene.h"
 
@@ -62,7 +63,12 @@ void Node::owner_changed_notify() {}
 void Node::_physics_interpolated_changed() {}
 
 String Node::get_configuration_warning() const {
-    return String();
+    // Only a tool script runs while a scene is edited, so only its answer counts.
+    ScriptInstance* si = get_script_instance();
+    if (!si) return String();
+    Ref<Script> script = si->get_script();
+    if (script.is_null() || !script->is_tool() || !si->has_method("_get_configuration_warning")) return String();
+    return si->call("_get_configuration_warning");
 }
 
 void Node::add_child(Node* p_child, bool p_legible_unique_name) {

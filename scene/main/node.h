@@ -172,7 +172,7 @@ private:
     void _validate_child_name(Node* p_child, bool p_force_human_readable = false);
     void _generate_serial_child_name(const Node* p_child, StringName& r_name) const;
     static String _get_name_num_separator();
-    static bool _hrcr_count_ref();
+    static uint32_t _hrcr_count_ref();
 
     // --- Tree membership (node_tree.cpp) ---------------------------------------------------
     void _propagate_reverse_notification(int p_notification);

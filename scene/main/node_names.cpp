@@ -13,13 +13,14 @@ void Node::init_node_hrcr() {
     node_hrcr_count.store(1);
 }
 
-// Increments the serial unless it was never initialised.
-bool Node::_hrcr_count_ref() {
+// Increments the serial unless it was never initialised; the new value, or
+// 0 when refused. Nodes built on other threads may take names at once.
+uint32_t Node::_hrcr_count_ref() {
     uint32_t value = node_hrcr_count.load();
     while (value != 0) {
-        if (node_hrcr_count.compare_exchange_weak(value, value + 1)) return true;
+        if (node_hrcr_count.compare_exchange_weak(value, value + 1)) return value + 1;
     }
-    return false;
+    return 0;
 }
 
 void Node::set_name(const String& p_name) {
@@ -60,8 +61,12 @@ void Node::_validate_child_name(Node* p_child, bool p_force_human_readable) {
     }
     if (unique) return;
 
-    ERR_FAIL_COND(!_hrcr_count_ref());
-    p_child->data.name = "@" + String(p_child->get_name()) + "@" + itos(int64_t(node_hrcr_count.load()));
+    const uint32_t serial = _hrcr_count_ref();
+    if (serial == 0) {
+        _err_print_error(__FUNCTION__, __FILE__, __LINE__, "Condition \"!node_hrcr_count.ref()\" is true.");
+        return;
+    }
+    p_child->data.name = "@" + String(p_child->get_name()) + "@" + itos(int64_t(serial));
 }
 
 String Node::increase_numeric_string(const String& p_string) {
@@ -81,9 +86,18 @@ String Node::increase_numeric_string(const String& p_string) {
     return res;
 }
 
-String Node::_get_name_num_separator() {
+namespace {
+
+// A naming setting; 0 (the default) when the settings do not hold it.
+int node_names_setting(const char* p_key) {
     ProjectSettings* settings = ProjectSettings::get_singleton();
-    const int separator = settings ? int(settings->get("node/name_num_separator")) : 0;
+    return settings && settings->has_setting(p_key) ? int(settings->get(p_key)) : 0;
+}
+
+} // namespace
+
+String Node::_get_name_num_separator() {
+    const int separator = node_names_setting("node/name_num_separator");
     switch (separator) {
         case 0:
             return "";
@@ -106,8 +120,7 @@ bool node_names_taken(const Vector<Node*>& p_children, const Node* p_except, con
 }
 
 String node_names_cased_class(const String& p_class) {
-    ProjectSettings* settings = ProjectSettings::get_singleton();
-    const int casing = settings ? int(settings->get("node/name_casing")) : 0;
+    const int casing = node_names_setting("node/name_casing");
     switch (casing) {
         case 1: // camelCase
             if (p_class.empty()) return p_class;

@@ -152,3 +152,19 @@ TEST_F(NodeTest, GetTreeOutsideReportsGetViewportDoesNot) {
 }
 
 } // namespace orvik::test
+
+namespace orvik::test {
+
+TEST_F(NodeTest, ConfigurationWarningComesOnlyFromToolScripts) {
+    Node* n = make("N", false);
+    Ref<ToyScript> script = memnew(ToyScript);
+    script->add_method("_get_configuration_warning",
+                       [](Object*, const Variant**, int, Variant::CallError&) { return Variant("check me"); });
+    attach_script(n, script);
+    EXPECT_EQ(u8(n->get_configuration_warning()), "");
+    script->tool = true;
+    EXPECT_EQ(u8(n->get_configuration_warning()), "check me");
+    memdelete(n);
+}
+
+} // namespace orvik::test
