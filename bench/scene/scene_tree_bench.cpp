@@ -67,7 +67,9 @@ SceneTree* bench_scene_tree(int p_nodes, std::vector<BenchProcessNode*>* r_nodes
         tree->get_root()->add_child(n);
         if (r_nodes) r_nodes->push_back(n);
     }
-    tree->idle(0.0f); // the first pass sorts the group
+    tree->idle(0.0f); // the first pass sorts the processing group
+    List<Node*> sorted;
+    tree->get_nodes_in_group("bench", &sorted); // and this the called one
     return tree;
 }
 

@@ -318,7 +318,23 @@ public:
     PauseMode get_pause_mode() const { return PauseMode(data.pause_mode); }
     Node* get_pause_owner() const { return data.pause_owner; }
     bool can_process() const;
-    bool can_process_notification(int p_what) const;
+    // Whether the switch that belongs to a processing notification is on;
+    // true for any other notification. Inline: the tree asks it per node
+    // and per step.
+    bool can_process_notification(int p_what) const {
+        switch (p_what) {
+            case NOTIFICATION_PHYSICS_PROCESS:
+                return data.physics_process;
+            case NOTIFICATION_PROCESS:
+                return data.idle_process;
+            case NOTIFICATION_INTERNAL_PROCESS:
+                return data.idle_process_internal;
+            case NOTIFICATION_INTERNAL_PHYSICS_PROCESS:
+                return data.physics_process_internal;
+            default:
+                return true;
+        }
+    }
     Ref<SceneTreeTween> create_tween();
 
     // --- Paths and lookup ------------------------------------------------------------------

@@ -108,21 +108,6 @@ void Node::set_process_priority(int p_priority) {
     if (data.physics_process_internal) data.tree->make_group_changed(names.physics_process_internal);
 }
 
-bool Node::can_process_notification(int p_what) const {
-    switch (p_what) {
-        case NOTIFICATION_PHYSICS_PROCESS:
-            return data.physics_process;
-        case NOTIFICATION_PROCESS:
-            return data.idle_process;
-        case NOTIFICATION_INTERNAL_PROCESS:
-            return data.idle_process_internal;
-        case NOTIFICATION_INTERNAL_PHYSICS_PROCESS:
-            return data.physics_process_internal;
-        default:
-            return true;
-    }
-}
-
 bool Node::can_process() const {
     ERR_FAIL_COND_V(!is_inside_tree(), false);
     if (!data.tree->is_paused()) return true;

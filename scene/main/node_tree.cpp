@@ -157,7 +157,6 @@ void Node::_propagate_after_exit_branch(bool p_exiting_tree) {
 }
 
 void Node::_notification(int p_notification) {
-    const NodeNamesTable& names = node_names_table();
     switch (p_notification) {
         case NOTIFICATION_POSTINITIALIZE:
             data.in_constructor = false;
@@ -213,6 +212,7 @@ void Node::_notification(int p_notification) {
         case NOTIFICATION_READY: {
             ScriptInstance* si = get_script_instance();
             if (!si) break;
+            const NodeNamesTable& names = node_names_table();
             if (si->has_method(names._input)) set_process_input(true);
             if (si->has_method(names._unhandled_input)) set_process_unhandled_input(true);
             if (si->has_method(names._unhandled_key_input)) set_process_unhandled_key_input(true);
@@ -225,14 +225,14 @@ void Node::_notification(int p_notification) {
             if (get_script_instance()) {
                 Variant time = get_physics_process_delta_time();
                 const Variant* ptr[1] = {&time};
-                get_script_instance()->call_multilevel(names._physics_process, ptr, 1);
+                get_script_instance()->call_multilevel(node_names_table()._physics_process, ptr, 1);
             }
             break;
         case NOTIFICATION_PROCESS:
             if (get_script_instance()) {
                 Variant time = get_process_delta_time();
                 const Variant* ptr[1] = {&time};
-                get_script_instance()->call_multilevel(names._process, ptr, 1);
+                get_script_instance()->call_multilevel(node_names_table()._process, ptr, 1);
             }
             break;
         case NOTIFICATION_PATH_CHANGED:

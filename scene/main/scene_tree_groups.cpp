@@ -200,10 +200,20 @@ void SceneTree::_notify_group_pause(const StringName& p_group, int p_notificatio
     Node* const* nodes = nodes_copy.ptr();
     call_lock++;
 
+    // Nodes are large and scattered: fetch the next ones while this one runs.
+    constexpr int PREFETCH_AHEAD = 8;
     for (int i = 0; i < count; i++) {
+        if (i + PREFETCH_AHEAD < count) {
+            const Node* ahead = nodes[i + PREFETCH_AHEAD];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->data.tree);
+        }
         Node* node = nodes[i];
         if (_skipped(node)) continue;
-        if (!node->can_process() || !node->can_process_notification(p_notification)) continue;
+        // Unpaused, every node still in the tree may process (one that left
+        // meanwhile is in call_skip).
+        if (paused && !node->can_process()) continue;
+        if (!node->can_process_notification(p_notification)) continue;
         node->notification(p_notification);
     }
 
