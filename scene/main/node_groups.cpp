@@ -9,12 +9,13 @@ void Node::add_to_group(const StringName& p_identifier, bool p_persistent) {
     ERR_FAIL_COND(!p_identifier.operator String().length());
     if (data.grouped.has(p_identifier)) return;
 
-    GroupData gd;
+    // The membership exists before the tree hears of it, so the tree knows
+    // the node is not in its list yet without searching it.
+    GroupData& gd = data.grouped[p_identifier];
+    gd.persistent = p_persistent;
     // On `tree`, not on `inside_tree`: a node joining while it leaves is
     // still registered, and the leaving walk removes it again.
     if (data.tree) gd.group = data.tree->add_to_group(p_identifier, this);
-    gd.persistent = p_persistent;
-    data.grouped[p_identifier] = gd;
 }
 
 void Node::remove_from_group(const StringName& p_identifier) {

@@ -12,8 +12,14 @@
 SceneTree::Group* SceneTree::add_to_group(const StringName& p_group, Node* p_node) {
     Map<StringName, Group>::Element* E = group_map.find(p_group);
     if (!E) E = group_map.insert(p_group, Group());
-    ERR_FAIL_COND_V_MSG(E->get().nodes.find(p_node) != -1, &E->get(),
-                        "Already in group: " + String(p_group) + ".");
+    // A node joining through its own membership (which has no record yet)
+    // is not in the list: only other callers need the search.
+    const Map<StringName, Node::GroupData>::Element* G = p_node->data.grouped.find(p_group);
+    const bool known_absent = G && G->get().group == nullptr;
+    if (!known_absent) {
+        ERR_FAIL_COND_V_MSG(E->get().nodes.find(p_node) != -1, &E->get(),
+                            "Already in group: " + String(p_group) + ".");
+    }
     E->get().nodes.push_back(p_node);
     E->get().changed = true;
     return &E->get();
