@@ -234,6 +234,10 @@ Error Main::setup(const char* p_execpath, int p_argc, char* p_argv[], bool p_sec
     if (err != OK) return main_setup_fail(s, err == ERR_HELP ? ERR_HELP : ERR_INVALID_PARAMETER, p_execpath, args);
 
     s.message_queue = memnew(MessageQueue);
-    if (p_second_phase) return setup2();
-    return OK;
+    if (!p_second_phase) return OK;
+    err = setup2();
+    // The process ends after a failed second phase; what both phases made
+    // is taken down first so that nothing is left behind.
+    if (err != OK) cleanup(true);
+    return err;
 }

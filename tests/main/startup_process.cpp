@@ -40,6 +40,7 @@ StartupRun StartupProcess::run() const {
         const std::string entry = *e;
         bool replaced = false;
         for (const auto& [name, value] : env) replaced = replaced || entry.rfind(name + "=", 0) == 0;
+        for (const std::string& name : unset) replaced = replaced || entry.rfind(name + "=", 0) == 0;
         if (!replaced) env_strings.push_back(entry);
     }
     for (const auto& [name, value] : env) env_strings.push_back(name + "=" + value);

@@ -23,6 +23,8 @@ const std::string& orvik_program();
 struct StartupProcess {
     std::vector<std::string> args;
     std::vector<std::pair<std::string, std::string>> env;
+    // Variables the program must not see.
+    std::vector<std::string> unset;
     std::chrono::milliseconds limit{60000};
     // Called once a second while the program runs (finding its window, closing it).
     bool (*poll)(int p_pid, void* p_user) = nullptr;

@@ -21,8 +21,10 @@ namespace {
 const std::pair<std::string, std::string> startup_asan{
     "ASAN_OPTIONS", std::string("fast_unwind_on_malloc=0:") + (getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "")};
 
-StartupRun startup_run(std::vector<std::string> p_args, std::vector<std::pair<std::string, std::string>> p_env = {}) {
+StartupRun startup_run(std::vector<std::string> p_args, std::vector<std::pair<std::string, std::string>> p_env = {},
+                       std::vector<std::string> p_unset = {}) {
     StartupProcess p;
+    p.unset = std::move(p_unset);
     p.args = std::move(p_args);
     p.env = std::move(p_env);
     p.env.push_back(startup_asan);
@@ -104,6 +106,31 @@ TEST_F(StartupTest, BadProjectsExit255WithTheirMessage) {
     }
 }
 
+TEST_F(StartupTest, AWindowThatCannotOpenExits255AfterTheBannerAndTheRootWarning) {
+    const std::string root_warning = "Started the engine as `root`/superuser.";
+    struct Case {
+        const char* user;
+        bool silence;
+        bool warned;
+    };
+    const Case cases[] = {{"root", false, true}, {"root", true, false}, {"player", false, false}};
+    const std::string path = project("[application]\n\nrun/main_loop_type=\"MainLoop\"\n");
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> env{{"DISPLAY", ":65000"}, {"USER", c.user}};
+        std::vector<std::string> unset;
+        // Defined, even empty, it silences the warning.
+        if (c.silence)
+            env.push_back({"ORVIK_SILENCE_ROOT_WARNING", ""});
+        else
+            unset.push_back("ORVIK_SILENCE_ROOT_WARNING");
+        StartupRun r = startup_run({"--path", path, "x"}, env, unset);
+        EXPECT_EQ(r.exit_code, 255) << c.user << "\n" << r.err;
+        EXPECT_TRUE(has(r.out, "Orvik Engine v")) << r.out;
+        EXPECT_EQ(has(r.err, root_warning), c.warned) << c.user << " " << c.silence << "\n" << r.err;
+        EXPECT_TRUE(has(r.err, "X11 Display is not available")) << r.err;
+    }
+}
+
 class StartupWindowTest : public StartupTest {
 protected:
     XvfbServer xvfb;
@@ -125,6 +152,19 @@ TEST_F(StartupWindowTest, AMissingSplashImageIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(has(r.err, "Non-existing or invalid boot splash at 'res://nothing_here.png'. Loading default splash."))
         << r.err;
+}
+
+TEST_F(StartupWindowTest, VerboseRunsPrintTheApiHashesAndPrintFpsTheVsyncRequest) {
+    const std::string path = project("[application]\n\nrun/main_loop_type=\"MainLoop\"\n");
+    StartupRun r = run_on_display({"--path", path, "x", "--quit", "-v", "--print-fps"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "CORE API HASH: ")) << r.out;
+    EXPECT_TRUE(has(r.out, "EDITOR API HASH: ")) << r.out;
+    EXPECT_TRUE(has(r.out, "Requested V-Sync mode: Enabled - FPS will likely be capped to the monitor refresh rate."))
+        << r.out;
+    StartupRun quiet = run_on_display({"--path", path, "x", "--quit"});
+    EXPECT_FALSE(has(quiet.out, "API HASH")) << quiet.out;
+    EXPECT_FALSE(has(quiet.out, "Requested V-Sync")) << quiet.out;
 }
 
 TEST_F(StartupWindowTest, AnUnknownMainLoopTypeIsAlertedAndNothingRuns) {
