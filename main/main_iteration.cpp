@@ -53,7 +53,7 @@ bool main_iteration_physics_step(MainLoop* p_main_loop, float p_step, uint64_t& 
     if (main_iteration_input_buffering() && Main::agile_input_event_flushing)
         Input::get_singleton()->flush_buffered_events();
 
-    engine->_in_physics = true;
+    if (engine) engine->_in_physics = true;
     const uint64_t step_begin = os->get_ticks_usec();
     PhysicsServer* ps = s.physics_server;
     Physics2DServer* ps2 = s.physics_2d_server;
@@ -63,7 +63,7 @@ bool main_iteration_physics_step(MainLoop* p_main_loop, float p_step, uint64_t& 
         ps2->flush_queries();
     }
     if (p_main_loop && p_main_loop->iteration(p_step)) {
-        engine->_in_physics = false;
+        if (engine) engine->_in_physics = false;
         return true;
     }
     if (NavigationServer* nav = NavigationServer::get_singleton_mut()) nav->process(p_step);
@@ -79,8 +79,10 @@ bool main_iteration_physics_step(MainLoop* p_main_loop, float p_step, uint64_t& 
     const uint64_t duration = os->get_ticks_usec() - step_begin;
     r_physics_ticks = MAX(r_physics_ticks, duration);
     s.physics_process_max = MAX(s.physics_process_max, os->get_ticks_usec() - step_begin);
-    engine->_physics_frames = engine->_physics_frames + 1;
-    engine->_in_physics = false;
+    if (engine) {
+        engine->_physics_frames = engine->_physics_frames + 1;
+        engine->_in_physics = false;
+    }
     return false;
 }
 
@@ -96,18 +98,25 @@ void main_iteration_draw(double p_draw_step, bool& r_force_redraw) {
         os->set_update_pending(changed);
         if (!changed) return;
         vs->draw(true, p_draw_step);
-        engine->_frames_drawn = engine->_frames_drawn + 1;
+        if (engine) engine->_frames_drawn = engine->_frames_drawn + 1;
         return;
     }
     vs->draw(true, p_draw_step);
-    engine->_frames_drawn = engine->_frames_drawn + 1;
+    if (engine) engine->_frames_drawn = engine->_frames_drawn + 1;
     r_force_redraw = false;
+}
+
+bool main_iteration_print_fps_setting() {
+    const ProjectSettings* ps = ProjectSettings::get_singleton();
+    return ps && bool(ps->get_setting("debug/settings/stdout/print_fps"));
 }
 
 } // namespace
 
 bool Main::iteration() {
     OS* os = OS::get_singleton();
+    // Set-up always makes the engine; the platform layer's own tests run
+    // frames without one, with the engine's default rates.
     Engine* engine = Engine::get_singleton();
     MainState& s = main_state();
     ++iterating;
@@ -115,21 +124,23 @@ bool Main::iteration() {
     const uint64_t raw_start = os->get_ticks_usec();
     if (!s.delta_sync_after_draw || raw_start - s.frame_delta_sync_time > 100000) s.frame_delta_sync_time = raw_start;
     const uint64_t ticks = s.frame_delta_sync_time;
-    engine->_frame_ticks = ticks;
+    if (engine) engine->_frame_ticks = ticks;
     s.main_timer_sync.set_cpu_ticks_usec(ticks);
     s.main_timer_sync.set_fixed_fps(s.args.fixed_fps);
     const uint64_t elapsed = ticks - last_ticks;
 
     // A rate below 1 would be divided by; the settings keep it at 1 or more.
-    const int physics_fps = MAX(engine->get_iterations_per_second(), 1);
+    const int physics_fps = MAX(engine ? engine->get_iterations_per_second() : 60, 1);
     const float frame_slice = float(1.0 / double(physics_fps));
-    const float time_scale = engine->get_time_scale();
+    const float time_scale = engine ? engine->get_time_scale() : 1.0f;
 
     const MainFrameTime advance = s.main_timer_sync.advance(frame_slice, physics_fps);
     double step = advance.idle_step;
-    engine->_frame_step = advance.idle_step;
+    if (engine) {
+        engine->_frame_step = advance.idle_step;
+        engine->_physics_interpolation_fraction = advance.interpolation_fraction;
+    }
     frame += uint32_t(elapsed);
-    engine->_physics_interpolation_fraction = advance.interpolation_fraction;
     last_ticks = ticks;
 
     int physics_steps = advance.physics_steps;
@@ -177,15 +188,15 @@ bool Main::iteration() {
     }
 
     ++frames;
-    engine->_idle_frames = engine->_idle_frames + 1;
+    if (engine) engine->_idle_frames = engine->_idle_frames + 1;
 
     if (frame > 1000000) {
         if (hide_print_fps_attempts != 0) {
             --hide_print_fps_attempts;
-        } else if (s.args.print_fps || bool(ProjectSettings::get_singleton()->get_setting("debug/settings/stdout/print_fps"))) {
+        } else if (s.args.print_fps || main_iteration_print_fps_setting()) {
             print_line("Project FPS: " + itos(frames) + " (" + rtos(1000.0 / frames).pad_decimals(2) + " mspf)");
         }
-        engine->_fps = float(frames);
+        if (engine) engine->_fps = float(frames);
         if (Performance* perf = Performance::get_singleton()) {
             perf->set_process_time(float(double(s.idle_process_max) / 1000000.0));
             perf->set_physics_process_time(float(double(s.physics_process_max) / 1000000.0));

@@ -143,7 +143,8 @@ void MainTimerSync::set_fixed_fps(int p_fixed_fps) {
 }
 
 float MainTimerSync::get_physics_jitter_fix() const {
-    return Engine::get_singleton()->get_physics_jitter_fix();
+    const Engine* engine = Engine::get_singleton();
+    return engine ? engine->get_physics_jitter_fix() : 0.5f;
 }
 
 int MainTimerSync::get_average_physics_steps(float& r_min, float& r_max) const {
