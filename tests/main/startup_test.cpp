@@ -131,6 +131,34 @@ TEST_F(StartupTest, AWindowThatCannotOpenExits255AfterTheBannerAndTheRootWarning
     }
 }
 
+TEST_F(StartupTest, DebuggerBreakpointsAndQuietSettingsApplyBeforeTheWindow) {
+    struct Case {
+        std::vector<std::string> extra;
+        const char* settings;
+        bool banner;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"-d", "-b", "nocolon,res://a.gd:3"}, "", true, "Invalid breakpoint: 'nocolon', expected file:line format."},
+        {{"--remote-debug", "127.0.0.1:1"}, "", true, "Remote debugger not available"},
+        {{"--quiet"}, "", false, nullptr},
+        {{}, "run/disable_stdout=true\n", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string path =
+            project(std::string("[application]\n\nrun/main_loop_type=\"MainLoop\"\n") + c.settings);
+        std::vector<std::string> args{"--path", path, "x"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        StartupRun r = startup_run(args, {{"DISPLAY", ":65000"}});
+        EXPECT_EQ(r.exit_code, 255) << r.err;
+        EXPECT_EQ(has(r.out, "Orvik Engine v"), c.banner) << r.out;
+        EXPECT_TRUE(has(r.err, "X11 Display is not available")) << r.err;
+        if (c.err) {
+            EXPECT_TRUE(has(r.err, c.err)) << r.err;
+        }
+    }
+}
+
 class StartupWindowTest : public StartupTest {
 protected:
     XvfbServer xvfb;
