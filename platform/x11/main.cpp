@@ -1,21 +1,30 @@
-// Process entry of the engine. Start-up (command line, project settings,
-// window, main loop) grows here; until then the program reports its version.
-#include <cstdio>
-#include <cstring>
+// Process entry: builds the X11 OS object, runs set-up, start, the run
+// loop and shutdown, and returns the OS object's exit code. Help and
+// version exit with 0, every set-up failure with 255.
 
-#include "core/version.h"
+#include <clocale>
+#include <cstdlib>
+#include <unistd.h>
 
-static void print_usage() {
-    std::printf("Usage: orvik [options] [path to project or pack]\n"
-                "  --version   print the version and exit\n"
-                "  --help      print this text and exit\n"
-                "Start-up is not built yet: the program only reports its version.\n");
-}
+#include "main/main.h"
+#include "platform/x11/os_x11.h"
 
-int main(int argc, char** argv) {
-    std::printf("%s\n", orvik_version_string());
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--version") == 0) return 0;
-    print_usage();
-    return 0;
+int main(int argc, char* argv[]) {
+    OS_X11 os;
+    setlocale(LC_CTYPE, "");
+
+    // The working directory is restored at exit: --path changes it.
+    char cwd[PATH_MAX];
+    const bool have_cwd = getcwd(cwd, PATH_MAX) != nullptr;
+
+    const Error err = Main::setup(argv[0], argc - 1, &argv[1]);
+    if (err != OK) return err == ERR_HELP ? 0 : 255;
+
+    if (Main::start()) os.run();
+    Main::cleanup();
+
+    if (have_cwd && chdir(cwd) != 0) {
+        // Nothing to do: the process ends here anyway.
+    }
+    return os.get_exit_code();
 }
