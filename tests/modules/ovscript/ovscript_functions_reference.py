@@ -6,8 +6,9 @@ the expected result, floats as exact hex (float.hex), ints in decimal,
 bools as true/false. The 32-bit tests round through struct, as a 32-bit
 float would. `pcg SEED COUNT` prints COUNT draws of a PCG32 generator
 seeded with SEED on the engine's default stream, then the rand_seed pairs
-for SEED. `json` reads JSON from stdin and prints it back compact with
-sorted keys, numbers as floats (as the engine reads every number).
+for SEED. `json FILE...` reads each file as JSON and prints it back on one line,
+compact with sorted keys, numbers as floats (as the engine reads every
+number).
 """
 import json
 import math
@@ -230,4 +231,6 @@ if __name__ == '__main__':
     elif sys.argv[1] == 'pcg':
         pcg(int(sys.argv[2]), int(sys.argv[3]))
     elif sys.argv[1] == 'json':
-        print(json.dumps(canon(json.load(sys.stdin)), sort_keys=True, separators=(',', ':'), ensure_ascii=False))
+        for name in sys.argv[2:]:
+            with open(name, encoding='utf-8') as f:
+                print(json.dumps(canon(json.load(f)), sort_keys=True, separators=(',', ':'), ensure_ascii=True))
