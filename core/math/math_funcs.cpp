@@ -2,13 +2,23 @@
 
 #include "core/error_macros.h"
 
+#include <mutex>
+
 constinit RandomPCG Math::default_rand(RANDOM_DEFAULT_SEED, RANDOM_DEFAULT_STREAM);
 
+namespace {
+// Guards every use of the engine-wide generator; constant-initialised so that
+// static initialisers of other files may already draw numbers.
+constinit std::mutex math_default_rand_mutex;
+} // namespace
+
 void Math::seed(uint64_t p_seed) {
+    std::lock_guard guard(math_default_rand_mutex);
     default_rand.seed(p_seed);
 }
 
 void Math::randomize() {
+    std::lock_guard guard(math_default_rand_mutex);
     default_rand.randomize();
 }
 
@@ -20,15 +30,27 @@ uint32_t Math::rand_from_seed(uint64_t* p_seed) {
 }
 
 uint32_t Math::rand() {
+    std::lock_guard guard(math_default_rand_mutex);
     return default_rand.rand();
 }
 
 double Math::random(double p_from, double p_to) {
+    std::lock_guard guard(math_default_rand_mutex);
     return default_rand.random(p_from, p_to);
 }
 
 float Math::random(float p_from, float p_to) {
+    std::lock_guard guard(math_default_rand_mutex);
     return default_rand.random(p_from, p_to);
+}
+
+int64_t Math::posmod(int64_t p_x, int64_t p_y) {
+    ERR_FAIL_COND_V_MSG(p_y == 0, 0, "Division by zero in posmod is undefined. Returning 0 as fallback.");
+    // The smallest value divided by -1 would trap; its remainder is 0.
+    if (p_y == -1) return 0;
+    int64_t value = p_x % p_y;
+    if ((value < 0 && p_y > 0) || (value > 0 && p_y < 0)) value += p_y;
+    return value;
 }
 
 int Math::step_decimals(double p_step) {

@@ -12,9 +12,6 @@ class Math {
 public:
     Math() = delete;
 
-    // The engine-wide generator: one process-wide state without a lock.
-    static RandomPCG default_rand;
-
     static inline float sin(float x) { return ::sinf(x); }
     static inline double sin(double x) { return ::sin(x); }
     static inline float cos(float x) { return ::cosf(x); }
@@ -74,6 +71,10 @@ public:
         return r;
     }
 
+    // Integer remainder with the sign of the divisor; a zero divisor is
+    // reported and gives 0.
+    static int64_t posmod(int64_t p_x, int64_t p_y);
+
     static inline real_t lerp(real_t from, real_t to, real_t weight) { return from + (to - from) * weight; }
 
     static int step_decimals(double p_step);
@@ -83,10 +84,16 @@ public:
     static double dectime(double p_value, double p_amount, double p_step);
     static uint32_t larger_prime(uint32_t p_val);
 
+    // The engine-wide generator: one process-wide state, reached only through
+    // these functions, which take a lock so that scripts on several threads
+    // cannot tear its state. A single thread sees the same seeded sequence.
     static void seed(uint64_t p_seed);
     static void randomize();
     static uint32_t rand_from_seed(uint64_t* p_seed);
     static uint32_t rand();
     static double random(double p_from, double p_to);
     static float random(float p_from, float p_to);
+
+private:
+    static RandomPCG default_rand;
 };

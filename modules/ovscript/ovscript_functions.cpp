@@ -1,6 +1,9 @@
 #include "modules/ovscript/ovscript_functions.h"
 
 #include "core/error_macros.h"
+#include "modules/ovscript/ovscript_functions_call.h"
+
+#include <atomic>
 
 namespace {
 
@@ -35,4 +38,86 @@ bool OVScriptFunctions::is_deterministic(Function p_func) {
     if (f >= MATH_DEG2RAD && f <= LOGIC_NEAREST_PO2) return true;
     if (f >= TYPE_CONVERT && f <= TEXT_STR) return true;
     return f == COLOR8 || f == LEN;
+}
+
+namespace {
+
+std::atomic<OVScriptFunctionsHost*> ovscript_functions_host{nullptr};
+
+void ovscript_dispatch(OVScriptFunctions::Function p_func, const Variant** p_args, int p_arg_count,
+                       Variant& r_ret, Variant::CallError& r_error) {
+    using F = OVScriptFunctions;
+    switch (p_func) {
+        case F::MATH_RANDOMIZE:
+        case F::MATH_RAND:
+        case F::MATH_RANDF:
+        case F::MATH_RANDOM:
+        case F::MATH_SEED:
+        case F::MATH_RANDSEED: ovscript_builtins::call_random(p_func, p_args, p_arg_count, r_ret, r_error); return;
+        case F::GEN_RANGE: ovscript_builtins::call_range(p_args, p_arg_count, r_ret, r_error); return;
+        case F::OBJ_WEAKREF:
+        case F::FUNC_FUNCREF:
+        case F::TYPE_CONVERT:
+        case F::TYPE_OF:
+        case F::TYPE_EXISTS:
+        case F::HASH:
+        case F::INSTANCE_FROM_ID:
+        case F::LEN:
+        case F::IS_INSTANCE_VALID:
+        case F::DEEP_EQUAL: ovscript_builtins::call_object(p_func, p_args, p_arg_count, r_ret, r_error); return;
+        case F::TEXT_CHAR:
+        case F::TEXT_ORD:
+        case F::TEXT_STR:
+        case F::COLOR8:
+        case F::COLORN: ovscript_builtins::call_text(p_func, p_args, p_arg_count, r_ret, r_error); return;
+        case F::TEXT_PRINT:
+        case F::TEXT_PRINT_TABBED:
+        case F::TEXT_PRINT_SPACED:
+        case F::TEXT_PRINTERR:
+        case F::TEXT_PRINTRAW:
+        case F::TEXT_PRINT_DEBUG:
+        case F::PUSH_ERROR:
+        case F::PUSH_WARNING:
+        case F::PRINT_STACK:
+        case F::GET_STACK: ovscript_builtins::call_output(p_func, p_args, p_arg_count, r_ret, r_error); return;
+        case F::VAR_TO_STR:
+        case F::STR_TO_VAR:
+        case F::VAR_TO_BYTES:
+        case F::BYTES_TO_VAR:
+        case F::RESOURCE_LOAD: ovscript_builtins::call_serialize(p_func, p_args, p_arg_count, r_ret, r_error); return;
+        case F::VALIDATE_JSON:
+        case F::PARSE_JSON:
+        case F::TO_JSON: ovscript_builtins::call_json(p_func, p_args, p_arg_count, r_ret, r_error); return;
+        case F::INST2DICT:
+        case F::DICT2INST: ovscript_builtins::call_instance(p_func, p_args, p_arg_count, r_ret, r_error); return;
+        default: ovscript_builtins::call_math(p_func, p_args, p_arg_count, r_ret, r_error); return;
+    }
+}
+
+} // namespace
+
+void OVScriptFunctions::call(Function p_func, const Variant** p_args, int p_arg_count, Variant& r_ret,
+                             Variant::CallError& r_error) {
+    r_error.error = Variant::CallError::CALL_OK;
+    if (unsigned(p_func) > unsigned(FUNC_MAX)) return;
+    if (p_func == FUNC_MAX) {
+        ERR_FAIL();
+    }
+    // Neither the parser nor the interpreter refuses a short call of a fixed
+    // signature, so it is refused here, before any missing argument is read.
+    const int required = ovscript_builtins::required_arguments(p_func);
+    if (p_arg_count < required) {
+        ovscript_builtins::fail_count(r_error, Variant::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS, required);
+        r_ret = Variant();
+        return;
+    }
+    ovscript_dispatch(p_func, p_args, p_arg_count, r_ret, r_error);
+}
+
+void OVScriptFunctions::set_host(OVScriptFunctionsHost* p_host) {
+    ovscript_functions_host.store(p_host, std::memory_order_release);
+}
+
+OVScriptFunctionsHost* OVScriptFunctions::get_host() {
+    return ovscript_functions_host.load(std::memory_order_acquire);
 }

@@ -2,9 +2,17 @@
 
 // The catalogue of the language's built-in functions: their fixed numbers
 // (stored in token streams and bytecode, so never renumbered), their names
-// as scripts write them, and which of them depend only on their arguments.
+// as scripts write them, their signatures, which of them depend only on
+// their arguments, and the call that runs one of them.
 
+#include "core/list.h"
+#include "core/pair.h"
+#include "core/property_info.h"
 #include "core/typedefs.h"
+#include "core/ustring.h"
+#include "core/variant.h"
+
+class OVScriptFunctionsHost;
 
 class OVScriptFunctions {
 public:
@@ -108,4 +116,30 @@ public:
     // True when a call with constant arguments may be replaced by its result
     // at compile time; false, silently, for any number outside the catalogue.
     static bool is_deterministic(Function p_func);
+    // The signature tools and the parser's type checks see, built afresh.
+    static MethodInfo get_info(Function p_func);
+
+    // Runs one built-in. The outcome is r_ret and r_error; a failed check
+    // leaves its kind, argument and expected type in r_error and the
+    // function's failure value (Nil or a message) in r_ret. A call with
+    // fewer arguments than the signature asks is refused as too few before
+    // the function reads any.
+    static void call(Function p_func, const Variant** p_args, int p_arg_count, Variant& r_ret,
+                     Variant::CallError& r_error);
+
+    // What the language object lists for editors and the debugger: the 91
+    // signatures then the keyword forms preload, yield and assert (appended
+    // after what the list holds), and the constants PI, TAU, INF and NAN.
+    static void get_public_functions(List<MethodInfo>* p_functions);
+    static void get_public_constants(List<Pair<String, Variant>>* p_constants);
+    // The 1-based line of the top-level `func` definition of p_function in
+    // p_code, or -1 (also when the text does not tokenize that far).
+    static int find_function(const String& p_function, const String& p_code);
+
+    // The language object the stack built-ins and the instance dictionaries
+    // consult (see ovscript_functions_host.h); the language sets itself when
+    // it starts and clears it when it goes. Without one the call stack is
+    // empty and no object counts as an instance of this language.
+    static void set_host(OVScriptFunctionsHost* p_host);
+    static OVScriptFunctionsHost* get_host();
 };
