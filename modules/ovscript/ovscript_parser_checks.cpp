@@ -16,6 +16,7 @@ void OVScriptParser::_resolve_expression_annotations(Node* p_node) {
         }
         case Node::TYPE_IDENTIFIER: {
             IdentifierNode* id = static_cast<IdentifierNode*>(p_node);
+            if (!id->datatype.has_type) id->datatype = _declared_identifier_type(id);
             if (id->datatype.has_type) id->datatype = _resolve_type(id->datatype, id->line);
             break;
         }
@@ -41,6 +42,30 @@ void OVScriptParser::_resolve_expression_annotations(Node* p_node) {
         default:
             break;
     }
+}
+
+// The declared type of what a bare name stands for: a local, a parameter of
+// the current function, or a member variable of the current class or of a
+// class of this file it extends. Untyped for anything else.
+OVScriptParser::DataType OVScriptParser::_declared_identifier_type(const IdentifierNode* p_id) const {
+    if (p_id->declared_block) {
+        const Map<StringName, LocalVarNode*>::Element* e = p_id->declared_block->variables.find(p_id->name);
+        return e ? e->get()->datatype : DataType();
+    }
+    if (current_function) {
+        for (int i = 0; i < current_function->arguments.size(); i++) {
+            if (current_function->arguments[i] == p_id->name)
+                return i < current_function->argument_types.size() ? current_function->argument_types[i] : DataType();
+        }
+        if (current_function->_static) return DataType();
+    }
+    for (const ClassNode* c = current_class; c;) {
+        for (int i = 0; i < c->variables.size(); i++) {
+            if (c->variables[i].identifier == p_id->name) return c->variables[i].data_type;
+        }
+        c = c->base_type.kind == DataType::CLASS ? c->base_type.class_type : nullptr;
+    }
+    return DataType();
 }
 
 void OVScriptParser::_check_block(BlockNode* p_block) {

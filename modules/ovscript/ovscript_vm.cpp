@@ -5,6 +5,7 @@
 
 #include "core/class_db.h"
 #include "core/script_debugger.h"
+#include "core/variant_payload.h"
 #include "modules/ovscript/ovscript_builtin_call.h"
 #include "modules/ovscript/ovscript_language.h"
 
@@ -233,9 +234,22 @@ Variant OVScriptFunction::call(OVScriptInstance* p_instance, const Variant** p_a
     return ret;
 }
 
-#define OVS_OPERAND(m_v, m_ofs)                                    \
-    Variant* m_v = _get_variant(code_ptr[ip + (m_ofs)], frame);    \
-    if (unlikely(!m_v)) goto exit_failure;
+// Frame slots and literals are decoded in place; every other mode (and every
+// bad word) goes through _get_variant.
+#define OVS_OPERAND(m_v, m_ofs)                                                        \
+    Variant* m_v;                                                                      \
+    {                                                                                  \
+        const int word_ = code_ptr[ip + (m_ofs)];                                      \
+        const uint32_t mode_ = uint32_t(word_) >> ADDR_BITS;                           \
+        if (likely(mode_ == ADDR_TYPE_STACK || mode_ == ADDR_TYPE_STACK_VARIABLE)) {   \
+            m_v = &stack[word_ & ADDR_MASK];                                           \
+        } else if (mode_ == ADDR_TYPE_LOCAL_CONSTANT) {                                \
+            m_v = const_cast<Variant*>(&constants_ptr[word_ & ADDR_MASK]);             \
+        } else {                                                                       \
+            m_v = _get_variant(word_, frame);                                          \
+            if (unlikely(!m_v)) goto exit_failure;                                     \
+        }                                                                              \
+    }
 
 // A plain jump to the one computed jump: leaving a handler's scope by a
 // plain jump runs the destructors of its locals, which a computed jump
@@ -255,18 +269,51 @@ Variant OVScriptFunction::_run(Frame& frame) const {
     int ip = frame.ip;
     Variant* const stack = frame.stack;
     const Variant** const argptrs = frame.call_args;
-    (void)stack;
 
 next_instruction:
     goto* dispatch[code_ptr[ip]];
 
 op_operator: {
-    bool valid;
     const Variant::Operator op = Variant::Operator(code_ptr[ip + 1]);
     OVS_OPERAND(a, 2);
     OVS_OPERAND(b, 3);
     OVS_OPERAND(dst, 4);
-    Variant::evaluate(op, *a, *b, *dst, valid);
+    // Whole numbers and reals take a short way for the common operators,
+    // with the same results as the value operations (integers wrap).
+    if (a->get_type() == Variant::INT && b->get_type() == Variant::INT) {
+        const int64_t ia = VariantPayload::int_value(*a);
+        const int64_t ib = VariantPayload::int_value(*b);
+        switch (op) {
+            case Variant::OP_ADD: *dst = int64_t(uint64_t(ia) + uint64_t(ib)); goto operator_done;
+            case Variant::OP_SUBTRACT: *dst = int64_t(uint64_t(ia) - uint64_t(ib)); goto operator_done;
+            case Variant::OP_MULTIPLY: *dst = int64_t(uint64_t(ia) * uint64_t(ib)); goto operator_done;
+            case Variant::OP_MODULE:
+                if (ib == 0 || ib == -1) break;
+                *dst = ia % ib;
+                goto operator_done;
+            case Variant::OP_EQUAL: *dst = ia == ib; goto operator_done;
+            case Variant::OP_NOT_EQUAL: *dst = ia != ib; goto operator_done;
+            case Variant::OP_LESS: *dst = ia < ib; goto operator_done;
+            case Variant::OP_LESS_EQUAL: *dst = ia <= ib; goto operator_done;
+            case Variant::OP_GREATER: *dst = ia > ib; goto operator_done;
+            case Variant::OP_GREATER_EQUAL: *dst = ia >= ib; goto operator_done;
+            default: break;
+        }
+    } else if (a->get_type() == Variant::REAL && b->get_type() == Variant::REAL) {
+        const double ra = VariantPayload::real_value(*a);
+        const double rb = VariantPayload::real_value(*b);
+        switch (op) {
+            case Variant::OP_ADD: *dst = ra + rb; goto operator_done;
+            case Variant::OP_SUBTRACT: *dst = ra - rb; goto operator_done;
+            case Variant::OP_MULTIPLY: *dst = ra * rb; goto operator_done;
+            default: break;
+        }
+    }
+    {
+        bool valid;
+        Variant::evaluate(op, *a, *b, *dst, valid);
+    }
+operator_done:
     ip += 5;
     OVS_DISPATCH();
 }
@@ -487,18 +534,25 @@ op_call:
 op_call_return: {
     const bool call_ret = code_ptr[ip] == OPCODE_CALL_RETURN;
     const int argc = code_ptr[ip + 1];
-    OVS_OPERAND(base, 2);
     const StringName& methodname = global_names_ptr[code_ptr[ip + 3]];
     for (int i = 0; i < argc; i++) {
         OVS_OPERAND(v, 4 + i);
         argptrs[i] = v;
     }
     Variant::CallError err;
+    Variant* ret = nullptr;
     if (call_ret) {
-        OVS_OPERAND(ret, 4 + argc);
-        base->call_ptr(methodname, argptrs, argc, ret, err);
+        OVS_OPERAND(dst, 4 + argc);
+        ret = dst;
+    }
+    if ((uint32_t(code_ptr[ip + 2]) >> ADDR_BITS) == ADDR_TYPE_SELF && frame.instance) {
+        // A call on self goes straight to the owner, as the value's call
+        // would, without making the self value.
+        Variant result = frame.instance->owner->call(methodname, argptrs, argc, err);
+        if (ret && err.error == Variant::CallError::CALL_OK) *ret = result;
     } else {
-        base->call_ptr(methodname, argptrs, argc, nullptr, err);
+        OVS_OPERAND(base, 2);
+        base->call_ptr(methodname, argptrs, argc, ret, err);
     }
     ip += 5 + argc;
     OVS_DISPATCH();
