@@ -31,35 +31,46 @@ OVScriptDataType OVScriptFunction::get_argument_type(int p_idx) const {
 }
 
 void OVScriptFunction::debug_get_stack_member_state(int p_line, List<Pair<StringName, int>>* r_stackvars) const {
-    // Replays the scope records up to the line: the latest binding of each
-    // name wins, and a name that left its slot is dropped.
-    struct Binding {
-        StringName name;
-        int slot;
-        bool live;
+    // Replays the scope records written before the line: each live name
+    // keeps the slots it was bound to (innermost last) and the order of its
+    // first declaration while it stayed alive.
+    struct Live {
+        int order = 0;
+        Vector<int> slots;
     };
-    Vector<Binding> bindings;
+    Map<StringName, Live> sdmap;
+    int order = 0;
     for (const List<StackDebug>::Element* e = stack_debug.front(); e; e = e->next()) {
         const StackDebug& sd = e->get();
-        if (sd.line > p_line) break;
-        int found = -1;
-        for (int i = 0; i < bindings.size(); i++) {
-            if (bindings[i].name == sd.identifier) found = i;
-        }
+        if (sd.line >= p_line) break;
         if (sd.added) {
-            if (found >= 0) {
-                bindings.writer[found].slot = sd.slot;
-                bindings.writer[found].live = true;
+            if (Map<StringName, Live>::Element* live = sdmap.find(sd.identifier)) {
+                live->get().slots.push_back(sd.slot);
             } else {
-                bindings.push_back(Binding{sd.identifier, sd.slot, true});
+                Live entry;
+                entry.order = order++;
+                entry.slots.push_back(sd.slot);
+                sdmap.insert(sd.identifier, entry);
             }
-        } else if (found >= 0) {
-            bindings.writer[found].live = false;
+        } else {
+            Map<StringName, Live>::Element* live = sdmap.find(sd.identifier);
+            ERR_CONTINUE(!live);
+            live->get().slots.resize(live->get().slots.size() - 1);
+            if (live->get().slots.empty()) sdmap.erase(sd.identifier);
         }
     }
-    for (int i = 0; i < bindings.size(); i++) {
-        if (bindings[i].live) r_stackvars->push_back(Pair<StringName, int>(bindings[i].name, bindings[i].slot));
-    }
+    struct Sorted {
+        int order;
+        StringName name;
+        int slot;
+        bool operator<(const Sorted& p_other) const { return order < p_other.order; }
+    };
+    Vector<Sorted> sorted;
+    for (const Map<StringName, Live>::Element* e = sdmap.front(); e; e = e->next())
+        sorted.push_back(Sorted{e->get().order, e->key(), e->get().slots[e->get().slots.size() - 1]});
+    sorted.sort();
+    for (int i = 0; i < sorted.size(); i++)
+        r_stackvars->push_back(Pair<StringName, int>(sorted[i].name, sorted[i].slot));
 }
 
 // --- OVScriptFunctionState -------------------------------------------------------------

@@ -32,9 +32,17 @@ OVScriptLanguage::OVScriptLanguage() {
             PropertyInfo(Variant::INT, "debug/settings/ovscript/max_call_stack", PROPERTY_HINT_RANGE,
                          "1024,4096,1,or_greater"));
     }
+    if (ScriptDebugger::get_singleton()) {
+        _debug_call_stack_max = ProjectSettings::get_singleton()
+                                    ? int(ProjectSettings::get_singleton()->get("debug/settings/ovscript/max_call_stack"))
+                                    : 1024;
+        if (_debug_call_stack_max < 1) _debug_call_stack_max = 1024;
+        _debug_call_stack = memnew_arr(StackLevel, _debug_call_stack_max + 1);
+    }
 }
 
 OVScriptLanguage::~OVScriptLanguage() {
+    if (_debug_call_stack) memdelete_arr(_debug_call_stack);
     if (singleton == this) singleton = nullptr;
 }
 
@@ -196,33 +204,6 @@ String OVScriptLanguage::make_function(const String&, const String& p_name, cons
 }
 
 void OVScriptLanguage::auto_indent_code(String&, int, int) const {}
-
-void OVScriptLanguage::debug_get_globals(List<String>* p_globals, List<Variant>* p_values, int, int) {
-    for (const Map<StringName, int>::Element* e = globals.front(); e; e = e->next()) {
-        const Variant& v = _global_array[e->get()];
-        if (v.get_type() == Variant::OBJECT && Object::cast_to<OVScriptNativeClass>(v.operator Object*())) continue;
-        p_globals->push_back(e->key());
-        p_values->push_back(v);
-    }
-}
-
-bool OVScriptLanguage::debug_break(const String& p_error, bool p_allow_continue) {
-    ScriptDebugger* debugger = ScriptDebugger::get_singleton();
-    if (!debugger || Thread::get_caller_id() != Thread::main_thread_id) return false;
-    _debug_error_text = p_error;
-    debugger->debug(this, p_allow_continue);
-    return true;
-}
-
-bool OVScriptLanguage::debug_break_parse(const String& p_file, int p_line, const String& p_error) {
-    ScriptDebugger* debugger = ScriptDebugger::get_singleton();
-    if (!debugger || Thread::get_caller_id() != Thread::main_thread_id) return false;
-    (void)p_file;
-    (void)p_line;
-    _debug_error_text = p_error;
-    debugger->debug(this, false, true);
-    return true;
-}
 
 void OVScriptLanguage::get_public_functions(List<MethodInfo>* p_functions) const {
     for (int i = 0; i < OVScriptFunctions::FUNC_MAX; i++) {

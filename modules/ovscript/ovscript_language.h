@@ -10,13 +10,32 @@
 #include "modules/ovscript/ovscript.h"
 
 class OVScriptLanguage : public ScriptLanguage {
+public:
+    // One call level as the debugger reads it: pointers into a running frame.
+    struct StackLevel {
+        Variant* stack = nullptr;
+        const OVScriptFunction* function = nullptr;
+        OVScriptInstance* instance = nullptr;
+        int* ip = nullptr;
+        int* line = nullptr;
+    };
+
+private:
     static OVScriptLanguage* singleton;
 
     Variant* _global_array = nullptr;
     Vector<Variant> global_array;
     Map<StringName, int> globals;
     Map<StringName, Variant> named_globals;
+    int _debug_parse_error_line = -1;
+    String _debug_parse_error_file;
     String _debug_error_text;
+    int _debug_call_stack_pos = 0;
+    int _debug_call_stack_max = 0;
+    StackLevel* _debug_call_stack = nullptr;
+    // The debugger's level for p_level, or null (reported) out of range.
+    const StackLevel* _debug_level(int p_level) const;
+    bool _debug_parse_mode() const { return _debug_parse_error_line >= 0; }
     Map<String, ObjectID> orphan_subclasses;
 
     void _add_global(const StringName& p_name, const Variant& p_value);
@@ -70,14 +89,25 @@ public:
     void remove_named_global_constant(const StringName& p_name) override;
 
     String debug_get_error() const override { return _debug_error_text; }
-    int debug_get_stack_level_count() const override { return 0; }
-    int debug_get_stack_level_line(int) const override { return -1; }
-    String debug_get_stack_level_function(int) const override { return String(); }
-    String debug_get_stack_level_source(int) const override { return String(); }
-    void debug_get_stack_level_locals(int, List<String>*, List<Variant>*, int = -1, int = -1) override {}
-    void debug_get_stack_level_members(int, List<String>*, List<Variant>*, int = -1, int = -1) override {}
-    void debug_get_globals(List<String>* p_globals, List<Variant>* p_values, int = -1, int = -1) override;
+    int debug_get_stack_level_count() const override;
+    int debug_get_stack_level_line(int p_level) const override;
+    String debug_get_stack_level_function(int p_level) const override;
+    String debug_get_stack_level_source(int p_level) const override;
+    void debug_get_stack_level_locals(int p_level, List<String>* p_locals, List<Variant>* p_values,
+                                      int p_max_subitems = -1, int p_max_depth = -1) override;
+    void debug_get_stack_level_members(int p_level, List<String>* p_members, List<Variant>* p_values,
+                                       int p_max_subitems = -1, int p_max_depth = -1) override;
+    ScriptInstance* debug_get_stack_level_instance(int p_level) override;
+    void debug_get_globals(List<String>* p_globals, List<Variant>* p_values, int p_max_subitems = -1,
+                           int p_max_depth = -1) override;
     String debug_parse_stack_level_expression(int, const String&, int = -1, int = -1) override { return String(); }
+    Vector<StackInfo> debug_get_current_stack_info() override;
+    // The interpreter's record of call levels while a debugger exists: a
+    // level enters when a call starts on the main thread and leaves when it
+    // ends; false when there is no room (or no debugger stack).
+    bool debug_enter_level(const StackLevel& p_level);
+    void debug_leave_level();
+    bool debug_records_levels() const { return _debug_call_stack != nullptr; }
     // A stop of the script debugger at the current line, on the main thread.
     bool debug_break(const String& p_error, bool p_allow_continue = true);
     bool debug_break_parse(const String& p_file, int p_line, const String& p_error);

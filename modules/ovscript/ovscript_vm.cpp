@@ -4,6 +4,7 @@
 #include <alloca.h>
 
 #include "core/class_db.h"
+#include "core/object_core_names.h"
 #include "core/script_debugger.h"
 #include "core/variant_payload.h"
 #include "modules/ovscript/ovscript_builtin_call.h"
@@ -30,6 +31,15 @@ struct OVScriptFunction::Frame {
 
 // Nesting of script calls on this thread.
 static thread_local int ovscript_call_depth = 0;
+
+// A copy into a slot: numbers are stored in place.
+static inline void ovscript_vm_copy(Variant& r_dst, const Variant& p_src) {
+    switch (p_src.get_type()) {
+        case Variant::INT: VariantPayload::set_int(r_dst, VariantPayload::int_value(p_src)); break;
+        case Variant::REAL: VariantPayload::set_real(r_dst, VariantPayload::real_value(p_src)); break;
+        default: r_dst = p_src; break;
+    }
+}
 
 static Object* ovscript_vm_live_object(const Variant* p_value) {
     if (p_value->get_type() != Variant::OBJECT || p_value->is_invalid_object()) return nullptr;
@@ -270,6 +280,19 @@ Variant OVScriptFunction::_run(Frame& frame) const {
     Variant* const stack = frame.stack;
     const Variant** const argptrs = frame.call_args;
 
+    // While a debugger exists, the call is a level of the debugger's stack.
+    OVScriptLanguage* const language = OVScriptLanguage::get_singleton();
+    bool level_recorded = false;
+    if (unlikely(language->debug_records_levels())) {
+        OVScriptLanguage::StackLevel level;
+        level.stack = stack;
+        level.function = this;
+        level.instance = frame.instance;
+        level.ip = &ip;
+        level.line = &frame.line;
+        level_recorded = language->debug_enter_level(level);
+    }
+
 next_instruction:
     goto* dispatch[code_ptr[ip]];
 
@@ -284,12 +307,12 @@ op_operator: {
         const int64_t ia = VariantPayload::int_value(*a);
         const int64_t ib = VariantPayload::int_value(*b);
         switch (op) {
-            case Variant::OP_ADD: *dst = int64_t(uint64_t(ia) + uint64_t(ib)); goto operator_done;
-            case Variant::OP_SUBTRACT: *dst = int64_t(uint64_t(ia) - uint64_t(ib)); goto operator_done;
-            case Variant::OP_MULTIPLY: *dst = int64_t(uint64_t(ia) * uint64_t(ib)); goto operator_done;
+            case Variant::OP_ADD: VariantPayload::set_int(*dst, int64_t(uint64_t(ia) + uint64_t(ib))); goto operator_done;
+            case Variant::OP_SUBTRACT: VariantPayload::set_int(*dst, int64_t(uint64_t(ia) - uint64_t(ib))); goto operator_done;
+            case Variant::OP_MULTIPLY: VariantPayload::set_int(*dst, int64_t(uint64_t(ia) * uint64_t(ib))); goto operator_done;
             case Variant::OP_MODULE:
                 if (ib == 0 || ib == -1) break;
-                *dst = ia % ib;
+                VariantPayload::set_int(*dst, ia % ib);
                 goto operator_done;
             case Variant::OP_EQUAL: *dst = ia == ib; goto operator_done;
             case Variant::OP_NOT_EQUAL: *dst = ia != ib; goto operator_done;
@@ -303,9 +326,9 @@ op_operator: {
         const double ra = VariantPayload::real_value(*a);
         const double rb = VariantPayload::real_value(*b);
         switch (op) {
-            case Variant::OP_ADD: *dst = ra + rb; goto operator_done;
-            case Variant::OP_SUBTRACT: *dst = ra - rb; goto operator_done;
-            case Variant::OP_MULTIPLY: *dst = ra * rb; goto operator_done;
+            case Variant::OP_ADD: VariantPayload::set_real(*dst, ra + rb); goto operator_done;
+            case Variant::OP_SUBTRACT: VariantPayload::set_real(*dst, ra - rb); goto operator_done;
+            case Variant::OP_MULTIPLY: VariantPayload::set_real(*dst, ra * rb); goto operator_done;
             default: break;
         }
     }
@@ -406,7 +429,7 @@ op_get_member: {
 op_assign: {
     OVS_OPERAND(dst, 1);
     OVS_OPERAND(src, 2);
-    *dst = *src;
+    ovscript_vm_copy(*dst, *src);
     ip += 3;
     OVS_DISPATCH();
 }
@@ -546,10 +569,18 @@ op_call_return: {
         ret = dst;
     }
     if ((uint32_t(code_ptr[ip + 2]) >> ADDR_BITS) == ADDR_TYPE_SELF && frame.instance) {
-        // A call on self goes straight to the owner, as the value's call
-        // would, without making the self value.
-        Variant result = frame.instance->owner->call(methodname, argptrs, argc, err);
-        if (ret && err.error == Variant::CallError::CALL_OK) *ret = result;
+        // A call on self goes straight to the script's function when the
+        // chain has one, else to the owner, as the value's call would,
+        // without making the self value.
+        const OVScriptFunction* target = nullptr;
+        for (const OVScript* sptr = object_names::is_free(methodname) ? nullptr : frame.instance->script.ptr();
+             sptr && !target; sptr = sptr->_base) {
+            if (const Map<StringName, OVScriptFunction*>::Element* e = sptr->member_functions.find(methodname))
+                target = e->get();
+        }
+        Variant result = target ? target->call(frame.instance, argptrs, argc, err)
+                                : frame.instance->owner->call(methodname, argptrs, argc, err);
+        if (ret && err.error == Variant::CallError::CALL_OK) ovscript_vm_copy(*ret, result);
     } else {
         OVS_OPERAND(base, 2);
         base->call_ptr(methodname, argptrs, argc, ret, err);
@@ -654,7 +685,7 @@ op_line: {
     frame.line = code_ptr[ip + 1];
     ip += 2;
     if (ScriptDebugger* debugger = ScriptDebugger::get_singleton()) {
-        if (debugger->line_stops(frame.line, source)) OVScriptLanguage::get_singleton()->debug_break("Breakpoint", true);
+        if (debugger->line_stops(frame.line, source)) language->debug_break("Breakpoint", true);
         debugger->line_poll();
     }
     OVS_DISPATCH();
@@ -664,6 +695,7 @@ op_end:
 
 exit_failure:
 exit_normal:
+    if (level_recorded) language->debug_leave_level();
     // The slots are cleared here; a new call's caller destroys them.
     for (int i = 0; i < stack_size; i++) frame.stack[i] = Variant();
     return frame.retvalue;
