@@ -32,12 +32,19 @@ struct OVScriptFunction::Frame {
 // Nesting of script calls on this thread.
 static thread_local int ovscript_call_depth = 0;
 
-// A copy into a slot: numbers are stored in place.
+// A copy into a slot: numbers are stored in place, into a slot of the same
+// type or an empty one (a nil slot holds nothing to release).
 static inline void ovscript_vm_copy(Variant& r_dst, const Variant& p_src) {
-    switch (p_src.get_type()) {
-        case Variant::INT: VariantPayload::set_int(r_dst, VariantPayload::int_value(p_src)); break;
-        case Variant::REAL: VariantPayload::set_real(r_dst, VariantPayload::real_value(p_src)); break;
-        default: r_dst = p_src; break;
+    const Variant::Type from = p_src.get_type();
+    const Variant::Type to = r_dst.get_type();
+    if (from == Variant::INT && (to == Variant::INT || to == Variant::NIL)) {
+        if (to == Variant::NIL) memnew_placement(&r_dst, Variant(int64_t(0)));
+        VariantPayload::set_int(r_dst, VariantPayload::int_value(p_src));
+    } else if (from == Variant::REAL && (to == Variant::REAL || to == Variant::NIL)) {
+        if (to == Variant::NIL) memnew_placement(&r_dst, Variant(0.0));
+        VariantPayload::set_real(r_dst, VariantPayload::real_value(p_src));
+    } else {
+        r_dst = p_src;
     }
 }
 
@@ -210,7 +217,7 @@ Variant OVScriptFunction::call(OVScriptInstance* p_instance, const Variant** p_a
     for (int i = 0; i < p_argcount && i < stack_size; i++) {
         const OVScriptDataType& type = argument_types[i];
         if (!type.has_type) {
-            frame.stack[i] = *p_args[i];
+            ovscript_vm_copy(frame.stack[i], *p_args[i]);
             continue;
         }
         if (!type.is_type(*p_args[i], true)) {
@@ -655,7 +662,7 @@ op_jump_to_def_argument: {
 }
 op_return: {
     OVS_OPERAND(r, 1);
-    frame.retvalue = *r;
+    ovscript_vm_copy(frame.retvalue, *r);
     goto exit_normal;
 }
 op_iterate_begin:

@@ -66,4 +66,28 @@ TEST_F(ProgramsTest, EveryProgramPrintsItsExpectedOutput) {
     EXPECT_GT(ran, 0);
 }
 
+// Twins in Python and Lua of some programs print the same, so the values our
+// interpreter prints are checked against two independent implementations.
+TEST(ProgramTwinsTest, PythonAndLuaTwinsPrintTheExpectedOutput) {
+    const std::filesystem::path dir = std::filesystem::path(orvik::test::test_data_dir()) / "ovscript" / "programs";
+    int ran = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dir)) {
+        const std::string ext = f.path().extension().string();
+        if (ext != ".py" && ext != ".lua") continue;
+        std::filesystem::path expected_path = f.path();
+        expected_path.replace_extension(".out");
+        const std::string cmd = (ext == ".py" ? "python3 '" : "lua5.4 '") + f.path().string() + "'";
+        std::string out;
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
+        EXPECT_EQ(pclose(p), 0) << cmd;
+        EXPECT_EQ(out, read_file(expected_path)) << cmd;
+        ran++;
+    }
+    EXPECT_GE(ran, 2);
+}
+
 } // namespace
