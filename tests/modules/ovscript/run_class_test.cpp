@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/os/dir_access.h"
+#include "core/os/main_loop.h"
 #include "tests/modules/ovscript/ovscript_run_support.h"
 
 namespace {
@@ -226,6 +227,53 @@ TEST_F(RunClassTest, ErrorsNameTheScriptAndLine) {
     ASSERT_GE(catcher.count(), 1u);
     EXPECT_EQ(catcher.last().error, "Compile Error: Identifier not found: nothing_here");
     EXPECT_EQ(catcher.last().line, 3);
+}
+
+} // namespace
+
+namespace {
+
+using namespace orvik::test::ovscript;
+using orvik::test::ReportCatcher;
+
+class RunFaultTest : public OVScriptRunTest {};
+
+TEST_F(RunFaultTest, FreedObjectsAreRefusedByTypesAndTests) {
+    const Ref<OVScript> script = make_script(
+        "func typed(o: Object):\n\treturn o == null\n"
+        "func tests(o):\n\treturn [o is MainLoop, o is Object]\n"
+        "func wait_on(o):\n\tyield(o, \"script_changed\")\n\treturn 1\n");
+    ASSERT_TRUE(script->is_valid());
+    const Variant obj = new_instance(script);
+    Object* target = memnew(MainLoop);
+    const Variant held = target;
+    EXPECT_FALSE(bool(call_ok(obj, "typed", {held})));
+    EXPECT_EQ(describe_value(call_ok(obj, "tests", {held})), "Array:[True, True]");
+    memdelete(target);
+    // Typed parameters take a freed object as nil; a class test is false.
+    // (A built-in type test looks at the value's type alone.)
+    EXPECT_TRUE(bool(call_ok(obj, "typed", {held})));
+    EXPECT_EQ(describe_value(call_ok(obj, "tests", {held})), "Array:[False, True]");
+    // A yield on a freed object: the state comes back, connected to nothing.
+    Ref<OVScriptFunctionState> state = call_ok(obj, "wait_on", {held});
+    ASSERT_TRUE(state.is_valid());
+    EXPECT_TRUE(state->is_valid());
+    EXPECT_EQ(int(state->resume()), 1);
+}
+
+TEST_F(RunFaultTest, ABadOperandWordEndsTheCall) {
+    const Ref<OVScript> script = make_script("static func f(a):\n\treturn a\n");
+    ASSERT_TRUE(script->is_valid());
+    const OVScriptFunction* f = script->debug_get_member_functions().find("f")->get();
+    ASSERT_EQ(f->get_code()[0], OVScriptFunction::OPCODE_RETURN);
+    for (const int bad : {0x8000000, 0xa000000, -1}) {
+        const_cast<int*>(f->get_code())[1] = bad;
+        ReportCatcher catcher;
+        const CallResult r = call_on(script.ptr(), "f", {7});
+        EXPECT_EQ(r.error.error, Variant::CallError::CALL_OK);
+        EXPECT_EQ(r.value.get_type(), Variant::NIL) << bad;
+        EXPECT_TRUE(catcher.mentions("Bad code! (unknown addressing mode).")) << bad;
+    }
 }
 
 } // namespace
