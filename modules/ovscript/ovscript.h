@@ -104,6 +104,10 @@ public:
     const Map<StringName, MemberInfo>& debug_get_member_indices() const { return member_indices; }
     StringName debug_get_member_by_index(int p_idx) const;
     const String& get_script_path() const { return path; }
+    // The class that declares this inner class; null for a file's own class.
+    OVScript* get_owner_class() const { return _owner; }
+    // The class's name as declared (an inner class's name, a file's class_name).
+    const String& get_declared_name() const { return name; }
     const String& get_fully_qualified_name() const { return fully_qualified_name; }
     String _get_debug_path() const;
 

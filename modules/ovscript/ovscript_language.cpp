@@ -133,53 +133,7 @@ bool OVScriptLanguage::is_control_flow_keyword(String p_keyword) const {
            p_keyword == "return" || p_keyword == "while";
 }
 
-void OVScriptLanguage::get_comment_delimiters(List<String>* p_delimiters) const { p_delimiters->push_back("#"); }
-
-void OVScriptLanguage::get_string_delimiters(List<String>* p_delimiters) const {
-    p_delimiters->push_back("\" \"");
-    p_delimiters->push_back("' '");
-    p_delimiters->push_back("\"\"\" \"\"\"");
-}
-
-void OVScriptLanguage::get_recognized_extensions(List<String>* p_extensions) const {
-    p_extensions->push_back("ov");
-}
-
 Script* OVScriptLanguage::create_script() const { return memnew(OVScript); }
-
-Ref<Script> OVScriptLanguage::get_template(const String& p_class_name, const String& p_base_class_name) const {
-    String text = "extends %BASE%\n\n\n# Called when the node enters the scene tree for the first time.\n"
-                  "func _ready():\n%TS%pass # Replace with function body.\n";
-    text = text.replace("%BASE%", p_base_class_name).replace("%TS%", "\t");
-    (void)p_class_name;
-    Ref<OVScript> script;
-    script.instance();
-    script->set_source_code(text);
-    return script;
-}
-
-bool OVScriptLanguage::validate(const String& p_script, int& r_line_error, int& r_col_error, String& r_test_error,
-                                const String& p_path, List<String>* r_functions, List<ScriptLanguage::Warning>*,
-                                Set<int>* r_safe_lines) const {
-    OVScriptParser parser;
-    const Error err = parser.parse(p_script, p_path.get_base_dir(), true, p_path, false, r_safe_lines);
-    if (err) {
-        r_line_error = parser.get_error_line();
-        r_col_error = parser.get_error_column();
-        r_test_error = parser.get_error();
-        return false;
-    }
-    const OVScriptParser::Node* root = parser.get_parse_tree();
-    if (r_functions && root && root->type == OVScriptParser::Node::TYPE_CLASS) {
-        const OVScriptParser::ClassNode* cl = static_cast<const OVScriptParser::ClassNode*>(root);
-        for (int i = 0; i < cl->functions.size(); i++)
-            r_functions->push_back(String(cl->functions[i]->name) + ":" + itos(cl->functions[i]->line));
-    }
-    r_line_error = -1;
-    r_col_error = -1;
-    r_test_error = "";
-    return true;
-}
 
 int OVScriptLanguage::find_function(const String& p_function, const String& p_code) const {
     const Vector<String> lines = p_code.split("\n");
@@ -193,17 +147,6 @@ int OVScriptLanguage::find_function(const String& p_function, const String& p_co
     }
     return -1;
 }
-
-String OVScriptLanguage::make_function(const String&, const String& p_name, const PoolStringArray& p_args) const {
-    String s = "func " + p_name + "(";
-    for (int i = 0; i < p_args.size(); i++) {
-        if (i > 0) s += ", ";
-        s += p_args[i].get_slice(":", 0);
-    }
-    return s + "):\n\tpass # Replace with function body.\n";
-}
-
-void OVScriptLanguage::auto_indent_code(String&, int, int) const {}
 
 void OVScriptLanguage::get_public_functions(List<MethodInfo>* p_functions) const {
     for (int i = 0; i < OVScriptFunctions::FUNC_MAX; i++) {

@@ -79,6 +79,15 @@ public:
                   List<ScriptLanguage::Warning>* r_warnings = nullptr, Set<int>* r_safe_lines = nullptr) const override;
     Script* create_script() const override;
     bool has_named_classes() const override { return false; }
+    void make_template(const String& p_template, const String& p_base_class_name, Ref<Script>& p_script) override;
+    bool is_using_templates() override { return true; }
+    Error complete_code(const String&, const String&, Object*, List<ScriptCodeCompletionOption>*, bool&,
+                        String&) override {
+        return OK; // no completion: nothing is offered
+    }
+    // The template text with its placeholders filled, and the indentation unit.
+    virtual String _get_processed_template(const String& p_template, const String& p_base_class_name) const;
+    virtual String _get_indentation() const { return "\t"; }
     bool supports_builtin_mode() const override { return true; }
     bool can_inherit_from_file() override { return true; }
     int find_function(const String& p_function, const String& p_code) const override;
