@@ -598,7 +598,12 @@ private:
 
     // Passes over the parsed tree.
     void _check_class(ClassNode* p_class);
+    void _check_function(FunctionNode* p_function);
     void _check_block(BlockNode* p_block);
+    void _resolve_expression_annotations(Node* p_node);
+    DataType _declared_identifier_type(const IdentifierNode* p_id) const;
+    // An annotation naming a script class, resolved; others unchanged.
+    DataType _resolve_type(const DataType& p_source, int p_line);
 
     // Class level.
     void _parse_class(ClassNode* p_class);

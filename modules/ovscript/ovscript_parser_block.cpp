@@ -553,6 +553,8 @@ bool OVScriptParser::_parse_local_var(BlockNode* p_block, bool p_static) {
     id->name = name;
     id->declared_block = p_block;
     id->line = var_line;
+    // The declaration's own store is typed by the declared type.
+    if (var->datatype.has_type) id->datatype = var->datatype;
     OperatorNode* op = alloc_node<OperatorNode>();
     op->op = OperatorNode::OP_ASSIGN;
     op->arguments.push_back(id);

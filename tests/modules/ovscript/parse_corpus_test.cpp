@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/modules/ovscript/parse_tree_printer.h"
+#include "core/reference.h"
 #include "tests/support/source_paths.h"
 
 namespace {
@@ -16,6 +17,11 @@ using namespace orvik::test::ovscript;
 
 class ParseCorpusTest : public OVScriptTest {
 protected:
+    // Annotations naming an engine class need the class registered.
+    void SetUp() override {
+        OVScriptTest::SetUp();
+        Reference::initialize_class();
+    }
     struct Entry {
         std::string name;
         std::string text;
