@@ -68,15 +68,18 @@ void BM_RendererStreamedTextureFrame(benchmark::State& state) {
     rect->modulate = Color(1, 1, 1, 1);
     rect->texture = texture;
     item->commands.push_back(rect);
-    int n = 0;
-    for (auto _ : state) {
+    auto frame = [&](int p_n) {
         rasterizer->begin_frame(0.016);
-        storage->texture_set_data(texture, frames[n++ & 1]);
+        storage->texture_set_data(texture, frames[p_n & 1]);
         canvas->canvas_begin();
         canvas->canvas_render_items(item, 0, Color(1, 1, 1, 1), nullptr, Transform2D());
         canvas->canvas_end();
         glFinish();
-    }
+    };
+    // The first frame compiles the program variants: it is not timed.
+    frame(0);
+    int n = 1;
+    for (auto _ : state) frame(n++);
     memdelete(item);
     storage->free(texture);
     rasterizer->finalize();
@@ -125,16 +128,19 @@ void BM_RawTexSubImageAndQuad(benchmark::State& state) {
     glViewport(0, 0, 640, 480);
     glUseProgram(program);
     Ref<Image> frames[2] = {stream_bench_image(1), stream_bench_image(2)};
-    int n = 0;
-    for (auto _ : state) {
-        PoolVector<uint8_t> data = frames[n++ & 1]->get_data();
+    auto frame = [&](int p_n) {
+        PoolVector<uint8_t> data = frames[p_n & 1]->get_data();
         PoolVector<uint8_t>::Read read = data.read();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, STREAM_BENCH_WIDTH, STREAM_BENCH_HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE,
                         read.ptr());
         glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
         glFinish();
-    }
+    };
+    // The first draw compiles the program on the GL side: it is not timed.
+    frame(0);
+    int n = 1;
+    for (auto _ : state) frame(n++);
     glBindVertexArray(0);
     glUseProgram(0);
     glDeleteVertexArrays(1, &array);
