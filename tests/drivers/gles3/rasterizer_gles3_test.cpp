@@ -139,3 +139,55 @@ TEST_F(GLES3RasterizerTest, BootImageIsCentredOverTheBackground) {
 }
 
 } // namespace
+
+namespace {
+
+// Settings read at start: a fresh renderer initialised under them.
+class GLES3SettingsTest : public VariantTestBase {
+protected:
+    std::unique_ptr<ProjectSettings> settings;
+    void SetUp() override {
+        VariantTestBase::SetUp();
+        test_os();
+        ASSERT_TRUE(gles3_display().ok) << gles3_display().error;
+        settings = std::make_unique<ProjectSettings>();
+    }
+    RasterizerStorageGLES3::Config initialised() {
+        RasterizerGLES3 rasterizer;
+        rasterizer.initialize();
+        RasterizerStorageGLES3::Config config = rasterizer.get_gles3_storage()->config;
+        rasterizer.finalize();
+        return config;
+    }
+};
+
+TEST_F(GLES3SettingsTest, AsynchronousCompilationAskedForIsNotSupportedYet) {
+    settings->set_setting("rendering/gles3/shaders/shader_compilation_mode", 2);
+    settings->set_setting("rendering/gles3/shaders/max_simultaneous_compiles", 0);
+    RasterizerStorageGLES3::Config config = initialised();
+    EXPECT_TRUE(config.async_compilation_enabled);
+    EXPECT_TRUE(config.shader_cache_enabled);
+    EXPECT_EQ(ShaderGLES3::max_simultaneous_compiles, 1);
+    settings->set_setting("rendering/gles3/shaders/shader_compilation_mode", 0);
+    config = initialised();
+    EXPECT_FALSE(config.async_compilation_enabled);
+    EXPECT_EQ(ShaderGLES3::max_simultaneous_compiles, 0);
+}
+
+TEST_F(GLES3SettingsTest, DepthPrepassIsDroppedForListedRenderers) {
+    struct Case {
+        const char* vendors;
+        bool prepass;
+    };
+    // The test renderer calls itself llvmpipe.
+    const Case cases[] = {{"PowerVR,Mali,Adreno,Apple", true},
+                          {" LLVMpipe ,Mali", false},
+                          {",,", true},
+                          {"", true}};
+    for (const Case& c : cases) {
+        settings->set_setting("rendering/quality/depth_prepass/disable_for_vendors", c.vendors);
+        EXPECT_EQ(initialised().depth_prepass_enabled, c.prepass) << c.vendors;
+    }
+}
+
+} // namespace
