@@ -8,6 +8,7 @@
 // The interfaces hold what the front end calls; the renderers grow the rest.
 
 #include "core/color.h"
+#include "core/image.h"
 #include "core/math/rect2.h"
 #include "core/math/transform_2d.h"
 #include "core/rid.h"
@@ -115,6 +116,14 @@ public:
     virtual RasterizerCanvas* get_canvas() = 0;
     virtual RasterizerScene* get_scene() = 0;
 
+    // Draws one frame showing the image over the colour; renderers without
+    // a picture of their own draw nothing.
+    virtual void set_boot_image(const Ref<Image>& p_image, const Color& p_color, bool p_scale, bool p_use_filter) {
+        (void)p_image;
+        (void)p_color;
+        (void)p_scale;
+        (void)p_use_filter;
+    }
     virtual void set_shader_time_scale(float p_scale) = 0;
     virtual void initialize() = 0;
     virtual void begin_frame(double p_frame_step) = 0;
