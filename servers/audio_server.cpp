@@ -44,6 +44,8 @@ void AudioServer::init() {
 }
 
 void AudioServer::finish() {
+    // Every driver's thread stops before the buses it mixes go away.
+    for (int i = 0; i < AudioDriverManager::get_driver_count(); i++) AudioDriverManager::get_driver(i)->finish();
     lock();
     for (int i = 0; i < buses.size(); i++) _delete_bus(buses[i]);
     buses.clear();

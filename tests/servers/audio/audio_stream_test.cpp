@@ -285,6 +285,21 @@ TEST_F(AudioServerTest, RandomPitchDrawsAFactorPerStartAndSwapsStreamsSafely) {
     random->set_audio_stream(second); // the same stream again: fresh playbacks
     EXPECT_EQ(second->made, 3);
 
+    // The swap happens under the server lock, which the mix thread holds while it starts playbacks.
+    struct CountingDriver : orvik::test::PullDriver {
+        int locks = 0, depth = 0;
+        void lock() override {
+            locks++;
+            depth++;
+        }
+        void unlock() override { depth--; }
+    } counting;
+    counting.set_singleton();
+    random->set_audio_stream(first);
+    EXPECT_GE(counting.locks, 1);
+    EXPECT_EQ(counting.depth, 0);
+    driver.set_singleton();
+
     // The player's rate scale times the factor reaches the wrapped playback.
     random->set_random_pitch(1.0f);
     pb->start(0);
