@@ -68,6 +68,11 @@ TEST_F(AudioDriverDummyTest, MixesOnlyAfterStartAndStopsAtFinish) {
     driver.start();
     ASSERT_TRUE(wait_for_mix());
     EXPECT_EQ(driver.get_last_mix_frames(), 256u);
+    // A pass every 256 / 48000 s: the next one is due within that, the last one was at most that long ago.
+    double since = driver.get_time_since_last_mix(), to_next = driver.get_time_to_next_mix();
+    EXPECT_GE(since, 0.0);
+    EXPECT_LE(to_next, 256.0 / 48000.0);
+    EXPECT_NEAR(since + to_next, 256.0 / 48000.0, 1e-3);
     // The lock excludes a pass: the mix time does not move while it is held.
     driver.lock();
     uint64_t held = driver.get_last_mix_time();
