@@ -31,10 +31,6 @@ AudioServer::~AudioServer() {
     if (singleton == this) singleton = nullptr;
 }
 
-void AudioServer::_bind_methods() {
-    ClassDB::add_signal("AudioServer", MethodInfo("bus_layout_changed"));
-}
-
 void AudioServer::init() {
     channel_disable_threshold_db = float(GLOBAL_DEF("audio/channel_disable_threshold_db", -60.0));
     float disable_time = float(GLOBAL_DEF("audio/channel_disable_time", 2.0));
@@ -48,6 +44,8 @@ void AudioServer::init() {
 }
 
 void AudioServer::finish() {
+    // Every driver's thread stops before the buses it mixes go away.
+    for (int i = 0; i < AudioDriverManager::get_driver_count(); i++) AudioDriverManager::get_driver(i)->finish();
     lock();
     for (int i = 0; i < buses.size(); i++) _delete_bus(buses[i]);
     buses.clear();
@@ -82,6 +80,16 @@ float AudioServer::get_mix_rate() const {
 double AudioServer::get_output_latency() const {
     if (!AudioDriver::get_singleton()) return 0;
     return double(AudioDriver::get_singleton()->get_latency());
+}
+
+double AudioServer::get_time_to_next_mix() const {
+    if (!AudioDriver::get_singleton()) return 0;
+    return AudioDriver::get_singleton()->get_time_to_next_mix();
+}
+
+double AudioServer::get_time_since_last_mix() const {
+    if (!AudioDriver::get_singleton()) return 0;
+    return AudioDriver::get_singleton()->get_time_since_last_mix();
 }
 
 int AudioServer::get_channel_count_for_mode(SpeakerMode p_mode) {

@@ -11,16 +11,19 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/array.h"
 #include "core/map.h"
 #include "core/os/mutex.h"
 #include "core/object.h"
 #include "core/reference.h"
 #include "core/set.h"
 #include "core/string_name.h"
+#include "core/type_info.h"
 #include "core/ustring.h"
 #include "core/vector.h"
 #include "servers/audio/audio_effect.h"
 #include "servers/audio/audio_frame.h"
+#include "servers/audio_server_bus_layout.h"
 
 class AudioServer : public Object {
     ORVCLASS(AudioServer, Object);
@@ -118,12 +121,16 @@ public:
     virtual void init();
     virtual void finish();
     virtual void update();
+    // Applies the project's bus layout file when there is one.
+    virtual void load_default_bus_layout();
     virtual void lock();
     virtual void unlock();
     virtual SpeakerMode get_speaker_mode() const;
     virtual float get_mix_rate() const;
     virtual float read_output_peak_db() const { return 0; }
     virtual double get_output_latency() const;
+    virtual double get_time_to_next_mix() const;
+    virtual double get_time_since_last_mix() const;
 
     // Sizes the scratch and every bus's channels from the driver's speaker
     // mode and rebuilds every bus's effect instances.
@@ -172,6 +179,20 @@ public:
     float get_bus_peak_volume_right_db(int p_bus, int p_channel) const;
     bool is_bus_channel_active(int p_bus, int p_channel) const;
 
+    // Replaces every bus by those of the layout (no signal); a null or empty
+    // layout is refused.
+    void set_bus_layout(const Ref<AudioBusLayout>& p_bus_layout);
+    // A layout sharing the current buses' settings and effect objects.
+    Ref<AudioBusLayout> generate_bus_layout() const;
+
+    // Output and capture devices, as the current driver offers them.
+    Array get_device_list();
+    String get_device();
+    void set_device(String p_device);
+    Array capture_get_device_list();
+    String capture_get_device();
+    void capture_set_device(const String& p_name);
+
     // The driver side: p_frames frames of 2 x (master pairs) interleaved samples.
     void _driver_process(int p_frames, int32_t* p_buffer);
 
@@ -199,3 +220,5 @@ public:
     AudioServer();
     ~AudioServer() override;
 };
+
+VARIANT_ENUM_CAST(AudioServer::SpeakerMode)

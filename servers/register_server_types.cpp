@@ -5,6 +5,9 @@
 #include "core/project_settings.h"
 #include "servers/arvr_server.h"
 #include "servers/audio/audio_effect.h"
+#include "servers/audio/audio_stream.h"
+#include "servers/audio/audio_stream_microphone.h"
+#include "servers/audio/audio_stream_random_pitch.h"
 #include "servers/audio_server.h"
 #include "servers/camera_server.h"
 #include "servers/navigation_2d_server.h"
@@ -41,6 +44,12 @@ void register_server_types() {
     ClassDB::register_virtual_class<PhysicsServerOrvik>();
     ClassDB::register_virtual_class<Physics2DServerOrvik>();
     ClassDB::register_virtual_class<NavigationServerOrvik>();
+    ClassDB::register_class<AudioBusLayout>();
+    ClassDB::register_virtual_class<AudioStream>();
+    ClassDB::register_virtual_class<AudioStreamPlayback>();
+    ClassDB::register_virtual_class<AudioStreamPlaybackResampled>();
+    ClassDB::register_class<AudioStreamMicrophone>();
+    ClassDB::register_class<AudioStreamRandomPitch>();
     register_physics_server_entries();
 }
 

@@ -3,6 +3,7 @@
 #include "core/error_macros.h"
 #include "core/os/os.h"
 #include "core/project_settings.h"
+#include "servers/audio/audio_driver_dummy.h"
 #include "servers/audio_server.h"
 
 AudioDriver* AudioDriver::singleton = nullptr;
@@ -55,13 +56,13 @@ void AudioDriver::input_buffer_init(int p_frames) {
 }
 
 void AudioDriver::input_buffer_write(int32_t p_sample) {
-    if (input_buffer.size() == 0) return;
     if (int(input_position) < input_buffer.size()) {
         input_buffer.ptrw()[input_position++] = p_sample;
         if (int(input_position) >= input_buffer.size()) input_position = 0;
         if (int(input_size) < input_buffer.size()) input_size++;
     } else {
-        WARN_PRINT("input_position >= input_buffer.size()");
+        WARN_PRINT("input_buffer_write: Invalid input_position=" + itos(input_position) +
+                   " input_buffer.size()=" + itos(input_buffer.size()));
     }
 }
 
@@ -95,7 +96,33 @@ AudioDriver::SpeakerMode AudioDriver::get_speaker_mode_by_total_channels(int p_c
 }
 
 int AudioDriver::get_total_channels_by_speaker_mode(SpeakerMode p_mode) const {
-    return 2 * (int(p_mode) + 1);
+    switch (p_mode) {
+        case SPEAKER_MODE_STEREO:
+        case SPEAKER_SURROUND_31:
+        case SPEAKER_SURROUND_51:
+        case SPEAKER_SURROUND_71:
+            return 2 * int(p_mode) + 2;
+    }
+    ERR_FAIL_V(2);
+}
+
+double AudioDriver::get_time_since_last_mix() {
+    lock();
+    uint64_t last = _last_mix_time;
+    unlock();
+    uint64_t now = OS::get_singleton() ? OS::get_singleton()->get_ticks_usec() : last;
+    return double(now - last) / 1000000.0;
+}
+
+double AudioDriver::get_time_to_next_mix() {
+    lock();
+    uint64_t last = _last_mix_time;
+    uint64_t frames = _last_mix_frames;
+    unlock();
+    uint64_t now = OS::get_singleton() ? OS::get_singleton()->get_ticks_usec() : last;
+    int rate = get_mix_rate();
+    double period = rate > 0 ? double(frames) / double(rate) : 0.0;
+    return period - double(now - last) / 1000000.0;
 }
 
 void AudioDriverManager::add_driver(AudioDriver* p_driver) {

@@ -72,6 +72,11 @@ public:
     virtual Array capture_get_device_list();
     virtual float get_latency() { return 0; }
 
+    // Seconds since the last mix was requested, and until the next one is
+    // due (negative when it is overdue).
+    double get_time_since_last_mix();
+    double get_time_to_next_mix();
+
     SpeakerMode get_speaker_mode_by_total_channels(int p_channels) const;
     int get_total_channels_by_speaker_mode(SpeakerMode p_mode) const;
 
@@ -84,18 +89,7 @@ public:
     virtual ~AudioDriver() = default;
 };
 
-// The fallback that always works: it accepts the mix and plays nothing.
-class AudioDriverDummy : public AudioDriver {
-public:
-    const char* get_name() const override { return "Dummy"; }
-    Error init() override { return OK; }
-    void start() override {}
-    int get_mix_rate() const override { return 44100; }
-    SpeakerMode get_speaker_mode() const override { return SPEAKER_MODE_STEREO; }
-    void lock() override {}
-    void unlock() override {}
-    void finish() override {}
-};
+class AudioDriverDummy;
 
 // The audio drivers the platform registers, in the order it registers them,
 // with the dummy driver always last.
@@ -105,7 +99,7 @@ public:
     static constexpr int MAX_DRIVERS = 10;
 
 private:
-    static AudioDriverDummy dummy_driver;
+    static AudioDriverDummy dummy_driver; // defined where its class is complete
     static AudioDriver* drivers[MAX_DRIVERS];
     static int driver_count;
 

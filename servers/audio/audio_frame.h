@@ -10,6 +10,8 @@ struct AudioFrame {
     AudioFrame(float p_l, float p_r) : l(p_l), r(p_r) {}
 
     AudioFrame operator+(const AudioFrame& p_o) const { return AudioFrame(l + p_o.l, r + p_o.r); }
+    AudioFrame operator-(const AudioFrame& p_o) const { return AudioFrame(l - p_o.l, r - p_o.r); }
+    AudioFrame operator*(const AudioFrame& p_o) const { return AudioFrame(l * p_o.l, r * p_o.r); }
     AudioFrame operator*(float p_s) const { return AudioFrame(l * p_s, r * p_s); }
     void operator+=(const AudioFrame& p_o) {
         l += p_o.l;
