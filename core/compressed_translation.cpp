@@ -16,6 +16,22 @@ constexpr uint32_t PHASH_MAX_TEXT_SIZE = 16u << 20;
 constexpr uint64_t PHASH_BUCKET_HEADER_WORDS = 2;
 constexpr uint64_t PHASH_ELEMENT_WORDS = 4;
 
+// Source texts are mostly short and ASCII: those are narrowed into a buffer
+// on the stack, and only other texts pay for the general UTF-8 conversion.
+constexpr int PHASH_STACK_SOURCE = 256;
+
+bool phash_narrow_ascii(const String& p_text, char* r_buffer, int& r_length) {
+    const int length = p_text.length();
+    if (length > PHASH_STACK_SOURCE) return false;
+    const CharType* chars = p_text.ptr();
+    for (int i = 0; i < length; i++) {
+        if (uint32_t(chars[i]) > 0x7F) return false;
+        r_buffer[i] = char(chars[i]);
+    }
+    r_length = length;
+    return true;
+}
+
 struct PHashElement {
     uint32_t offset;
     uint32_t stored_size;
@@ -31,15 +47,15 @@ StringName phash_text(const char* p_bytes, uint32_t p_length) {
 
 // Finds the element whose key matches, with every word it reads and the text
 // it points at inside the tables; false for no translation.
-bool phash_find(const uint32_t* p_buckets, uint64_t p_bucket_words, uint32_t p_bucket, const CharString& p_src,
-                uint64_t p_strings_size, PHashElement& r_element) {
+bool phash_find(const uint32_t* p_buckets, uint64_t p_bucket_words, uint32_t p_bucket, const char* p_src,
+                int p_src_length, uint64_t p_strings_size, PHashElement& r_element) {
     if (uint64_t(p_bucket) + PHASH_BUCKET_HEADER_WORDS > p_bucket_words) return false;
     const int32_t count = int32_t(p_buckets[p_bucket]);
     if (count <= 0) return false;
     if (uint64_t(p_bucket) + PHASH_BUCKET_HEADER_WORDS + PHASH_ELEMENT_WORDS * uint64_t(count) > p_bucket_words) {
         return false;
     }
-    const uint32_t key = PHashTranslation::text_hash(p_buckets[p_bucket + 1], p_src.ptr(), p_src.length());
+    const uint32_t key = PHashTranslation::text_hash(p_buckets[p_bucket + 1], p_src, p_src_length);
     const uint32_t* element = p_buckets + p_bucket + PHASH_BUCKET_HEADER_WORDS;
     for (int32_t i = 0; i < count; i++, element += PHASH_ELEMENT_WORDS) {
         if (element[0] != key) continue;
@@ -53,8 +69,11 @@ bool phash_find(const uint32_t* p_buckets, uint64_t p_bucket_words, uint32_t p_b
 } // namespace
 
 uint32_t PHashTranslation::text_hash(uint32_t p_start, const char* p_bytes, int p_length) {
+    if (p_length <= 0) return p_start ? p_start : PHASH_PRIME;
+    const void* zero = memchr(p_bytes, 0, size_t(p_length));
+    if (zero) p_length = int(static_cast<const char*>(zero) - p_bytes);
     uint32_t h = p_start ? p_start : PHASH_PRIME;
-    for (int i = 0; i < p_length && p_bytes[i]; i++) {
+    for (int i = 0; i < p_length; i++) {
         // Bytes above 0x7F count as negative: sign-extended, not zero-extended.
         h = (h * PHASH_PRIME) ^ uint32_t(int32_t(int8_t(p_bytes[i])));
     }
@@ -67,15 +86,24 @@ StringName PHashTranslation::get_message(const StringName& p_src_text) const {
     const int table_size = hash_table.size();
     if (table_size == 0) return StringName();
 
-    const CharString src = String(p_src_text).utf8();
-    const uint32_t h1 = text_hash(0, src.ptr(), src.length());
+    const String src_text = p_src_text;
+    char narrow[PHASH_STACK_SOURCE];
+    CharString wide;
+    const char* src = narrow;
+    int src_length = 0;
+    if (!phash_narrow_ascii(src_text, narrow, src_length)) {
+        wide = src_text.utf8();
+        src = wide.ptr();
+        src_length = wide.length();
+    }
+    const uint32_t h1 = text_hash(0, src, src_length);
     const uint32_t bucket = uint32_t(table.ptr()[h1 % uint32_t(table_size)]);
     if (bucket == PHASH_EMPTY_SLOT) return StringName();
 
     PoolVector<int>::Read buckets = bucket_table.read();
     PoolVector<uint8_t>::Read text = strings.read();
     PHashElement element;
-    if (!phash_find(reinterpret_cast<const uint32_t*>(buckets.ptr()), uint64_t(bucket_table.size()), bucket, src,
+    if (!phash_find(reinterpret_cast<const uint32_t*>(buckets.ptr()), uint64_t(bucket_table.size()), bucket, src, src_length,
                     uint64_t(strings.size()), element)) {
         return StringName();
     }

@@ -16,7 +16,7 @@ Variant PackedDataContainer::getvar(const Variant& p_key, bool* r_valid) const {
 
 Variant PackedDataContainerRef::getvar(const Variant& p_key, bool* r_valid) const {
     bool err = false;
-    Variant ret = from->_key_at_ofs(offset, p_key, err);
+    Variant ret = container->_key_at_ofs(offset, p_key, err);
     if (r_valid) *r_valid = !err;
     return ret;
 }

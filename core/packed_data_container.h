@@ -80,19 +80,19 @@ class PackedDataContainerRef : public Reference {
     friend class PackedDataContainer;
 
     uint32_t offset = 0;
-    Ref<PackedDataContainer> from;
+    Ref<PackedDataContainer> container;
 
 protected:
     static void _bind_methods();
 
 public:
     Variant getvar(const Variant& p_key, bool* r_valid = nullptr) const override;
-    int size() const { return from->_size(offset); }
-    bool _is_dictionary() const { return from->_type_at_ofs(offset) == PackedDataContainer::CONTAINER_DICTIONARY; }
+    int size() const { return container->_size(offset); }
+    bool _is_dictionary() const { return container->_type_at_ofs(offset) == PackedDataContainer::CONTAINER_DICTIONARY; }
 
-    Variant _iter_init(const Array& p_iter) { return from->_iter_init_ofs(p_iter, offset); }
-    Variant _iter_next(const Array& p_iter) { return from->_iter_next_ofs(p_iter, offset); }
-    Variant _iter_get(const Variant& p_iter) { return from->_iter_get_ofs(p_iter, offset); }
+    Variant _iter_init(const Array& p_iter) { return container->_iter_init_ofs(p_iter, offset); }
+    Variant _iter_next(const Array& p_iter) { return container->_iter_next_ofs(p_iter, offset); }
+    Variant _iter_get(const Variant& p_iter) { return container->_iter_get_ofs(p_iter, offset); }
 
     PackedDataContainerRef() = default;
 };

@@ -36,7 +36,7 @@ Variant PackedDataContainer::_get_at_ofs(uint32_t p_offset, const uint8_t* p_buf
         Ref<PackedDataContainerRef> ref;
         ref.instance();
         ref->offset = p_offset;
-        ref->from = Ref<PackedDataContainer>(const_cast<PackedDataContainer*>(this));
+        ref->container = Ref<PackedDataContainer>(const_cast<PackedDataContainer*>(this));
         return ref;
     }
     Variant value;
