@@ -5,6 +5,7 @@
 
 #include "core/bind/core_bind.h"
 #include "core/class_db.h"
+#include "core/compressed_translation.h"
 #include "core/func_ref.h"
 #include "core/input_map.h"
 #include "core/image.h"
@@ -30,6 +31,7 @@
 #include "core/os/input_event_screen.h"
 #include "core/os/main_loop.h"
 #include "core/os/time.h"
+#include "core/packed_data_container.h"
 #include "core/project_settings.h"
 #include "core/reference.h"
 #include "core/resource.h"
@@ -152,7 +154,7 @@ static const std::array core_classes = {
     CORE_CLASS_PENDING("MultiplayerAPI", "Reference", INSTANTIABLE, LATE),
     CORE_CLASS(MainLoop, "Object", INSTANTIABLE, LATE),
     CORE_CLASS(Translation, "Resource", INSTANTIABLE, LATE),
-    CORE_CLASS_PENDING("PHashTranslation", "Translation", INSTANTIABLE, LATE),
+    CORE_CLASS(PHashTranslation, "Translation", INSTANTIABLE, LATE),
     CORE_CLASS(UndoRedo, "Object", INSTANTIABLE, LATE),
     CORE_CLASS_PENDING("HTTPClient", "Reference", INSTANTIABLE, LATE),
     CORE_CLASS(TriangleMesh, "Reference", INSTANTIABLE, LATE),
@@ -167,8 +169,8 @@ static const std::array core_classes = {
     CORE_CLASS(XMLParser, "Reference", INSTANTIABLE, LATE),
     CORE_CLASS(ConfigFile, "Reference", INSTANTIABLE, LATE),
     CORE_CLASS(PCKPacker, "Reference", INSTANTIABLE, LATE),
-    CORE_CLASS_PENDING("PackedDataContainer", "Resource", INSTANTIABLE, LATE),
-    CORE_CLASS_PENDING("PackedDataContainerRef", "Reference", VIRTUAL, LATE),
+    CORE_CLASS(PackedDataContainer, "Resource", INSTANTIABLE, LATE),
+    CORE_CLASS(PackedDataContainerRef, "Reference", VIRTUAL, LATE),
     CORE_CLASS_PENDING("AStar", "Reference", INSTANTIABLE, LATE),
     CORE_CLASS_PENDING("AStar2D", "Reference", INSTANTIABLE, LATE),
     CORE_CLASS(EncodedObjectAsID, "Reference", INSTANTIABLE, LATE),
