@@ -17,17 +17,12 @@
 namespace orvik::test {
 namespace {
 
-// Leak reports need whole stacks to match the suppressions of system libraries.
-const std::pair<std::string, std::string> startup_asan{
-    "ASAN_OPTIONS", std::string("fast_unwind_on_malloc=0:") + (getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "")};
-
 StartupRun startup_run(std::vector<std::string> p_args, std::vector<std::pair<std::string, std::string>> p_env = {},
                        std::vector<std::string> p_unset = {}) {
     StartupProcess p;
     p.unset = std::move(p_unset);
     p.args = std::move(p_args);
     p.env = std::move(p_env);
-    p.env.push_back(startup_asan);
     p.env.push_back({"LSAN_OPTIONS", "suppressions=" + source_dir() + "/tests/support/lsan.supp:print_suppressions=0"});
     return p.run();
 }
