@@ -2,7 +2,9 @@
 // A scratch folder and 4 MiB of half-repetitive bytes (compressible like
 // game data) shared by the file-layer benchmarks.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -15,8 +17,13 @@ inline std::string bench_files_dir() {
     static std::string dir = [] {
         FileAccess::make_default<FileAccessUnix>(FileAccess::ACCESS_FILESYSTEM);
         std::string d = "/tmp/orvik-bench-io-" + std::to_string(getpid());
-        std::string cmd = "mkdir -p " + d;
-        if (std::system(cmd.c_str()) != 0) return std::string("/tmp");
+        std::error_code ec;
+        if (!std::filesystem::create_directories(d, ec) && ec) return std::string("/tmp");
+        // The benchmarks leave megabytes of files here: take them away at exit
+        // (from a copy of the name, since the string itself is gone by then).
+        static char made[64];
+        snprintf(made, sizeof(made), "%s", d.c_str());
+        atexit([] { std::error_code ignored; std::filesystem::remove_all(made, ignored); });
         return d;
     }();
     return dir;
