@@ -19,6 +19,7 @@
 #include "core/script_language.h"
 #include "core/translation.h"
 #include "drivers/register_driver_types.h"
+#include "main/boot_splash.h"
 #include "main/input_default.h"
 #include "main/main_help.h"
 #include "main/main_state.h"
@@ -71,14 +72,14 @@ void main_setup2_window_and_servers(MainState& s) {
     register_server_types();
 }
 
-// The splash settings are registered and the splash tick kept. The
-// rendering server has no boot image yet, so the splash is the clear colour.
+// The splash settings are read and the splash shown at once: the project's
+// image, a bare background when images are off, or the built-in splash.
 void main_setup2_splash() {
     ProjectSettings* ps = ProjectSettings::get_singleton();
     const bool show_image = GLOBAL_DEF("application/boot_splash/show_image", true);
     const String image_path = String(GLOBAL_DEF("application/boot_splash/image", String())).strip_edges();
-    GLOBAL_DEF("application/boot_splash/fullsize", true);
-    GLOBAL_DEF("application/boot_splash/use_filter", true);
+    const bool fullsize = GLOBAL_DEF("application/boot_splash/fullsize", true);
+    const bool use_filter = GLOBAL_DEF("application/boot_splash/use_filter", true);
     main_setup2_file_hint("application/boot_splash/image", "*.png");
 
     Ref<Image> splash;
@@ -95,10 +96,14 @@ void main_setup2_splash() {
     }
     const Color bg = GLOBAL_DEF("application/boot_splash/bg_color", Color(0.14f, 0.14f, 0.14f, 1.0f));
     VisualServer* vs = VisualServer::get_singleton();
-    if (splash.is_valid())
+    if (splash.is_valid()) {
         OS::get_singleton()->_splash_tick_msec = OS::get_singleton()->get_ticks_msec();
-    else
+        vs->set_boot_image(splash, bg, fullsize, use_filter);
+    } else {
+        Ref<Image> builtin = memnew(Image(boot_splash_png, int(boot_splash_png_size)));
         vs->set_default_clear_color(bg);
+        vs->set_boot_image(builtin, bg, false, true);
+    }
     vs->set_default_clear_color(ps->get_setting("rendering/environment/default_clear_color"));
 }
 

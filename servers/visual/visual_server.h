@@ -17,6 +17,8 @@
 #include "core/rid.h"
 #include "core/ustring.h"
 
+class Image;
+
 class VisualServerCallbacks;
 
 class VisualServer : public Object {
@@ -162,6 +164,11 @@ public:
     virtual String get_video_adapter_name() const = 0;
     virtual String get_video_adapter_vendor() const = 0;
     virtual void set_default_clear_color(const Color& p_color) = 0;
+    // Shows an image on the colour at once (scaled to fit with its aspect
+    // kept, or at its own size, centred) and swaps; an empty image does
+    // nothing. Start-up shows its splash this way before any frame runs.
+    virtual void set_boot_image(const Ref<Image>& p_image, const Color& p_color, bool p_scale,
+                                bool p_use_filter = true) = 0;
     virtual void call_set_use_vsync(bool p_enable) = 0;
     virtual void request_frame_drawn_callback(Object* p_where, const StringName& p_method,
                                               const Variant& p_userdata) = 0;

@@ -122,6 +122,12 @@ void VisualServerRaster::set_default_clear_color(const Color& p_color) {
     VSG::viewport->set_default_clear_color(p_color);
 }
 
+void VisualServerRaster::set_boot_image(const Ref<Image>& p_image, const Color& p_color, bool p_scale,
+                                        bool p_use_filter) {
+    changes[1]++;
+    if (VSG::rasterizer) VSG::rasterizer->set_boot_image(p_image, p_color, p_scale, p_use_filter);
+}
+
 void VisualServerRaster::call_set_use_vsync(bool p_enable) {
     OS::get_singleton()->_set_use_vsync(p_enable);
 }

@@ -55,6 +55,7 @@ public:
     String get_video_adapter_name() const override;
     String get_video_adapter_vendor() const override;
     void set_default_clear_color(const Color& p_color) override;
+    void set_boot_image(const Ref<Image>& p_image, const Color& p_color, bool p_scale, bool p_use_filter = true) override;
     void call_set_use_vsync(bool p_enable) override;
     void black_bars_set_margins(int p_left, int p_top, int p_right, int p_bottom) override;
     void black_bars_set_images(RID p_left, RID p_top, RID p_right, RID p_bottom) override;

@@ -389,6 +389,13 @@ public:
 
     void set_shader_time_scale(float p_scale) override { log.add("set_shader_time_scale " + std::to_string(p_scale)); }
     void initialize() override { log.add("initialize"); }
+    void set_boot_image(const Ref<Image>& p_image, const Color& p_color, bool p_scale, bool p_use_filter) override {
+        const std::string size = p_image.is_valid() ? std::to_string(p_image->get_width()) + "x" +
+                                                          std::to_string(p_image->get_height())
+                                                    : "null";
+        log.add("set_boot_image " + size + " " + std::string(String(p_color).utf8().get_data()) + (p_scale ? " scale" : " own-size") +
+                (p_use_filter ? " filter" : " nearest"));
+    }
     void begin_frame(double p_frame_step) override { log.add("begin_frame " + std::to_string(p_frame_step)); }
     void set_current_render_target(RID p_render_target) override {
         current_target = p_render_target;

@@ -103,6 +103,22 @@ TEST_F(FacadeTest, FailingFrameDrawnCallIsReportedAndTheRestStillRun) {
     memdelete(listener);
 }
 
+TEST_F(FacadeTest, BootImageGoesStraightToTheRendererWithItsFlags) {
+    Ref<Image> image;
+    image.instance();
+    image->create(8, 6, false, Image::FORMAT_RGBA8);
+    rec->log.calls.clear();
+    vs->set_boot_image(image, Color(0.25, 0.5, 0.75), true, false);
+    vs->set_boot_image(image, Color(1, 1, 1), false);
+    vs->set_boot_image(Ref<Image>(), Color(), true, true);
+    const std::vector<std::string> expected = {
+        "set_boot_image 8x6 " + std::string(String(Color(0.25, 0.5, 0.75)).utf8().get_data()) + " scale nearest",
+        "set_boot_image 8x6 " + std::string(String(Color(1, 1, 1)).utf8().get_data()) + " own-size filter",
+        "set_boot_image null " + std::string(String(Color()).utf8().get_data()) + " scale filter",
+    };
+    EXPECT_EQ(rec->log.starting_with("set_boot_image"), expected);
+}
+
 TEST_F(FacadeTest, ChangeCountsFollowTheRuleWhetherOrNotTheHandleExists) {
     ReportCatcher catcher;
     struct Case {
@@ -124,6 +140,7 @@ TEST_F(FacadeTest, ChangeCountsFollowTheRuleWhetherOrNotTheHandleExists) {
         {"viewport_create", [&] { keep(vs->viewport_create()); }, false},
         {"free", [&] { vs->free(vs->canvas_create()); }, false},
         {"set_default_clear_color", [&] { vs->set_default_clear_color(Color(1, 0, 0)); }, false},
+        {"set_boot_image", [&] { vs->set_boot_image(Ref<Image>(), Color(), false); }, true},
         {"request_frame_drawn_callback", [&] { vs->black_bars_set_images(RID(), RID(), RID(), RID()); }, false},
     };
     for (const Case& c : cases) {
