@@ -255,7 +255,9 @@ TEST_F(StartupWindowTest, AMainLoopScriptMakesTheGameBridgeByNameAndTalksToIt) {
     const std::string script = source_dir() + "/tests/data/ovscript/programs/velko_runtime.ov";
     StartupRun r = run_on_display({"--path", path, "x", "-s", script});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_TRUE(has(r.out, "\nnull\n")) << r.out;
+    // A query before the player exists answers null; a command reports the
+    // runtime's error about the missing player.
+    EXPECT_TRUE(has(r.out, "\nnull\ninvalid player handle 0\n")) << r.out;
 }
 
 } // namespace
