@@ -216,5 +216,49 @@ TEST_F(RegisterSceneTypesTest, UnregistrationFreesTheNamesWhileCopiesStayValid) 
     EXPECT_NE(SceneStringNames::get_singleton(), nullptr);
 }
 
+// The theme settings exist with their editor hints; paths that do not load
+// are reported with the path as written, the font's before the theme's.
+TEST_F(RegisterSceneTypesTest, ThemeSettingsAreDeclaredAndUnloadablePathsReportedInOrder) {
+    ProjectSettings* ps = ProjectSettings::get_singleton();
+    {
+        ReportCatcher catcher;
+        initialize_theme();
+        EXPECT_EQ(catcher.count(), 0u);
+    }
+    EXPECT_FALSE(bool(ps->get_setting("gui/theme/use_hidpi")));
+    EXPECT_EQ(String(ps->get_setting("gui/theme/custom")), "");
+    List<PropertyInfo> list;
+    ps->get_property_list(&list);
+    int hinted = 0;
+    for (const List<PropertyInfo>::Element* e = list.front(); e; e = e->next()) {
+        const PropertyInfo& info = e->get();
+        if (info.name == "gui/theme/custom_font") {
+            EXPECT_EQ(info.hint, PROPERTY_HINT_FILE);
+            EXPECT_EQ(info.hint_string, "*.tres,*.res,*.font");
+            EXPECT_TRUE(info.usage & PROPERTY_USAGE_RESTART_IF_CHANGED);
+            hinted++;
+        } else if (info.name == "gui/theme/custom") {
+            EXPECT_EQ(info.hint_string, "*.tres,*.res,*.theme");
+            hinted++;
+        }
+    }
+    EXPECT_EQ(hinted, 2);
+
+    ps->set("gui/theme/custom", "res://missing theme.theme");
+    ps->set("gui/theme/custom_font", "res://missing.font");
+    std::vector<std::string> reported;
+    {
+        ReportCatcher catcher;
+        initialize_theme();
+        for (const Report& r : catcher.reports()) {
+            if (r.error.find("Error loading custom") == 0) reported.push_back(r.error);
+        }
+    }
+    EXPECT_EQ(reported, (std::vector<std::string>{"Error loading custom font 'res://missing.font'",
+                                                  "Error loading custom theme 'res://missing theme.theme'"}));
+    ps->set("gui/theme/custom", "");
+    ps->set("gui/theme/custom_font", "");
+}
+
 } // namespace
 } // namespace orvik::test
