@@ -20,6 +20,8 @@
 #include "core/translation.h"
 #include "drivers/register_driver_types.h"
 #include "main/main_state.h"
+#include "modules/register_module_types.h"
+#include "scene/register_scene_types.h"
 #include "main/performance.h"
 #include "servers/arvr_server.h"
 #include "servers/audio_server.h"
@@ -76,6 +78,8 @@ void Main::cleanup(bool p_force) {
     ImageLoader::cleanup();
 
     unregister_driver_types();
+    unregister_module_types();
+    unregister_scene_types();
     unregister_server_types();
 
     if (s.audio_server) s.audio_server->finish();

@@ -1,7 +1,7 @@
 // The second set-up phase: the OS opens the window with its rendering and
-// audio back ends, the servers are created, every server class is
-// registered, the splash and input settings are applied, and the physics
-// and navigation servers come up.
+// audio back ends, the servers are created, every server, scene and module
+// class is registered and the theme initialised, the splash and input
+// settings are applied, and the physics and navigation servers come up.
 
 #include "main/main.h"
 
@@ -23,6 +23,8 @@
 #include "main/input_default.h"
 #include "main/main_help.h"
 #include "main/main_state.h"
+#include "modules/register_module_types.h"
+#include "scene/register_scene_types.h"
 #include "servers/arvr_server.h"
 #include "servers/audio_server.h"
 #include "servers/camera_server.h"
@@ -158,6 +160,11 @@ Error Main::setup2(uint64_t p_main_thread_id_override) {
 
     main_setup2_input();
     main_setup2_translations(s);
+    // Every loader of the core, the scene layer and the modules exists
+    // before the theme loads the project's custom theme and font.
+    register_scene_types();
+    register_module_types();
+    initialize_theme();
     main_setup2_cursor_settings();
 
     s.camera_server = CameraServer::create();

@@ -1,15 +1,17 @@
 #include "servers/arvr_server.h"
 
 #include "core/class_db.h"
+#include "core/singleton_slot.h"
 
 ARVRServer* ARVRServer::singleton = nullptr;
 
 ARVRServer::ARVRServer() {
-    singleton = this;
+    // Scripts can make more of these: only the one start-up made is the server.
+    singleton_claim(singleton, this);
 }
 
 ARVRServer::~ARVRServer() {
-    if (singleton == this) singleton = nullptr;
+    singleton_release(singleton, this);
 }
 
 // Scales below a hundredth or above a hundred are kept within those bounds.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/class_db.h"
+#include "core/singleton_slot.h"
 #include "core/error_macros.h"
 #include "core/project_settings.h"
 #include "servers/audio/audio_driver.h"
@@ -23,12 +24,13 @@ float AudioServer::linear_to_db(float p_linear) {
 }
 
 AudioServer::AudioServer() {
-    singleton = this;
+    // Scripts can make more of these: only the one start-up made is the server.
+    singleton_claim(singleton, this);
 }
 
 AudioServer::~AudioServer() {
     for (int i = 0; i < buses.size(); i++) _delete_bus(buses[i]);
-    if (singleton == this) singleton = nullptr;
+    singleton_release(singleton, this);
 }
 
 void AudioServer::init() {

@@ -1,6 +1,7 @@
 #include "servers/camera_server.h"
 
 #include "core/class_db.h"
+#include "core/singleton_slot.h"
 
 CameraServer* CameraServer::singleton = nullptr;
 CameraServer::CreateFunc CameraServer::create_func = nullptr;
@@ -10,11 +11,12 @@ CameraServer* CameraServer::create() {
 }
 
 CameraServer::CameraServer() {
-    singleton = this;
+    // Scripts can make more of these: only the one start-up made is the server.
+    singleton_claim(singleton, this);
 }
 
 CameraServer::~CameraServer() {
-    if (singleton == this) singleton = nullptr;
+    singleton_release(singleton, this);
 }
 
 void CameraServer::_bind_methods() {

@@ -10,6 +10,7 @@ static Ref<ResourceFormatLoaderOVScript> resource_loader_ov;
 static Ref<ResourceFormatSaverOVScript> resource_saver_ov;
 
 void register_ovscript_types() {
+    ovscript_set_builtin_call(&OVScriptFunctions::call);
     ClassDB::register_class<OVScript>();
     ClassDB::register_virtual_class<OVScriptFunctionState>();
     ClassDB::register_class<OVScriptNativeClass>();

@@ -345,7 +345,7 @@ Error OS_X11::initialize(const VideoMode& p_desired, int p_video_driver, int p_a
 
     _select_window_events();
     XStoreName(display_connection, x11_window, "Orvik");
-    delete_request_atom = XInternAtom(display_connection, "WM_DELETE_WINDOW", True);
+    delete_request_atom = XInternAtom(display_connection, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display_connection, x11_window, &delete_request_atom, 1);
     ime_active = false;
     ime_position = Vector2();

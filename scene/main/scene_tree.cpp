@@ -106,7 +106,7 @@ void SceneTree::_define_settings_and_configure_root() {
 
 void SceneTree::_load_default_environment() {
     List<String> exts;
-    ResourceLoader::get_recognized_extensions_for_type("Environment", &exts);
+    if (ClassDB::class_exists("Environment")) ResourceLoader::get_recognized_extensions_for_type("Environment", &exts);
     String ext_hint;
     for (const List<String>::Element* E = exts.front(); E; E = E->next()) {
         if (!ext_hint.empty()) ext_hint += ",";

@@ -34,10 +34,18 @@ public:
         bool instance_placeholder = false;
     };
 
+    // One scene that may store values for a node: the state and the node's
+    // record in it.
+    struct PackState {
+        Ref<SceneState> state;
+        int node = -1;
+    };
+
 private:
     Vector<NodeRecord> nodes;
     bool disable_placeholders = false;
     String path;
+    Ref<PackedScene> base_scene; // the scene this one inherits, if any
 
 public:
     // Adds a node record and returns its index, or -1 when the parent is
@@ -53,6 +61,14 @@ public:
     void set_path(const String& p_path) { path = p_path; }
     String get_path() const { return path; }
     void set_disable_placeholders(bool p_disable) { disable_placeholders = p_disable; }
+
+    // Lookups of the scene packer: the state of the inherited scene (empty
+    // when none), the record a path from the root names (-1 when none; "."
+    // is the root), and the value a record stores for a property.
+    void set_base_scene(const Ref<PackedScene>& p_scene) { base_scene = p_scene; }
+    Ref<SceneState> get_base_scene_state() const;
+    int find_node_by_path(const NodePath& p_path) const;
+    Variant get_property_value(int p_node, const StringName& p_property, bool& r_found) const;
 
     bool can_instance() const { return nodes.size() > 0; }
     // The root of a new tree, or null (reported) when a record cannot be built.

@@ -6,9 +6,11 @@
 VisualServer* VisualServer::singleton = nullptr;
 VisualServer* (*VisualServer::create_func)() = nullptr;
 
+// Published once its settings exist: defining them asks the OS for
+// features, which asks the rendering server, and a half-built one cannot answer.
 VisualServer::VisualServer() {
-    singleton = this;
     visual_server_define_settings();
+    singleton = this;
 }
 
 VisualServer::~VisualServer() {

@@ -1,10 +1,13 @@
 // The real program from the outside: exit statuses and messages of help,
 // version and every kind of bad start (options, project, pack, main scene,
 // remote file system), then runs on a private X display: the first frame
-// with --quit, the window's title, class and size, and the splash error.
+// with --quit, the window's title, class and size, and the splash error;
+// the default scene tree main loop running frames until its window is
+// closed, and a main loop script that makes the game bridge by name.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -195,6 +198,66 @@ TEST_F(StartupWindowTest, AnUnknownMainLoopTypeIsAlertedAndNothingRuns) {
     StartupRun r = run_on_display({"--path", path, "x", "--quit"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(has(r.err, "Error: MainLoop type doesn't exist: NoSuchLoop")) << r.err;
+}
+
+// Finds the window by its title and, once a few polls have passed (frames
+// have run), asks it to close as a window manager's close button does.
+struct WindowCloser {
+    std::string display;
+    std::string title;
+    int polls = 0;
+    bool sent = false;
+
+    static bool poll(int, void* p_user) {
+        WindowCloser& self = *static_cast<WindowCloser*>(p_user);
+        if (self.sent || ++self.polls < 3) return true;
+        const std::string find = "DISPLAY=" + self.display + " xdotool search --name '^" + self.title + "$' 2>/dev/null";
+        FILE* pipe = popen(find.c_str(), "r");
+        if (!pipe) return true;
+        char line[64] = {};
+        const bool found = fgets(line, sizeof(line), pipe) != nullptr;
+        pclose(pipe);
+        if (!found) return true;
+        const std::string close = "DISPLAY=" + self.display + " python3 " + source_dir() +
+                                  "/tests/main/close_window.py " + std::to_string(std::strtoul(line, nullptr, 10));
+        self.sent = std::system(close.c_str()) == 0;
+        return true;
+    }
+};
+
+TEST_F(StartupWindowTest, TheDefaultSceneTreeRunsFramesUntilItsWindowIsClosedAndExitsZero) {
+    const std::string path = project("[application]\n\nconfig/name=\"OrvikCloseProbe\"\n");
+    WindowCloser closer{xvfb.display(), "OrvikCloseProbe"};
+    StartupProcess p;
+    p.args = {"--path", path, "x", "--print-fps"};
+    p.env = {{"DISPLAY", xvfb.display()},
+             {"LSAN_OPTIONS", "suppressions=" + source_dir() + "/tests/support/lsan.supp:print_suppressions=0"}};
+    p.poll = &WindowCloser::poll;
+    p.poll_user = &closer;
+    StartupRun r = p.run();
+    // The scene tree names the window after the project: finding it by that
+    // title shows the tree is the main loop.
+    EXPECT_TRUE(closer.sent) << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "Project FPS: ")) << r.out;
+    EXPECT_FALSE(has(r.err, "MainLoop type doesn't exist")) << r.err;
+}
+
+TEST_F(StartupWindowTest, QuitEndsTheSceneTreeRunAfterItsFirstFrame) {
+    const std::string path = project("[application]\n\nconfig/name=\"OrvikQuitProbe\"\n");
+    StartupRun r = run_on_display({"--path", path, "x", "--quit"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(has(r.err, "ERROR")) << r.err;
+}
+
+TEST_F(StartupWindowTest, AMainLoopScriptMakesTheGameBridgeByNameAndTalksToIt) {
+    const std::string path = project("[application]\n\nconfig/name=\"x\"\n");
+    const std::string script = source_dir() + "/tests/data/ovscript/programs/velko_runtime.ov";
+    StartupRun r = run_on_display({"--path", path, "x", "-s", script});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    // A query before the player exists answers null; a command reports the
+    // runtime's error about the missing player.
+    EXPECT_TRUE(has(r.out, "\nnull\ninvalid player handle 0\n")) << r.out;
 }
 
 } // namespace
