@@ -127,7 +127,10 @@ OVScriptParser::DataType OVScriptParser::_reduce_global_identifier_type(const St
         if (n) return _type_from_variant(n->get());
     }
 
-    if (ProjectSettings* settings = ProjectSettings::get_singleton()) {
+    ProjectSettings* settings = ProjectSettings::get_singleton();
+    // The walk below is in the settings' order; a name with no setting of
+    // its own is spared it.
+    if (settings && settings->has_setting("autoload/" + String(p_identifier))) {
         List<PropertyInfo> properties;
         settings->get_property_list(&properties);
         for (const List<PropertyInfo>::Element* e = properties.front(); e; e = e->next()) {

@@ -31,7 +31,8 @@ bool OVScriptParser::_member_from_native(const StringName& p_class, const String
         r_member_type = t;
         return true;
     }
-    if (!p_properties) return false;
+    // Most names asked for are no engine property: spare those the walk.
+    if (!p_properties || !ClassDB::has_property(p_class, p_member)) return false;
     List<PropertyInfo> properties;
     ClassDB::get_property_list(p_class, &properties);
     for (const List<PropertyInfo>::Element* e = properties.front(); e; e = e->next()) {
