@@ -2,11 +2,16 @@
 // declarations, the class, function and statement checks with their
 // messages, calls, implicit conversions, and what completion parses skip.
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "core/class_db.h"
 #include "core/resource.h"
 #include "scene/main/node.h"
 #include "tests/core/report_catcher.h"
 #include "tests/modules/ovscript/parse_tree_printer.h"
+#include "tests/support/source_paths.h"
 
 namespace {
 
@@ -342,6 +347,34 @@ TEST_F(ParserCheckTest, OnlyTheFirstErrorOfABlockIsKept) {
     ASSERT_EQ(parser.parse("func f(s: String):\n\tvar a = -s\n\tvar b: int = \"x\"\n", "res://"), ERR_PARSE_ERROR);
     EXPECT_EQ(to_std(parser.get_error()), "Invalid operand type (\"String\") to unary operator \"- (negation)\".");
     EXPECT_EQ(parser.get_error_line(), 2);
+}
+
+// The scripts under tests/data/ovscript/check: the first line of each says
+// "# ok" or "# error: message @line". Text and token stream agree.
+TEST_F(ParserCheckTest, CorpusFilesCheckAsTheirHeadersSay) {
+    const std::filesystem::path dir = std::filesystem::path(orvik::test::test_data_dir()) / "ovscript" / "check";
+    int files = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dir)) {
+        if (f.path().extension() != ".ov") continue;
+        files++;
+        std::ifstream in(f.path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string text = ss.str();
+        const std::string expected = text.substr(2, text.find('\n') - 2);
+        const String code = from_std(text);
+        auto outcome = [](P& p_parser, Error p_err) {
+            if (p_err == OK) return std::string("ok");
+            return "error: " + to_std(p_parser.get_error()) + " @" + std::to_string(p_parser.get_error_line());
+        };
+        P parser;
+        const Error err = parser.parse(code, "res://");
+        EXPECT_EQ(outcome(parser, err), expected) << f.path().filename();
+        P from_stream;
+        const Error stream_err = from_stream.parse_bytecode(OVScriptTokenizerBuffer::parse_code_string(code), "res://");
+        EXPECT_EQ(outcome(from_stream, stream_err), expected) << f.path().filename() << " (token stream)";
+    }
+    EXPECT_GE(files, 15);
 }
 
 } // namespace
