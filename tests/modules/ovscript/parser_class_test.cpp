@@ -1,6 +1,10 @@
 // Whole scripts: class-level declarations, name conflicts, members,
 // functions, the parent-constructor call, RPC keywords and exports.
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "core/class_db.h"
 #include "core/project_settings.h"
 #include "core/resource.h"
@@ -472,6 +476,28 @@ TEST_F(ParserClassTest, ExportErrors) {
          0},
     };
     expect_errors(cases, std::size(cases));
+}
+
+// Parsers on several threads share the one notice of the bare flags form:
+// it is printed once per process, never once per racing parser.
+TEST_F(ParserClassTest, FlagsNoticeIsPrintedOncePerProcess) {
+    orvik::test::ReportCatcher catcher;
+    std::vector<std::thread> threads;
+    std::atomic<int> parsed{0};
+    for (int t = 0; t < 4; t++) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 8; i++) {
+                P parser;
+                if (parser.parse("export(int, FLAGS) var v") == OK) parsed++;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(parsed.load(), 32);
+    int notices = 0;
+    for (const orvik::test::Report& r : catcher.reports())
+        if (r.message == "Exporting bit flags hint requires string constants.") notices++;
+    EXPECT_LE(notices, 1);
 }
 
 } // namespace
