@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "core/io/resource_loader.h"
 #include "core/project_settings.h"
 #include "tests/modules/ovscript/ovscript_run_support.h"
 
@@ -119,6 +120,29 @@ TEST_F(ParserFilesTest, GlobalClassesAndAutoloads) {
     }
     ScriptServer::remove_global_class("Based");
     ScriptServer::remove_global_class("Lost");
+}
+
+// Bases that lead back to the script itself end with an error, however the
+// cycle is written: by path, or through global class names.
+TEST_F(ParserFilesTest, CyclesAcrossFilesEndWithAnError) {
+    orvik::test::ReportCatcher catcher;
+    write("a.ov", "extends \"b.ov\"\n");
+    write("b.ov", "extends \"a.ov\"\n");
+    P parser;
+    EXPECT_EQ(parser.parse("extends \"b.ov\"\n", base(), false, from_std(dir + "/a.ov")), ERR_PARSE_ERROR);
+    EXPECT_FALSE(parser.get_error().empty());
+
+    const String ga = write("ga.ov", "extends GlobalB\n");
+    const String gb = write("gb.ov", "extends GlobalA\nvar x: GlobalA\n");
+    ScriptServer::add_global_class("GlobalA", "Reference", "OVScript", ga);
+    ScriptServer::add_global_class("GlobalB", "Reference", "OVScript", gb);
+    // Through the loader: its cycle guard ends the chain, and the two
+    // scripts cannot both come out valid.
+    const Ref<Script> a = ResourceLoader::load(ga);
+    const Ref<Script> b = ResourceLoader::load(gb);
+    EXPECT_FALSE(a.is_valid() && a->is_valid() && b.is_valid() && b->is_valid());
+    ScriptServer::remove_global_class("GlobalA");
+    ScriptServer::remove_global_class("GlobalB");
 }
 
 } // namespace
