@@ -377,4 +377,28 @@ TEST_F(ParserCheckTest, CorpusFilesCheckAsTheirHeadersSay) {
     EXPECT_GE(files, 15);
 }
 
+// A completion parse goes on through the checks after a syntax error, over
+// whatever part of the tree was built: every cut of every corpus script
+// must check without a crash, and a normal parse of it must say why it
+// fails when it does.
+TEST_F(ParserCheckTest, CutScriptsCheckWithoutCrashing) {
+    const std::filesystem::path dir = std::filesystem::path(orvik::test::test_data_dir()) / "ovscript" / "check";
+    for (const auto& f : std::filesystem::directory_iterator(dir)) {
+        if (f.path().extension() != ".ov") continue;
+        std::ifstream in(f.path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string text = ss.str();
+        for (size_t cut = 0; cut < text.size(); cut += 7) {
+            const String code = from_std(text.substr(0, cut));
+            P completion;
+            completion.parse(code, "res://", false, "", true);
+            P parser;
+            if (parser.parse(code, "res://") != OK) {
+                EXPECT_FALSE(parser.get_error().empty()) << f.path().filename() << " cut at " << cut;
+            }
+        }
+    }
+}
+
 } // namespace
