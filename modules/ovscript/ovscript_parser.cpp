@@ -78,6 +78,7 @@ void OVScriptParser::clear() {
     check_types = true;
     dependencies_only = false;
     dependencies.clear();
+    global_name_types.clear();
     error = "";
     body_only = false;
     nesting = 0;

@@ -469,6 +469,10 @@ private:
     bool completion_found = false;
     bool completion_ident_is_call = false;
 
+    // Names found as global classes or autoloads in this parse, with their
+    // types: each script is loaded (and each settings walk made) once.
+    Map<StringName, DataType> global_name_types;
+
     PropertyInfo current_export;
     MultiplayerAPI::RPCMode rpc_mode = MultiplayerAPI::RPC_MODE_DISABLED;
 

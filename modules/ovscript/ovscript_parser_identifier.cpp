@@ -97,6 +97,8 @@ OVScriptParser::DataType OVScriptParser::_reduce_global_identifier_type(const St
             if (c->subclasses[i]->name == p_identifier) return identifier_meta_class(c->subclasses[i]);
     }
 
+    if (const Map<StringName, DataType>::Element* known = global_name_types.find(p_identifier)) return known->get();
+
     if (ScriptServer::is_global_class(p_identifier)) {
         const Ref<Script> script = identifier_load_script(ScriptServer::get_global_class_path(p_identifier));
         if (script.is_null()) {
@@ -116,6 +118,7 @@ OVScriptParser::DataType OVScriptParser::_reduce_global_identifier_type(const St
         result.kind = ovscript ? DataType::OVSCRIPT : DataType::SCRIPT;
         result.script_type = script;
         result.native_type = script->get_instance_base_type();
+        global_name_types.insert(p_identifier, result);
         return result;
     }
 
@@ -153,6 +156,7 @@ OVScriptParser::DataType OVScriptParser::_reduce_global_identifier_type(const St
             result.kind = ovscript ? DataType::OVSCRIPT : DataType::SCRIPT;
             result.script_type = script;
             result.native_type = script->get_instance_base_type();
+            global_name_types.insert(p_identifier, result);
             return result;
         }
     }
