@@ -129,7 +129,29 @@ function(orvik_bench_for name rel bench_deps batch pch)
     orvik_build_fast(bench_${name} BATCH ${batch} PCH <benchmark/benchmark.h> ${pch})
     # All benchmark programs side by side at the build root, where scripts/bench runs them.
     set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
-    add_test(NAME bench.${name} COMMAND bench_${name} --benchmark_min_time=0.001
-        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-    set_tests_properties(bench.${name} PROPERTIES LABELS "bench")
+    # One smoke run per benchmark source file, filtered to the benchmarks it
+    # defines: the runs share the test jobs and each stays well inside the
+    # per-test time limit on a small or busy machine.
+    foreach(bsrc ${bsrcs})
+        file(STRINGS ${bsrc} defs REGEX "^BENCHMARK(_TEMPLATE)?\\([A-Za-z0-9_]+")
+        if(NOT defs)
+            continue()
+        endif()
+        set(names "")
+        foreach(def ${defs})
+            # A ';' in a line splits it into list items: keep only the heads.
+            if(def MATCHES "^BENCHMARK(_TEMPLATE)?\\(([A-Za-z0-9_]+)")
+                list(APPEND names ${CMAKE_MATCH_2})
+            endif()
+        endforeach()
+        list(REMOVE_DUPLICATES names)
+        list(JOIN names "|" alternatives)
+        file(RELATIVE_PATH brel ${PROJECT_SOURCE_DIR}/bench/${rel} ${bsrc})
+        string(REGEX REPLACE "\\.cpp$" "" brel "${brel}")
+        string(REPLACE "/" "." brel "${brel}")
+        add_test(NAME bench.${name}.${brel}
+            COMMAND bench_${name} --benchmark_min_time=0.001 "--benchmark_filter=^(${alternatives})([/<]|$)"
+            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+        set_tests_properties(bench.${name}.${brel} PROPERTIES LABELS "bench")
+    endforeach()
 endfunction()

@@ -111,7 +111,10 @@ bool HttpsServer::start(const std::filesystem::path& folder) {
         error_ = "cannot start python3";
         return false;
     }
-    for (int i = 0; i < 200; ++i) {
+    // Python and its ssl module can take many seconds to start on a loaded
+    // machine; the wait ends at once when the server is up or has died.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < give_up) {
         const std::string text = read_file(port_file);
         if (!text.empty()) {
             port_ = std::stoi(text);
