@@ -1,11 +1,15 @@
 // Script text from any file: parsing must never crash or overflow the stack
 // however deep the text nests, and a text's token stream must parse too.
+// Whole scripts go on through the type checks, against a fixed set of
+// engine classes and without any file to load.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "core/core_string_names.h"
 #include "core/pool_vector.h"
+#include "core/reference.h"
+#include "core/resource.h"
 #include "core/string_name.h"
 #include "core/variant_call.h"
 #include "modules/ovscript/ovscript_parser.h"
@@ -16,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         StringName::setup();
         register_variant_methods();
         CoreStringNames::create();
+        Reference::initialize_class();
+        Resource::initialize_class();
         return true;
     }();
     (void)ready;

@@ -78,6 +78,7 @@ void OVScriptParser::clear() {
     check_types = true;
     dependencies_only = false;
     dependencies.clear();
+    global_name_types.clear();
     error = "";
     body_only = false;
     nesting = 0;
@@ -123,20 +124,28 @@ Error OVScriptParser::_parse(const String& p_base_path) {
     }
     if (dependencies_only) return OK;
 
+    _determine_inheritance(main_class);
+    if (error_set) return ERR_PARSE_ERROR;
+
     current_class = main_class;
     current_function = nullptr;
     current_block = nullptr;
     if (for_completion) check_types = false;
-    _determine_inheritance(main_class);
-    if (error_set) {
-        if (!for_completion) return ERR_PARSE_ERROR;
-        error_set = false;
+    _check_class_level_types(main_class);
+    if (error_set) return ERR_PARSE_ERROR;
+
+    // The root's static functions first, then everything else.
+    for (int i = 0; i < main_class->static_functions.size(); i++) {
+        FunctionNode* f = main_class->static_functions[i];
+        current_function = f;
+        current_block = f->body;
+        if (f->body) _check_block_types(f->body);
+        current_function = nullptr;
+        current_block = nullptr;
+        if (error_set) return ERR_PARSE_ERROR;
     }
     current_class = main_class;
-    _check_class(main_class);
-    current_class = main_class;
-    current_function = nullptr;
-    current_block = nullptr;
+    _check_class_blocks_types(main_class, true);
 
     if (early_error) {
         error_set = true;

@@ -16,6 +16,7 @@
 #include "core/ustring.h"
 #include "core/variant.h"
 #include "core/vector.h"
+#include "modules/ovscript/ovscript_data_type.h"
 #include "modules/ovscript/ovscript_functions.h"
 #include "modules/ovscript/ovscript_tokenizer.h"
 
@@ -468,6 +469,10 @@ private:
     bool completion_found = false;
     bool completion_ident_is_call = false;
 
+    // Names found as global classes or autoloads in this parse, with their
+    // types: each script is loaded (and each settings walk made) once.
+    Map<StringName, DataType> global_name_types;
+
     PropertyInfo current_export;
     MultiplayerAPI::RPCMode rpc_mode = MultiplayerAPI::RPC_MODE_DISABLED;
 
@@ -584,6 +589,7 @@ private:
     bool _determine_base(ClassNode* p_class);
     bool _inherit_from_path(ClassNode* p_class);
     bool _inherit_from_file(ClassNode* p_class, bool& r_found);
+    bool _inherit_through_script(ClassNode* p_class, Ref<Script> p_script, int p_from, const String& p_first);
     void _set_base_script(ClassNode* p_class, const Ref<Script>& p_script);
     String _autoload_path(const StringName& p_name) const;
 
@@ -596,14 +602,44 @@ private:
     bool _member_from_native(const StringName& p_class, const StringName& p_member, bool p_properties,
                              DataType& r_member_type, bool* r_is_const) const;
 
-    // Passes over the parsed tree.
-    void _check_class(ClassNode* p_class);
-    void _check_function(FunctionNode* p_function);
-    void _check_block(BlockNode* p_block);
-    void _resolve_expression_annotations(Node* p_node);
-    DataType _declared_identifier_type(const IdentifierNode* p_id) const;
     // An annotation naming a script class, resolved; others unchanged.
     DataType _resolve_type(const DataType& p_source, int p_line);
+    DataType _type_from_ovtype(const OVScriptDataType& p_type) const;
+
+    // Expression types: each node is typed once and keeps its type.
+    DataType _reduce_node_type(Node* p_node);
+    DataType _reduce_identifier_node_type(IdentifierNode* p_id);
+    DataType _reduce_operator_type(OperatorNode* p_op, bool& r_failed);
+    DataType _reduce_yield_type(OperatorNode* p_op, bool& r_failed);
+    DataType _reduce_is_type(OperatorNode* p_op, bool& r_failed);
+    DataType _reduce_index_type(OperatorNode* p_op, bool& r_failed);
+    DataType _reduce_named_index_type(OperatorNode* p_op, bool& r_failed);
+    DataType _reduce_unary_type(OperatorNode* p_op, bool& r_failed);
+    DataType _reduce_binary_type(OperatorNode* p_op, bool& r_failed);
+    DataType _reduce_ternary_type(OperatorNode* p_op, bool& r_failed);
+    DataType _reduce_cast_type(CastNode* p_cast, bool& r_failed);
+    DataType _reduce_identifier_type(const DataType* p_base_type, const StringName& p_identifier, int p_line,
+                                     bool p_is_indexing);
+    DataType _reduce_global_identifier_type(const StringName& p_identifier, int p_line, bool& r_found);
+    DataType _reduce_function_call_type(const OperatorNode* p_call);
+    DataType _reduce_constructor_type(const OperatorNode* p_call);
+    DataType _reduce_method_call_type(const OperatorNode* p_call);
+    DataType _call_bug(const String& p_message, int p_line);
+
+    // The checking pass over the parsed tree.
+    void _check_class_level_types(ClassNode* p_class);
+    void _check_class_constants(ClassNode* p_class);
+    void _check_class_member(ClassNode* p_class, ClassNode::Member& r_member);
+    void _check_member_accessors(ClassNode* p_class, const ClassNode::Member& p_member);
+    void _check_class_signals(ClassNode* p_class);
+    void _check_function_types(FunctionNode* p_function);
+    void _check_class_blocks_types(ClassNode* p_class, bool p_skip_static = false);
+    void _check_block_types(BlockNode* p_block);
+    void _check_local_var_types(LocalVarNode* p_var);
+    void _check_return_types(ControlFlowNode* p_return);
+    void _check_assignment_types(OperatorNode* p_assign, const Node* p_last_var_assign);
+    bool _member_exists_in_parent(const ClassNode* p_class, const StringName& p_name) const;
+    Node* _make_conversion(Node* p_value, const DataType& p_type, int p_line);
 
     // Class level.
     void _parse_class(ClassNode* p_class);

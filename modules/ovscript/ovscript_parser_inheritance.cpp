@@ -7,6 +7,7 @@
 #include "core/io/resource_loader.h"
 #include "core/project_settings.h"
 #include "core/script_language.h"
+#include "modules/ovscript/ovscript.h"
 #include "modules/ovscript/ovscript_parser.h"
 
 namespace {
@@ -61,13 +62,51 @@ bool OVScriptParser::_inherit_from_path(ClassNode* p_class) {
         _set_error("Script isn't fully loaded (cyclic preload?): " + path, p_class->line);
         return false;
     }
-    // A dotted part after the path names an inner class of the script: that
-    // needs the compiled script's table of inner classes.
-    if (!p_class->extends_class.empty()) {
-        _set_error("Couldn't find the subclass: " + String(p_class->extends_class[0]), p_class->line);
-        return false;
+    // Dotted parts after the path name inner classes of the script.
+    for (int i = 0; i < p_class->extends_class.size(); i++) {
+        const StringName& sub = p_class->extends_class[i];
+        const OVScript* ov = Object::cast_to<OVScript>(script.ptr());
+        const Map<StringName, Ref<OVScript>>::Element* e = ov ? ov->get_subclasses().find(sub) : nullptr;
+        if (!e || e->get().is_null()) {
+            _set_error("Couldn't find the subclass: " + String(sub), p_class->line);
+            return false;
+        }
+        script = e->get();
     }
     _set_base_script(p_class, script);
+    return true;
+}
+
+// The inner names after the one that gave p_script (at p_from onwards):
+// each an inner class of the script reached so far, or a constant of it
+// holding a script of this language.
+bool OVScriptParser::_inherit_through_script(ClassNode* p_class, Ref<Script> p_script, int p_from,
+                                             const String& p_first) {
+    String full_name = p_first;
+    for (int i = p_from; i < p_class->extends_class.size(); i++) {
+        const StringName& sub = p_class->extends_class[i];
+        full_name += "." + String(sub);
+        OVScript* ov = Object::cast_to<OVScript>(p_script.ptr());
+        const Map<StringName, Ref<OVScript>>::Element* e = ov ? ov->get_subclasses().find(sub) : nullptr;
+        if (e && e->get().is_valid()) {
+            p_script = e->get();
+            continue;
+        }
+        Map<StringName, Variant> constants;
+        if (ov) ov->get_constants(&constants);
+        const Map<StringName, Variant>::Element* k = constants.find(sub);
+        if (!k) {
+            _set_error("Couldn't find the subclass: " + full_name, p_class->line);
+            return false;
+        }
+        Script* held = Object::cast_to<Script>(k->get().operator Object*());
+        if (!held || !held->is_class("OVScript")) {
+            _set_error("Constant isn't a class: " + full_name, p_class->line);
+            return false;
+        }
+        p_script = Ref<Script>(held);
+    }
+    _set_base_script(p_class, p_script);
     return true;
 }
 
@@ -116,13 +155,12 @@ bool OVScriptParser::_inherit_from_file(ClassNode* p_class, bool& r_found) {
             }
             const Variant& value = static_cast<const ConstantNode*>(expr)->value;
             Script* script = Object::cast_to<Script>(value.operator Object*());
-            if (!script || !script->is_class("OVScript") || index + 1 < p_class->extends_class.size()) {
+            if (!script || !script->is_class("OVScript")) {
                 _set_error("Constant isn't a class: " + String(name), p_class->line);
                 return false;
             }
-            _set_base_script(p_class, Ref<Script>(script));
             r_found = true;
-            return true;
+            return _inherit_through_script(p_class, Ref<Script>(script), index + 1, name);
         }
         scope = scope->owner;
     }
@@ -173,17 +211,7 @@ bool OVScriptParser::_determine_base(ClassNode* p_class) {
             }
         }
     }
-    if (script.is_valid()) {
-        // Further names walk the script's inner classes: that needs the
-        // compiled script's tables.
-        if (p_class->extends_class.size() > 1) {
-            _set_error("Couldn't find the subclass: " + String(first) + "." + String(p_class->extends_class[1]),
-                       p_class->line);
-            return false;
-        }
-        _set_base_script(p_class, script);
-        return true;
-    }
+    if (script.is_valid()) return _inherit_through_script(p_class, script, 1, first);
 
     bool found = false;
     if (!_inherit_from_file(p_class, found)) return false;

@@ -5,6 +5,7 @@
 #include "core/class_db.h"
 #include "core/error_macros.h"
 #include "core/method_bind.h"
+#include "modules/ovscript/ovscript.h"
 #include "modules/ovscript/ovscript_parser.h"
 
 OVScriptParser::DataType OVScriptParser::_type_from_property(const PropertyInfo& p_property,
@@ -89,11 +90,28 @@ bool OVScriptParser::_get_function_signature(DataType& r_base_type, const String
     }
 
     StringName native;
-    if (r_base_type.kind == DataType::OVSCRIPT || r_base_type.kind == DataType::SCRIPT) {
+    if (r_base_type.kind == DataType::OVSCRIPT) {
+        // Compiled functions of this language carry their declared types.
+        Ref<OVScript> script = r_base_type.script_type;
+        if (script.is_null() || !script->is_valid()) return false;
+        guard = 0;
+        while (script.is_valid() && guard++ < 65536) {
+            native = script->get_instance_base_type();
+            const Map<StringName, OVScriptFunction*>::Element* f = script->debug_get_member_functions().find(p_function);
+            if (f && f->get()) {
+                const OVScriptFunction* func = f->get();
+                r_static = func->is_static();
+                r_default_arg_count = func->get_default_argument_count();
+                r_return_type = _type_from_ovtype(func->get_return_type());
+                for (int i = 0; i < func->get_argument_count(); i++)
+                    r_arg_types.push_back(_type_from_ovtype(func->get_argument_type(i)));
+                return true;
+            }
+            script = script->get_base_script();
+        }
+    } else if (r_base_type.kind == DataType::SCRIPT) {
         Ref<Script> script = r_base_type.script_type;
         if (script.is_null()) return false;
-        // A script of this language that did not compile has no methods.
-        if (r_base_type.kind == DataType::OVSCRIPT && !script->is_valid()) return false;
         guard = 0;
         while (script.is_valid() && guard++ < 65536) {
             native = script->get_instance_base_type();

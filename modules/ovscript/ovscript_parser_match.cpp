@@ -339,7 +339,7 @@ void OVScriptParser::_generate_pattern(PatternNode* p_pattern, Node* p_value, No
                                        Map<StringName, Node*>& r_bindings) {
     switch (p_pattern->pt_type) {
         case PatternNode::PT_CONSTANT: {
-            const DataType p = p_pattern->constant->get_datatype();
+            const DataType p = _reduce_node_type(p_pattern->constant);
             const DataType t = p_value->get_datatype();
             if (error_set) return;
             Node* type_test = nullptr;
@@ -433,7 +433,7 @@ bool OVScriptParser::_bind_pattern_variables(PatternBranchNode* p_branch, const 
 void OVScriptParser::_transform_match_statment(MatchNode* p_match) {
     IdentifierNode* value = _match_identifier("#match_value");
     value->line = p_match->line;
-    value->datatype = p_match->val_to_match->get_datatype();
+    value->datatype = _reduce_node_type(p_match->val_to_match);
     if (error_set) return;
 
     for (int i = 0; i < p_match->branches.size(); i++) {

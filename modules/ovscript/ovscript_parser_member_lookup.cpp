@@ -5,6 +5,7 @@
 #include "core/class_db.h"
 #include "core/error_macros.h"
 #include "core/method_bind.h"
+#include "modules/ovscript/ovscript.h"
 #include "modules/ovscript/ovscript_parser.h"
 
 namespace {
@@ -30,7 +31,8 @@ bool OVScriptParser::_member_from_native(const StringName& p_class, const String
         r_member_type = t;
         return true;
     }
-    if (!p_properties) return false;
+    // Most names asked for are no engine property: spare those the walk.
+    if (!p_properties || !ClassDB::has_property(p_class, p_member)) return false;
     List<PropertyInfo> properties;
     ClassDB::get_property_list(p_class, &properties);
     for (const List<PropertyInfo>::Element* e = properties.front(); e; e = e->next()) {
@@ -84,9 +86,37 @@ bool OVScriptParser::_get_member_type(const DataType& p_base_type, const StringN
     }
 
     StringName native;
-    if (search.kind == DataType::OVSCRIPT || search.kind == DataType::SCRIPT) {
-        Ref<Script> script = search.script_type;
-        if (search.kind == DataType::OVSCRIPT && (script.is_null() || !script->is_valid())) return false;
+    Ref<Script> script;
+    if (search.kind == DataType::OVSCRIPT) {
+        Ref<OVScript> ovscript = search.script_type;
+        if (ovscript.is_null() || !ovscript->is_valid()) return false;
+        guard = 0;
+        while (ovscript.is_valid() && guard++ < 65536) {
+            Map<StringName, Variant> constants;
+            ovscript->get_constants(&constants);
+            if (const Map<StringName, Variant>::Element* k = constants.find(p_member)) {
+                if (r_is_const) *r_is_const = true;
+                r_member_type = _type_from_variant(k->value());
+                return true;
+            }
+            const Map<StringName, OVScript::MemberInfo>::Element* m =
+                ovscript->debug_get_member_indices().find(p_member);
+            if (!search.is_meta_type && m) {
+                r_member_type = _type_from_ovtype(m->get().data_type);
+                return true;
+            }
+            native = ovscript->get_instance_base_type();
+            Ref<Script> base = ovscript->get_base_script();
+            ovscript = base;
+            // A base of another language goes on through its own tables.
+            if (ovscript.is_null()) script = base;
+        }
+    } else if (search.kind == DataType::SCRIPT) {
+        script = search.script_type;
+    } else if (search.kind == DataType::NATIVE) {
+        native = search.native_type;
+    }
+    {
         guard = 0;
         while (script.is_valid() && guard++ < 65536) {
             Map<StringName, Variant> constants;
@@ -107,8 +137,6 @@ bool OVScriptParser::_get_member_type(const DataType& p_base_type, const StringN
             native = script->get_instance_base_type();
             script = script->get_base_script();
         }
-    } else if (search.kind == DataType::NATIVE) {
-        native = search.native_type;
     }
 
     if (native == StringName()) return false;

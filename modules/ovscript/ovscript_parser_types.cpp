@@ -2,6 +2,7 @@
 // the type of a constant value and the default value of a typed variable.
 
 #include "core/class_db.h"
+#include "modules/ovscript/ovscript.h"
 #include "modules/ovscript/ovscript_parser.h"
 
 using Tk = OVScriptTokenizer;
@@ -159,6 +160,10 @@ String OVScriptParser::DataType::to_string() const {
             return is_meta_type ? String("OVScriptNativeClass") : String(native_type);
         case SCRIPT:
         case OVSCRIPT: {
+            if (kind == OVSCRIPT) {
+                const OVScript* ov = Object::cast_to<OVScript>(script_type.ptr());
+                if (ov && !ov->get_declared_name().empty()) return ov->get_declared_name();
+            }
             if (is_meta_type && script_type.is_valid()) return script_type->get_class();
             if (script_type.is_valid()) {
                 if (!script_type->get_name().empty()) return script_type->get_name();
@@ -312,4 +317,31 @@ OVScriptParser::DataType OVScriptParser::_get_operation_type(Variant::Operator p
     Variant result;
     Variant::evaluate(p_op, a, b, result, r_valid);
     return r_valid ? _type_from_variant(result) : DataType();
+}
+
+OVScriptParser::DataType OVScriptParser::_type_from_ovtype(const OVScriptDataType& p_type) const {
+    DataType result;
+    if (!p_type.has_type) return result;
+    result.has_type = true;
+    result.builtin_type = p_type.builtin_type;
+    result.native_type = p_type.native_type;
+    result.script_type = p_type.script_type_ref.is_valid() ? p_type.script_type_ref : Ref<Script>(p_type.script_type);
+    switch (p_type.kind) {
+        case OVScriptDataType::BUILTIN:
+            result.kind = DataType::BUILTIN;
+            break;
+        case OVScriptDataType::NATIVE:
+            result.kind = DataType::NATIVE;
+            break;
+        case OVScriptDataType::SCRIPT:
+            result.kind = DataType::SCRIPT;
+            break;
+        case OVScriptDataType::OVSCRIPT:
+            result.kind = DataType::OVSCRIPT;
+            break;
+        case OVScriptDataType::UNINITIALIZED:
+            ERR_PRINT("Uninitialized datatype. Please report a bug.");
+            break;
+    }
+    return result;
 }

@@ -18,9 +18,7 @@ namespace {
 
 void vm_bench_setup() {
     static bool done = [] {
-        modules_bench_core_types();
-        register_ovscript_types();
-        OVScriptLanguage::get_singleton()->init();
+        modules_bench_ovscript_language();
         return true;
     }();
     (void)done;

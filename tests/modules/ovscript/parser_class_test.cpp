@@ -1,6 +1,10 @@
 // Whole scripts: class-level declarations, name conflicts, members,
 // functions, the parent-constructor call, RPC keywords and exports.
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "core/class_db.h"
 #include "core/project_settings.h"
 #include "core/resource.h"
@@ -83,7 +87,9 @@ TEST_F(ParserClassTest, DeclarationsAreRecordedInTheirClass) {
     EXPECT_EQ(main->_signals[1].arguments.size(), 0);
     EXPECT_EQ(main->_signals[1].line, 5);
 
-    EXPECT_TRUE(main->constant_expressions["SPEED"].type.infer_type);
+    // After the checks a constant carries its value's type.
+    EXPECT_EQ(main->constant_expressions["SPEED"].type.builtin_type, Variant::INT);
+    EXPECT_TRUE(main->constant_expressions["SPEED"].type.is_constant);
     EXPECT_EQ(main->constant_expressions["LIMIT"].type.builtin_type, Variant::INT);
     const auto value_of = [&](const char* name) {
         return describe_value(static_cast<const P::ConstantNode*>(main->constant_expressions[name].expression)->value);
@@ -153,7 +159,11 @@ TEST_F(ParserClassTest, RpcKeywordsMarkTheNextDeclaration) {
 
 TEST_F(ParserClassTest, SetgetForms) {
     P parser;
-    ASSERT_EQ(parser.parse("var a setget set_a\nvar b setget set_b, get_b\nvar c setget , get_c\n"), OK);
+    ASSERT_EQ(parser.parse("var a setget set_a\nvar b setget set_b, get_b\nvar c setget , get_c\n"
+                           "func set_a(v):\n\tpass\nfunc set_b(v):\n\tpass\nfunc get_b():\n\treturn 1\n"
+                           "func get_c():\n\treturn 1\n"),
+              OK)
+        << to_std(parser.get_error());
     const P::ClassNode* main = root(parser);
     EXPECT_EQ(to_std(main->variables[0].setter), "set_a");
     EXPECT_EQ(to_std(main->variables[0].getter), "");
@@ -343,7 +353,7 @@ TEST_F(ParserClassTest, MemberErrors) {
     };
     expect_errors(cases, std::size(cases));
 
-    const char* accepted[] = {"onready var c = $Camera", "var c = other.get_node(\"x\")"};
+    const char* accepted[] = {"onready var c = $Camera", "var other\nvar c = other.get_node(\"x\")"};
     for (const char* source : accepted) {
         P parser;
         EXPECT_EQ(parser.parse(source), OK) << source << ": " << to_std(parser.get_error());
@@ -466,6 +476,28 @@ TEST_F(ParserClassTest, ExportErrors) {
          0},
     };
     expect_errors(cases, std::size(cases));
+}
+
+// Parsers on several threads share the one notice of the bare flags form:
+// it is printed once per process, never once per racing parser.
+TEST_F(ParserClassTest, FlagsNoticeIsPrintedOncePerProcess) {
+    orvik::test::ReportCatcher catcher;
+    std::vector<std::thread> threads;
+    std::atomic<int> parsed{0};
+    for (int t = 0; t < 4; t++) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 8; i++) {
+                P parser;
+                if (parser.parse("export(int, FLAGS) var v") == OK) parsed++;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(parsed.load(), 32);
+    int notices = 0;
+    for (const orvik::test::Report& r : catcher.reports())
+        if (r.message == "Exporting bit flags hint requires string constants.") notices++;
+    EXPECT_LE(notices, 1);
 }
 
 } // namespace
