@@ -104,33 +104,11 @@ public:
 
 private:
     struct Data {
-        String filename;
-        Ref<SceneState> instance_state;
-        Ref<SceneState> inherited_state;
-
-        Node* parent = nullptr;
-        Node* owner = nullptr;
-        Vector<Node*> children;
-        HashMap<StringName, Node*, StringName::Hasher> owned_unique_nodes;
-        bool unique_name_in_owner = false;
-
-        int32_t index = -1;
-        int32_t depth = -1;
-        int32_t blocked = 0; // > 0 while a pass walks the children
-        StringName name;
+        // What a processing pass reads of every node comes first, so that it
+        // shares a cache line with the end of the object record: the tree
+        // (for the step's delta), the switches and the pause owner.
         SceneTree* tree = nullptr;
-        Viewport* viewport = nullptr;
-
-        Map<StringName, GroupData> grouped;
-        List<Node*>::Element* owner_entry = nullptr;
-        List<Node*> owned;
-
         Node* pause_owner = nullptr;
-
-        int32_t network_master = 1;
-        Map<StringName, MultiplayerAPI::RPCMode> rpc_methods;
-        Map<StringName, MultiplayerAPI::RPCMode> rpc_properties;
-
         int32_t process_priority = 0;
 
         unsigned pause_mode : 2;
@@ -154,6 +132,31 @@ private:
         bool inside_tree : 1;
         bool ready_notified : 1;
         bool ready_first : 1;
+
+        Node* parent = nullptr;
+        Viewport* viewport = nullptr;
+        int32_t index = -1;
+        int32_t depth = -1;
+        int32_t blocked = 0; // > 0 while a pass walks the children
+
+        String filename;
+        Ref<SceneState> instance_state;
+        Ref<SceneState> inherited_state;
+
+        Node* owner = nullptr;
+        Vector<Node*> children;
+        HashMap<StringName, Node*, StringName::Hasher> owned_unique_nodes;
+        bool unique_name_in_owner = false;
+
+        StringName name;
+
+        Map<StringName, GroupData> grouped;
+        List<Node*>::Element* owner_entry = nullptr;
+        List<Node*> owned;
+
+        int32_t network_master = 1;
+        Map<StringName, MultiplayerAPI::RPCMode> rpc_methods;
+        Map<StringName, MultiplayerAPI::RPCMode> rpc_properties;
 
         NodePath* path_cache = nullptr;
 

@@ -240,6 +240,7 @@ void SceneTree::node_removed(Node* p_node) {
     Variant node = p_node;
     const Variant* arg = &node;
     emit_signal(node_removed_name, &arg, 1);
+    member_leaves++;
     if (call_lock > 0) call_skip.insert(p_node);
 }
 

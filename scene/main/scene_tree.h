@@ -105,6 +105,10 @@ private:
 
     int32_t call_lock = 0;
     Set<Node*> call_skip;
+    // Counts members leaving any group and nodes leaving the tree. While it
+    // stands still, every node of a pass's copy is still a member with its
+    // switch on, so the pass need not look at each node's state.
+    uint32_t member_leaves = 0;
 
     StretchMode stretch_mode = STRETCH_MODE_DISABLED;
     StretchAspect stretch_aspect = STRETCH_ASPECT_IGNORE;
