@@ -101,6 +101,10 @@ void Node::_add_child_nocheck(Node* p_child, const StringName& p_name) {
     // Children made while the parent is still being built belong to it.
     p_child->data.parent_owned = data.in_constructor;
     add_child_notify(p_child);
+
+    if (is_inside_tree() && data.tree->is_physics_interpolation_enabled()) {
+        p_child->_propagate_physics_interpolation_reset_requested();
+    }
 }
 
 void Node::add_child_below_node(Node* p_node, Node* p_child, bool p_legible_unique_name) {

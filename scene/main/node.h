@@ -384,6 +384,26 @@ public:
     void replace_by(Node* p_node, bool p_keep_data = false);
     void remove_and_skip();
 
+    // --- Physics interpolation ---------------------------------------------------------------
+    void set_physics_interpolation_mode(PhysicsInterpolationMode p_mode);
+    PhysicsInterpolationMode get_physics_interpolation_mode() const {
+        return PhysicsInterpolationMode(data.physics_interpolation_mode);
+    }
+    bool is_physics_interpolated() const { return data.physics_interpolated; }
+    bool is_physics_interpolated_and_enabled() const;
+    void reset_physics_interpolation();
+    void _propagate_physics_interpolated(bool p_interpolated);
+    void _propagate_physics_interpolation_reset_requested();
+    // Plain stores of the bits that derived classes read directly.
+    void _set_physics_interpolated_client_side(bool p_enable) { data.physics_interpolated_client_side = p_enable; }
+    bool _is_physics_interpolated_client_side() const { return data.physics_interpolated_client_side; }
+    void _set_physics_interpolation_reset_requested(bool p_enable) {
+        data.physics_interpolation_reset_requested = p_enable;
+    }
+    bool _is_physics_interpolation_reset_requested() const { return data.physics_interpolation_reset_requested; }
+    void _set_use_identity_transform(bool p_enable) { data.use_identity_transform = p_enable; }
+    bool _is_using_identity_transform() const { return data.use_identity_transform; }
+
     // --- Network master (the record's defaults until remote calls land) ----------------------
     int get_network_master() const { return data.network_master; }
 

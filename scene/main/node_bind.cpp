@@ -95,6 +95,11 @@ void Node::_bind_methods() {
     ClassDB::bind_method("is_processing_internal", &Node::is_processing_internal);
     ClassDB::bind_method("set_physics_process_internal", &Node::set_physics_process_internal);
     ClassDB::bind_method("is_physics_processing_internal", &Node::is_physics_processing_internal);
+    ClassDB::bind_method("set_physics_interpolation_mode", &Node::set_physics_interpolation_mode);
+    ClassDB::bind_method("get_physics_interpolation_mode", &Node::get_physics_interpolation_mode);
+    ClassDB::bind_method("is_physics_interpolated", &Node::is_physics_interpolated);
+    ClassDB::bind_method("is_physics_interpolated_and_enabled", &Node::is_physics_interpolated_and_enabled);
+    ClassDB::bind_method("reset_physics_interpolation", &Node::reset_physics_interpolation);
     ClassDB::bind_method("get_tree", &Node::get_tree);
     ClassDB::bind_method("create_tween", &Node::create_tween);
     ClassDB::bind_method("duplicate", &Node::_duplicate_bind,
@@ -189,6 +194,10 @@ void Node::_bind_methods() {
     ClassDB::add_property("Node",
                           PropertyInfo(Variant::INT, "pause_mode", PROPERTY_HINT_ENUM, "Inherit,Stop,Process"),
                           "set_pause_mode", "get_pause_mode");
+    ClassDB::add_property("Node",
+                          PropertyInfo(Variant::INT, "physics_interpolation_mode", PROPERTY_HINT_ENUM,
+                                       "Inherit,Off,On"),
+                          "set_physics_interpolation_mode", "get_physics_interpolation_mode");
     ClassDB::add_property("Node", PropertyInfo(Variant::STRING, "name", PROPERTY_HINT_NONE, "", 0), "set_name",
                           "get_name");
     ClassDB::add_property("Node",

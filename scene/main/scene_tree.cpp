@@ -215,6 +215,9 @@ void SceneTree::set_pause(bool p_enabled) {
 void SceneTree::set_physics_interpolation_enabled(bool p_enabled) {
     if (p_enabled == physics_interpolation_enabled) return;
     physics_interpolation_enabled = p_enabled;
+    // SEAM: the rendering server has no interpolation switch of its own yet;
+    // once it has, it is told here (its tick and pre-draw already follow
+    // this flag in the frame steps).
 }
 
 void SceneTree::set_input_as_handled() {

@@ -94,6 +94,9 @@ protected:
         }
         if (on_notification) on_notification(this, p_what);
     }
+    void _physics_interpolated_changed() override {
+        if (log) log->push_back(u8(get_name()) + ":interpolated=" + (is_physics_interpolated() ? "1" : "0"));
+    }
 
 public:
     std::vector<std::string>* log = nullptr;
