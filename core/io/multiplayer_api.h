@@ -5,7 +5,8 @@
 
 class MultiplayerAPI {
 public:
-    enum RPCMode {
+    // Fixed underlying type: modes outside the named range are stored as given.
+    enum RPCMode : int {
         RPC_MODE_DISABLED = 0, // the method or property is not reachable remotely
         RPC_MODE_REMOTE = 1,
         RPC_MODE_MASTER = 2,

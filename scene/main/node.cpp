@@ -229,7 +229,6 @@ bool Node::is_greater_than(const Node* p_node) const {
     int depth_a = data.depth;
     int depth_b = p_node->data.depth;
     const Node* a_below = nullptr; // the last node left behind on a's way up
-    const Node* b_below = nullptr;
     while (depth_a > depth_b) {
         a_below = a;
         a = a->data.parent;
@@ -237,7 +236,6 @@ bool Node::is_greater_than(const Node* p_node) const {
         ERR_FAIL_NULL_V(a, false);
     }
     while (depth_b > depth_a) {
-        b_below = b;
         b = b->data.parent;
         depth_b--;
         ERR_FAIL_NULL_V(b, false);

@@ -224,7 +224,21 @@ private:
     void _add_child_below_node_bind(Node* p_node, Node* p_child, bool p_legible_unique_name) {
         add_child_below_node(p_node, p_child, p_legible_unique_name);
     }
+    // --- Remote calls (node_network.cpp) ---------------------------------------------------
+    static constexpr int RPC_FIXED_ARGUMENTS = 8;
+    void _rpc_fixed(int p_peer_id, bool p_unreliable, const StringName& p_method, const Variant* const* p_values);
+    Variant _rpc_script_form(bool p_with_id, bool p_unreliable, const Variant** p_args, int p_argcount,
+                             Variant::CallError& r_error);
     Variant _rpc_bind(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
+    Variant _rpc_unreliable_bind(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
+    Variant _rpc_id_bind(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
+    Variant _rpc_unreliable_id_bind(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
+    void _rpc_config_bind(const StringName& p_method, int p_mode) {
+        rpc_config(p_method, MultiplayerAPI::RPCMode(p_mode));
+    }
+    void _rset_config_bind(const StringName& p_property, int p_mode) {
+        rset_config(p_property, MultiplayerAPI::RPCMode(p_mode));
+    }
 
     friend class SceneTree;
 
@@ -404,8 +418,46 @@ public:
     void _set_use_identity_transform(bool p_enable) { data.use_identity_transform = p_enable; }
     bool _is_using_identity_transform() const { return data.use_identity_transform; }
 
-    // --- Network master (the record's defaults until remote calls land) ----------------------
+    // --- Network master and remote calls ------------------------------------------------------
+    void set_network_master(int p_peer_id, bool p_recursive = true);
     int get_network_master() const { return data.network_master; }
+    void rpc_config(const StringName& p_method, MultiplayerAPI::RPCMode p_mode);
+    void rset_config(const StringName& p_property, MultiplayerAPI::RPCMode p_mode);
+    // The configured entry (name and mode), or null.
+    const Map<StringName, MultiplayerAPI::RPCMode>::Element* get_node_rpc_mode(const StringName& p_method) const;
+    const Map<StringName, MultiplayerAPI::RPCMode>::Element* get_node_rset_mode(
+        const StringName& p_property) const;
+    void rpcp(int p_peer_id, bool p_unreliable, const StringName& p_method, const Variant** p_args,
+              int p_argcount);
+    void rsetp(int p_peer_id, bool p_unreliable, const StringName& p_property, const Variant& p_value);
+    // The values before the first nil one are the arguments.
+    void rpc(const StringName& p_method, const Variant& p_arg1 = Variant(), const Variant& p_arg2 = Variant(),
+             const Variant& p_arg3 = Variant(), const Variant& p_arg4 = Variant(),
+             const Variant& p_arg5 = Variant(), const Variant& p_arg6 = Variant(),
+             const Variant& p_arg7 = Variant(), const Variant& p_arg8 = Variant());
+    void rpc_unreliable(const StringName& p_method, const Variant& p_arg1 = Variant(),
+                        const Variant& p_arg2 = Variant(), const Variant& p_arg3 = Variant(),
+                        const Variant& p_arg4 = Variant(), const Variant& p_arg5 = Variant(),
+                        const Variant& p_arg6 = Variant(), const Variant& p_arg7 = Variant(),
+                        const Variant& p_arg8 = Variant());
+    void rpc_id(int p_peer_id, const StringName& p_method, const Variant& p_arg1 = Variant(),
+                const Variant& p_arg2 = Variant(), const Variant& p_arg3 = Variant(),
+                const Variant& p_arg4 = Variant(), const Variant& p_arg5 = Variant(),
+                const Variant& p_arg6 = Variant(), const Variant& p_arg7 = Variant(),
+                const Variant& p_arg8 = Variant());
+    void rpc_unreliable_id(int p_peer_id, const StringName& p_method, const Variant& p_arg1 = Variant(),
+                           const Variant& p_arg2 = Variant(), const Variant& p_arg3 = Variant(),
+                           const Variant& p_arg4 = Variant(), const Variant& p_arg5 = Variant(),
+                           const Variant& p_arg6 = Variant(), const Variant& p_arg7 = Variant(),
+                           const Variant& p_arg8 = Variant());
+    void rset(const StringName& p_property, const Variant& p_value);
+    void rset_unreliable(const StringName& p_property, const Variant& p_value);
+    void rset_id(int p_peer_id, const StringName& p_property, const Variant& p_value);
+    void rset_unreliable_id(int p_peer_id, const StringName& p_property, const Variant& p_value);
+    // The leading non-nil values, at most five, as a bind list for connections.
+    static Vector<Variant> make_binds(const Variant& p_arg1 = Variant(), const Variant& p_arg2 = Variant(),
+                                      const Variant& p_arg3 = Variant(), const Variant& p_arg4 = Variant(),
+                                      const Variant& p_arg5 = Variant());
 
     Node();
     ~Node() override;

@@ -221,6 +221,12 @@ public:
     bool is_debugging_collisions_hint() const { return false; }
     void set_debug_navigation_hint(bool) {}
     bool is_debugging_navigation_hint() const { return false; }
+    // The shared debug colours; the debug materials and the contact mesh built
+    // in them wait for the material and mesh classes.
+    void set_debug_collisions_color(const Color& p_color) { debug_collisions_color = p_color; }
+    void set_debug_collision_contact_color(const Color& p_color) { debug_collision_contact_color = p_color; }
+    void set_debug_navigation_color(const Color& p_color) { debug_navigation_color = p_color; }
+    void set_debug_navigation_disabled_color(const Color& p_color) { debug_navigation_disabled_color = p_color; }
     Color get_debug_collisions_color() const { return debug_collisions_color; }
     Color get_debug_collision_contact_color() const { return debug_collision_contact_color; }
     Color get_debug_navigation_color() const { return debug_navigation_color; }
