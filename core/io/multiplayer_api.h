@@ -5,8 +5,7 @@
 
 class MultiplayerAPI {
 public:
-    // Fixed underlying type: modes outside the named range are stored as given.
-    enum RPCMode : int {
+    enum RPCMode {
         RPC_MODE_DISABLED = 0, // the method or property is not reachable remotely
         RPC_MODE_REMOTE = 1,
         RPC_MODE_MASTER = 2,

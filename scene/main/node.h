@@ -155,8 +155,10 @@ private:
         List<Node*> owned;
 
         int32_t network_master = 1;
-        Map<StringName, MultiplayerAPI::RPCMode> rpc_methods;
-        Map<StringName, MultiplayerAPI::RPCMode> rpc_properties;
+        // Modes as integers: a script may configure a value outside the
+        // named range of MultiplayerAPI::RPCMode, and it is kept as given.
+        Map<StringName, int> rpc_methods;
+        Map<StringName, int> rpc_properties;
 
         NodePath* path_cache = nullptr;
 
@@ -233,12 +235,6 @@ private:
     Variant _rpc_unreliable_bind(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
     Variant _rpc_id_bind(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
     Variant _rpc_unreliable_id_bind(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
-    void _rpc_config_bind(const StringName& p_method, int p_mode) {
-        rpc_config(p_method, MultiplayerAPI::RPCMode(p_mode));
-    }
-    void _rset_config_bind(const StringName& p_property, int p_mode) {
-        rset_config(p_property, MultiplayerAPI::RPCMode(p_mode));
-    }
 
     friend class SceneTree;
 
@@ -421,12 +417,11 @@ public:
     // --- Network master and remote calls ------------------------------------------------------
     void set_network_master(int p_peer_id, bool p_recursive = true);
     int get_network_master() const { return data.network_master; }
-    void rpc_config(const StringName& p_method, MultiplayerAPI::RPCMode p_mode);
-    void rset_config(const StringName& p_property, MultiplayerAPI::RPCMode p_mode);
+    void rpc_config(const StringName& p_method, int p_mode);
+    void rset_config(const StringName& p_property, int p_mode);
     // The configured entry (name and mode), or null.
-    const Map<StringName, MultiplayerAPI::RPCMode>::Element* get_node_rpc_mode(const StringName& p_method) const;
-    const Map<StringName, MultiplayerAPI::RPCMode>::Element* get_node_rset_mode(
-        const StringName& p_property) const;
+    const Map<StringName, int>::Element* get_node_rpc_mode(const StringName& p_method) const;
+    const Map<StringName, int>::Element* get_node_rset_mode(const StringName& p_property) const;
     void rpcp(int p_peer_id, bool p_unreliable, const StringName& p_method, const Variant** p_args,
               int p_argcount);
     void rsetp(int p_peer_id, bool p_unreliable, const StringName& p_property, const Variant& p_value);

@@ -112,8 +112,8 @@ void Node::_bind_methods() {
     ClassDB::bind_method("request_ready", &Node::request_ready);
     ClassDB::bind_method("set_network_master", &Node::set_network_master, true);
     ClassDB::bind_method("get_network_master", &Node::get_network_master);
-    ClassDB::bind_method("rpc_config", &Node::_rpc_config_bind);
-    ClassDB::bind_method("rset_config", &Node::_rset_config_bind);
+    ClassDB::bind_method("rpc_config", &Node::rpc_config);
+    ClassDB::bind_method("rset_config", &Node::rset_config);
     {
         MethodInfo mi_rpc("rpc");
         mi_rpc.arguments.push_back(PropertyInfo(Variant::STRING, "method"));

@@ -16,8 +16,7 @@ void Node::set_network_master(int p_peer_id, bool p_recursive) {
 
 namespace {
 
-void node_network_configure(Map<StringName, MultiplayerAPI::RPCMode>& r_modes, const StringName& p_name,
-                            MultiplayerAPI::RPCMode p_mode) {
+void node_network_configure(Map<StringName, int>& r_modes, const StringName& p_name, int p_mode) {
     // No entry ever holds "disabled": configuring it removes the entry.
     if (p_mode == MultiplayerAPI::RPC_MODE_DISABLED) {
         r_modes.erase(p_name);
@@ -26,8 +25,8 @@ void node_network_configure(Map<StringName, MultiplayerAPI::RPCMode>& r_modes, c
     }
 }
 
-const Map<StringName, MultiplayerAPI::RPCMode>::Element* node_network_lookup(
-    const Map<StringName, MultiplayerAPI::RPCMode>& p_modes, const StringName& p_name) {
+const Map<StringName, int>::Element* node_network_lookup(const Map<StringName, int>& p_modes,
+                                                         const StringName& p_name) {
     return p_modes.find(p_name);
 }
 
@@ -40,20 +39,19 @@ int node_network_leading_count(const Variant* const* p_values, int p_count) {
 
 } // namespace
 
-void Node::rpc_config(const StringName& p_method, MultiplayerAPI::RPCMode p_mode) {
+void Node::rpc_config(const StringName& p_method, int p_mode) {
     node_network_configure(data.rpc_methods, p_method, p_mode);
 }
 
-void Node::rset_config(const StringName& p_property, MultiplayerAPI::RPCMode p_mode) {
+void Node::rset_config(const StringName& p_property, int p_mode) {
     node_network_configure(data.rpc_properties, p_property, p_mode);
 }
 
-const Map<StringName, MultiplayerAPI::RPCMode>::Element* Node::get_node_rpc_mode(const StringName& p_method) const {
+const Map<StringName, int>::Element* Node::get_node_rpc_mode(const StringName& p_method) const {
     return node_network_lookup(data.rpc_methods, p_method);
 }
 
-const Map<StringName, MultiplayerAPI::RPCMode>::Element* Node::get_node_rset_mode(
-    const StringName& p_property) const {
+const Map<StringName, int>::Element* Node::get_node_rset_mode(const StringName& p_property) const {
     return node_network_lookup(data.rpc_properties, p_property);
 }
 

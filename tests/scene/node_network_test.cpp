@@ -35,7 +35,7 @@ TEST_F(SceneTreeTest, RemoteModesStoreEveryValueButDisabled) {
     EXPECT_EQ(n->get_node_rpc_mode("m"), nullptr);
     n->call("rset_config", "p", 9); // outside the named range, still stored
     ASSERT_NE(n->get_node_rset_mode("p"), nullptr);
-    EXPECT_EQ(int(n->get_node_rset_mode("p")->get()), 9);
+    EXPECT_EQ(n->get_node_rset_mode("p")->get(), 9);
     EXPECT_EQ(n->get_node_rpc_mode("p"), nullptr); // the two maps are apart
     memdelete(n);
 }
