@@ -196,7 +196,22 @@ void fuzz_scene_op(SceneTree* p_tree, uint8_t p_op, uint8_t p_arg) {
             if (a && a != p_tree->get_root()) memdelete(a);
             break;
         case 14:
-            if (a) a->set_pause_mode(Node::PauseMode((p_arg >> 4) % 3));
+            if (!a) break;
+            switch (p_arg & 3) {
+                case 0:
+                    a->set_pause_mode(Node::PauseMode((p_arg >> 4) % 3));
+                    break;
+                case 1:
+                    a->set_physics_interpolation_mode(Node::PhysicsInterpolationMode((p_arg >> 4) % 3));
+                    break;
+                case 2:
+                    p_tree->set_physics_interpolation_enabled(p_arg & 4);
+                    a->reset_physics_interpolation();
+                    break;
+                default:
+                    a->set_network_master(p_arg >> 4, p_arg & 4);
+                    break;
+            }
             break;
         default:
             if (a && a != p_tree->get_root()) {

@@ -101,6 +101,10 @@ void Node::_add_child_nocheck(Node* p_child, const StringName& p_name) {
     // Children made while the parent is still being built belong to it.
     p_child->data.parent_owned = data.in_constructor;
     add_child_notify(p_child);
+
+    if (is_inside_tree() && data.tree->is_physics_interpolation_enabled()) {
+        p_child->_propagate_physics_interpolation_reset_requested();
+    }
 }
 
 void Node::add_child_below_node(Node* p_node, Node* p_child, bool p_legible_unique_name) {
@@ -225,7 +229,6 @@ bool Node::is_greater_than(const Node* p_node) const {
     int depth_a = data.depth;
     int depth_b = p_node->data.depth;
     const Node* a_below = nullptr; // the last node left behind on a's way up
-    const Node* b_below = nullptr;
     while (depth_a > depth_b) {
         a_below = a;
         a = a->data.parent;
@@ -233,7 +236,6 @@ bool Node::is_greater_than(const Node* p_node) const {
         ERR_FAIL_NULL_V(a, false);
     }
     while (depth_b > depth_a) {
-        b_below = b;
         b = b->data.parent;
         depth_b--;
         ERR_FAIL_NULL_V(b, false);

@@ -104,33 +104,11 @@ public:
 
 private:
     struct Data {
-        String filename;
-        Ref<SceneState> instance_state;
-        Ref<SceneState> inherited_state;
-
-        Node* parent = nullptr;
-        Node* owner = nullptr;
-        Vector<Node*> children;
-        HashMap<StringName, Node*, StringName::Hasher> owned_unique_nodes;
-        bool unique_name_in_owner = false;
-
-        int32_t index = -1;
-        int32_t depth = -1;
-        int32_t blocked = 0; // > 0 while a pass walks the children
-        StringName name;
+        // What a processing pass reads of every node comes first, so that it
+        // shares a cache line with the end of the object record: the tree
+        // (for the step's delta), the switches and the pause owner.
         SceneTree* tree = nullptr;
-        Viewport* viewport = nullptr;
-
-        Map<StringName, GroupData> grouped;
-        List<Node*>::Element* owner_entry = nullptr;
-        List<Node*> owned;
-
         Node* pause_owner = nullptr;
-
-        int32_t network_master = 1;
-        Map<StringName, MultiplayerAPI::RPCMode> rpc_methods;
-        Map<StringName, MultiplayerAPI::RPCMode> rpc_properties;
-
         int32_t process_priority = 0;
 
         unsigned pause_mode : 2;
@@ -154,6 +132,33 @@ private:
         bool inside_tree : 1;
         bool ready_notified : 1;
         bool ready_first : 1;
+
+        Node* parent = nullptr;
+        Viewport* viewport = nullptr;
+        int32_t index = -1;
+        int32_t depth = -1;
+        int32_t blocked = 0; // > 0 while a pass walks the children
+
+        String filename;
+        Ref<SceneState> instance_state;
+        Ref<SceneState> inherited_state;
+
+        Node* owner = nullptr;
+        Vector<Node*> children;
+        HashMap<StringName, Node*, StringName::Hasher> owned_unique_nodes;
+        bool unique_name_in_owner = false;
+
+        StringName name;
+
+        Map<StringName, GroupData> grouped;
+        List<Node*>::Element* owner_entry = nullptr;
+        List<Node*> owned;
+
+        int32_t network_master = 1;
+        // Modes as integers: a script may configure a value outside the
+        // named range of MultiplayerAPI::RPCMode, and it is kept as given.
+        Map<StringName, int> rpc_methods;
+        Map<StringName, int> rpc_properties;
 
         NodePath* path_cache = nullptr;
 
@@ -221,7 +226,15 @@ private:
     void _add_child_below_node_bind(Node* p_node, Node* p_child, bool p_legible_unique_name) {
         add_child_below_node(p_node, p_child, p_legible_unique_name);
     }
+    // --- Remote calls (node_network.cpp) ---------------------------------------------------
+    static constexpr int RPC_FIXED_ARGUMENTS = 8;
+    void _rpc_fixed(int p_peer_id, bool p_unreliable, const StringName& p_method, const Variant* const* p_values);
+    Variant _rpc_script_form(bool p_with_id, bool p_unreliable, const Variant** p_args, int p_argcount,
+                             Variant::CallError& r_error);
     Variant _rpc_bind(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
+    Variant _rpc_unreliable_bind(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
+    Variant _rpc_id_bind(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
+    Variant _rpc_unreliable_id_bind(const Variant** p_args, int p_argcount, Variant::CallError& r_error);
 
     friend class SceneTree;
 
@@ -381,8 +394,65 @@ public:
     void replace_by(Node* p_node, bool p_keep_data = false);
     void remove_and_skip();
 
-    // --- Network master (the record's defaults until remote calls land) ----------------------
+    // --- Physics interpolation ---------------------------------------------------------------
+    void set_physics_interpolation_mode(PhysicsInterpolationMode p_mode);
+    PhysicsInterpolationMode get_physics_interpolation_mode() const {
+        return PhysicsInterpolationMode(data.physics_interpolation_mode);
+    }
+    bool is_physics_interpolated() const { return data.physics_interpolated; }
+    bool is_physics_interpolated_and_enabled() const;
+    void reset_physics_interpolation();
+    void _propagate_physics_interpolated(bool p_interpolated);
+    void _propagate_physics_interpolation_reset_requested();
+    // Plain stores of the bits that derived classes read directly.
+    void _set_physics_interpolated_client_side(bool p_enable) { data.physics_interpolated_client_side = p_enable; }
+    bool _is_physics_interpolated_client_side() const { return data.physics_interpolated_client_side; }
+    void _set_physics_interpolation_reset_requested(bool p_enable) {
+        data.physics_interpolation_reset_requested = p_enable;
+    }
+    bool _is_physics_interpolation_reset_requested() const { return data.physics_interpolation_reset_requested; }
+    void _set_use_identity_transform(bool p_enable) { data.use_identity_transform = p_enable; }
+    bool _is_using_identity_transform() const { return data.use_identity_transform; }
+
+    // --- Network master and remote calls ------------------------------------------------------
+    void set_network_master(int p_peer_id, bool p_recursive = true);
     int get_network_master() const { return data.network_master; }
+    void rpc_config(const StringName& p_method, int p_mode);
+    void rset_config(const StringName& p_property, int p_mode);
+    // The configured entry (name and mode), or null.
+    const Map<StringName, int>::Element* get_node_rpc_mode(const StringName& p_method) const;
+    const Map<StringName, int>::Element* get_node_rset_mode(const StringName& p_property) const;
+    void rpcp(int p_peer_id, bool p_unreliable, const StringName& p_method, const Variant** p_args,
+              int p_argcount);
+    void rsetp(int p_peer_id, bool p_unreliable, const StringName& p_property, const Variant& p_value);
+    // The values before the first nil one are the arguments.
+    void rpc(const StringName& p_method, const Variant& p_arg1 = Variant(), const Variant& p_arg2 = Variant(),
+             const Variant& p_arg3 = Variant(), const Variant& p_arg4 = Variant(),
+             const Variant& p_arg5 = Variant(), const Variant& p_arg6 = Variant(),
+             const Variant& p_arg7 = Variant(), const Variant& p_arg8 = Variant());
+    void rpc_unreliable(const StringName& p_method, const Variant& p_arg1 = Variant(),
+                        const Variant& p_arg2 = Variant(), const Variant& p_arg3 = Variant(),
+                        const Variant& p_arg4 = Variant(), const Variant& p_arg5 = Variant(),
+                        const Variant& p_arg6 = Variant(), const Variant& p_arg7 = Variant(),
+                        const Variant& p_arg8 = Variant());
+    void rpc_id(int p_peer_id, const StringName& p_method, const Variant& p_arg1 = Variant(),
+                const Variant& p_arg2 = Variant(), const Variant& p_arg3 = Variant(),
+                const Variant& p_arg4 = Variant(), const Variant& p_arg5 = Variant(),
+                const Variant& p_arg6 = Variant(), const Variant& p_arg7 = Variant(),
+                const Variant& p_arg8 = Variant());
+    void rpc_unreliable_id(int p_peer_id, const StringName& p_method, const Variant& p_arg1 = Variant(),
+                           const Variant& p_arg2 = Variant(), const Variant& p_arg3 = Variant(),
+                           const Variant& p_arg4 = Variant(), const Variant& p_arg5 = Variant(),
+                           const Variant& p_arg6 = Variant(), const Variant& p_arg7 = Variant(),
+                           const Variant& p_arg8 = Variant());
+    void rset(const StringName& p_property, const Variant& p_value);
+    void rset_unreliable(const StringName& p_property, const Variant& p_value);
+    void rset_id(int p_peer_id, const StringName& p_property, const Variant& p_value);
+    void rset_unreliable_id(int p_peer_id, const StringName& p_property, const Variant& p_value);
+    // The leading non-nil values, at most five, as a bind list for connections.
+    static Vector<Variant> make_binds(const Variant& p_arg1 = Variant(), const Variant& p_arg2 = Variant(),
+                                      const Variant& p_arg3 = Variant(), const Variant& p_arg4 = Variant(),
+                                      const Variant& p_arg5 = Variant());
 
     Node();
     ~Node() override;

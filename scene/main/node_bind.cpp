@@ -95,6 +95,11 @@ void Node::_bind_methods() {
     ClassDB::bind_method("is_processing_internal", &Node::is_processing_internal);
     ClassDB::bind_method("set_physics_process_internal", &Node::set_physics_process_internal);
     ClassDB::bind_method("is_physics_processing_internal", &Node::is_physics_processing_internal);
+    ClassDB::bind_method("set_physics_interpolation_mode", &Node::set_physics_interpolation_mode);
+    ClassDB::bind_method("get_physics_interpolation_mode", &Node::get_physics_interpolation_mode);
+    ClassDB::bind_method("is_physics_interpolated", &Node::is_physics_interpolated);
+    ClassDB::bind_method("is_physics_interpolated_and_enabled", &Node::is_physics_interpolated_and_enabled);
+    ClassDB::bind_method("reset_physics_interpolation", &Node::reset_physics_interpolation);
     ClassDB::bind_method("get_tree", &Node::get_tree);
     ClassDB::bind_method("create_tween", &Node::create_tween);
     ClassDB::bind_method("duplicate", &Node::_duplicate_bind,
@@ -105,7 +110,32 @@ void Node::_bind_methods() {
     ClassDB::bind_method("get_viewport", &Node::get_viewport);
     ClassDB::bind_method("queue_free", &Node::queue_delete);
     ClassDB::bind_method("request_ready", &Node::request_ready);
+    ClassDB::bind_method("set_network_master", &Node::set_network_master, true);
     ClassDB::bind_method("get_network_master", &Node::get_network_master);
+    ClassDB::bind_method("rpc_config", &Node::rpc_config);
+    ClassDB::bind_method("rset_config", &Node::rset_config);
+    {
+        MethodInfo mi_rpc("rpc");
+        mi_rpc.arguments.push_back(PropertyInfo(Variant::STRING, "method"));
+        ClassDB::bind_vararg_method(METHOD_FLAGS_DEFAULT, "rpc", &Node::_rpc_bind, mi_rpc);
+        MethodInfo mi_rpc_unreliable("rpc_unreliable");
+        mi_rpc_unreliable.arguments.push_back(PropertyInfo(Variant::STRING, "method"));
+        ClassDB::bind_vararg_method(METHOD_FLAGS_DEFAULT, "rpc_unreliable", &Node::_rpc_unreliable_bind,
+                                    mi_rpc_unreliable);
+        MethodInfo mi_rpc_id("rpc_id");
+        mi_rpc_id.arguments.push_back(PropertyInfo(Variant::INT, "peer_id"));
+        mi_rpc_id.arguments.push_back(PropertyInfo(Variant::STRING, "method"));
+        ClassDB::bind_vararg_method(METHOD_FLAGS_DEFAULT, "rpc_id", &Node::_rpc_id_bind, mi_rpc_id);
+        MethodInfo mi_rpc_unreliable_id("rpc_unreliable_id");
+        mi_rpc_unreliable_id.arguments.push_back(PropertyInfo(Variant::INT, "peer_id"));
+        mi_rpc_unreliable_id.arguments.push_back(PropertyInfo(Variant::STRING, "method"));
+        ClassDB::bind_vararg_method(METHOD_FLAGS_DEFAULT, "rpc_unreliable_id", &Node::_rpc_unreliable_id_bind,
+                                    mi_rpc_unreliable_id);
+    }
+    ClassDB::bind_method("rset", &Node::rset);
+    ClassDB::bind_method("rset_id", &Node::rset_id);
+    ClassDB::bind_method("rset_unreliable", &Node::rset_unreliable);
+    ClassDB::bind_method("rset_unreliable_id", &Node::rset_unreliable_id);
 
     ClassDB::bind_method("_set_editor_description", &Node::_set_editor_description);
     ClassDB::bind_method("_get_editor_description", &Node::_get_editor_description);
@@ -189,6 +219,10 @@ void Node::_bind_methods() {
     ClassDB::add_property("Node",
                           PropertyInfo(Variant::INT, "pause_mode", PROPERTY_HINT_ENUM, "Inherit,Stop,Process"),
                           "set_pause_mode", "get_pause_mode");
+    ClassDB::add_property("Node",
+                          PropertyInfo(Variant::INT, "physics_interpolation_mode", PROPERTY_HINT_ENUM,
+                                       "Inherit,Off,On"),
+                          "set_physics_interpolation_mode", "get_physics_interpolation_mode");
     ClassDB::add_property("Node", PropertyInfo(Variant::STRING, "name", PROPERTY_HINT_NONE, "", 0), "set_name",
                           "get_name");
     ClassDB::add_property("Node",

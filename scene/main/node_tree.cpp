@@ -193,6 +193,10 @@ void Node::_notification(int p_notification) {
             } else {
                 data.pause_owner = data.parent ? data.parent->data.pause_owner : nullptr;
             }
+            // The parent entered first, so its flag is current.
+            if (data.physics_interpolation_mode == PHYSICS_INTERPOLATION_MODE_INHERIT) {
+                _propagate_physics_interpolated(data.parent ? data.parent->data.physics_interpolated : true);
+            }
             _enter_input_groups();
             get_tree()->node_count++;
             orphan_node_count.fetch_sub(1);

@@ -61,10 +61,14 @@ SceneTree::SceneTree() {
     root = memnew(Viewport);
     root->set_name("root");
     root->set_handle_input_locally(false);
+    // SEAM: the root gets a new 3D World here once worlds exist.
 
     set_physics_interpolation_enabled(scene_tree_define("physics/common/physics_interpolation", false));
     if (physics_interpolation_enabled && Engine::get_singleton()) Engine::get_singleton()->set_physics_jitter_fix(0);
 
+    // SEAM: multiplayer_poll is set and a new multiplayer object installed
+    // here (and handed to the script debugger after the stretch set-up)
+    // once the high-level multiplayer layer exists.
     root->set_as_audio_listener(true);
     root->set_as_audio_listener_2d(true);
     current_scene = nullptr;
@@ -82,8 +86,9 @@ SceneTree::SceneTree() {
 }
 
 void SceneTree::_define_settings_and_configure_root() {
-    // The atlas settings take effect with the 3D world's scenario, which the
-    // root does not have yet; they are defined now so projects keep them.
+    // SEAM: the atlas settings go to the rendering server with the scenario
+    // of the root's 3D world, which does not exist yet; they are defined now
+    // so projects keep them.
     scene_tree_define("rendering/quality/reflections/atlas_size", 2048, true, PROPERTY_HINT_RANGE,
                       "0,8192,1,or_greater");
     scene_tree_define("rendering/quality/reflections/atlas_subdiv", 8, true, PROPERTY_HINT_RANGE,
@@ -120,8 +125,9 @@ void SceneTree::_load_default_environment() {
     }
     const String path = env_path.strip_edges();
     if (path.empty()) return;
-    // No 3D world holds a fallback environment yet: a usable one is loaded
-    // (so a broken path is still reported) and kept by the resource cache.
+    // SEAM: no 3D world holds a fallback environment yet; a usable one is
+    // loaded (so a broken path is still reported) and becomes the root
+    // world's fallback once the world exists.
     RES env = ResourceLoader::load(path);
     if (env.is_null() || !env->is_class("Environment")) {
         ERR_PRINT(RTR("Default Environment as specified in Project Settings (Rendering -> Environment -> Default "
@@ -207,14 +213,18 @@ void SceneTree::quit(int p_exit_code) {
 void SceneTree::set_pause(bool p_enabled) {
     if (p_enabled == paused) return;
     paused = p_enabled;
-    // The physics and navigation servers learn of the pause when they exist
-    // in this layer's reach; until then pausing is the nodes' matter.
+    // SEAM: the navigation, 3D physics and 2D physics servers are told to
+    // stop (set_active with !p_enabled, in that order) once their interfaces
+    // have the switch; until then pausing is the nodes' matter.
     if (root) root->propagate_notification(p_enabled ? Node::NOTIFICATION_PAUSED : Node::NOTIFICATION_UNPAUSED);
 }
 
 void SceneTree::set_physics_interpolation_enabled(bool p_enabled) {
     if (p_enabled == physics_interpolation_enabled) return;
     physics_interpolation_enabled = p_enabled;
+    // SEAM: the rendering server has no interpolation switch of its own yet;
+    // once it has, it is told here (its tick and pre-draw already follow
+    // this flag in the frame steps).
 }
 
 void SceneTree::set_input_as_handled() {
@@ -240,6 +250,7 @@ void SceneTree::node_removed(Node* p_node) {
     Variant node = p_node;
     const Variant* arg = &node;
     emit_signal(node_removed_name, &arg, 1);
+    member_leaves++;
     if (call_lock > 0) call_skip.insert(p_node);
 }
 

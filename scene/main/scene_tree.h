@@ -105,6 +105,10 @@ private:
 
     int32_t call_lock = 0;
     Set<Node*> call_skip;
+    // Counts members leaving any group and nodes leaving the tree. While it
+    // stands still, every node of a pass's copy is still a member with its
+    // switch on, so the pass need not look at each node's state.
+    uint32_t member_leaves = 0;
 
     StretchMode stretch_mode = STRETCH_MODE_DISABLED;
     StretchAspect stretch_aspect = STRETCH_ASPECT_IGNORE;
@@ -217,6 +221,12 @@ public:
     bool is_debugging_collisions_hint() const { return false; }
     void set_debug_navigation_hint(bool) {}
     bool is_debugging_navigation_hint() const { return false; }
+    // The shared debug colours; the debug materials and the contact mesh built
+    // in them wait for the material and mesh classes.
+    void set_debug_collisions_color(const Color& p_color) { debug_collisions_color = p_color; }
+    void set_debug_collision_contact_color(const Color& p_color) { debug_collision_contact_color = p_color; }
+    void set_debug_navigation_color(const Color& p_color) { debug_navigation_color = p_color; }
+    void set_debug_navigation_disabled_color(const Color& p_color) { debug_navigation_disabled_color = p_color; }
     Color get_debug_collisions_color() const { return debug_collisions_color; }
     Color get_debug_collision_contact_color() const { return debug_collision_contact_color; }
     Color get_debug_navigation_color() const { return debug_navigation_color; }

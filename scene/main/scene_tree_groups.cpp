@@ -28,7 +28,17 @@ SceneTree::Group* SceneTree::add_to_group(const StringName& p_group, Node* p_nod
 void SceneTree::remove_from_group(const StringName& p_group, Node* p_node) {
     Map<StringName, Group>::Element* E = group_map.find(p_group);
     ERR_FAIL_COND(!E);
-    E->get().nodes.erase(p_node);
+    member_leaves++;
+    // From the back: a branch is freed last child first, and its nodes sit
+    // at the end of the tree-ordered lists, so freeing a big branch stays
+    // linear instead of scanning the whole list for every node.
+    Vector<Node*>& nodes = E->get().nodes;
+    for (int i = nodes.size() - 1; i >= 0; i--) {
+        if (nodes[i] == p_node) {
+            nodes.remove(i);
+            break;
+        }
+    }
     if (E->get().nodes.empty()) group_map.erase(p_group);
 }
 
@@ -204,22 +214,29 @@ void SceneTree::_notify_group_pause(const StringName& p_group, int p_notificatio
     const Vector<Node*> nodes_copy = g->nodes;
     const int count = nodes_copy.size();
     Node* const* nodes = nodes_copy.ptr();
+    const uint32_t leaves_at_start = member_leaves;
     call_lock++;
 
-    // Nodes are large and scattered: fetch the next ones while this one runs.
+    // Nodes are large and scattered: fetch the next ones while this one
+    // runs: the object's head (class table, script instance), the node's hot
+    // fields and the first fields of the derived class.
     constexpr int PREFETCH_AHEAD = 8;
     for (int i = 0; i < count; i++) {
         if (i + PREFETCH_AHEAD < count) {
             const Node* ahead = nodes[i + PREFETCH_AHEAD];
             __builtin_prefetch(ahead);
             __builtin_prefetch(&ahead->data.tree);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + sizeof(Node));
         }
         Node* node = nodes[i];
-        if (_skipped(node)) continue;
-        // Unpaused, every node still in the tree may process (one that left
-        // meanwhile is in call_skip).
+        // Once a member has left (a node left the tree, a switch went off),
+        // each node's own state decides.
+        if (member_leaves != leaves_at_start) {
+            if (_skipped(node)) continue;
+            if (!node->can_process_notification(p_notification)) continue;
+        }
+        // Unpaused, every node still in the tree may process.
         if (paused && !node->can_process()) continue;
-        if (!node->can_process_notification(p_notification)) continue;
         node->notification(p_notification);
     }
 

@@ -82,6 +82,31 @@ TEST_F(SceneTreeTest, PriorityThenTreeOrderAndSkipsSwitchedOffNodes) {
     EXPECT_EQ(joined(log), "C:process B:process");
 }
 
+TEST_F(SceneTreeTest, NodesFreedOrMovedOutDuringAPassAreNotCalled) {
+    RecordingNode* nodes[4];
+    const char* names[4] = {"A", "B", "C", "D"};
+    for (int i = 0; i < 4; i++) {
+        nodes[i] = make(names[i]);
+        nodes[i]->set_process(true);
+        root()->add_child(nodes[i]);
+    }
+    // A frees C and takes B out; B comes back under D at once, yet this pass
+    // is over for it, and D still runs.
+    nodes[0]->on_notification = [&](RecordingNode*, int p_what) {
+        if (p_what != Node::NOTIFICATION_PROCESS) return;
+        nodes[0]->on_notification = nullptr;
+        memdelete(nodes[2]);
+        root()->remove_child(nodes[1]);
+        nodes[3]->add_child(nodes[1]);
+    };
+    log.clear();
+    tree->idle(0.1f);
+    EXPECT_EQ(joined(log), "A:process C:exit B:exit B:enter B:post D:process");
+    log.clear();
+    tree->idle(0.1f);
+    EXPECT_EQ(joined(log), "A:process D:process B:process");
+}
+
 TEST_F(SceneTreeTest, ScriptCallbacksSwitchProcessingAtReady) {
     Node* n = make("N", false);
     attach_script(n, logging_script(&log, {"_process", "_input"}));

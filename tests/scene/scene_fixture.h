@@ -41,13 +41,17 @@ public:
     bool is_custom_exit_code() override { return custom_code; }
 };
 
+// Other fixtures of the same program make their own test OS, which then
+// answers the OS queries; the scene tests make a fresh one current again
+// (an OS becomes the current one when it is made). Earlier ones stay listed
+// for the life of the program: the core may still hold on to them.
 inline SceneTestOS& scene_test_os() {
-    static SceneTestOS* os = [] {
-        SceneTestOS* made = new SceneTestOS;
-        made->initialize_core();
-        return made;
-    }();
-    return *os;
+    static std::vector<SceneTestOS*> made;
+    if (made.empty() || OS::get_singleton() != made.back()) {
+        made.push_back(new SceneTestOS);
+        made.back()->initialize_core();
+    }
+    return *made.back();
 }
 
 class RecordingNode;
@@ -89,6 +93,9 @@ protected:
             log->push_back(u8(get_name()) + ":" + notification_name(p_what));
         }
         if (on_notification) on_notification(this, p_what);
+    }
+    void _physics_interpolated_changed() override {
+        if (log) log->push_back(u8(get_name()) + ":interpolated=" + (is_physics_interpolated() ? "1" : "0"));
     }
 
 public:

@@ -23,6 +23,26 @@ TEST_F(SceneTreeTest, ASecondTreeNeverReplacesTheSingleton) {
     EXPECT_EQ(SceneTree::get_singleton(), tree);
 }
 
+TEST_F(SceneTreeTest, DebugColoursStartAtTheirDefaultsAndStoreWhatIsSet) {
+    EXPECT_EQ(tree->get_debug_collisions_color(), Color(0.0, 0.6, 0.7, 0.42));
+    EXPECT_EQ(tree->get_debug_collision_contact_color(), Color(1.0, 0.2, 0.1, 0.8));
+    EXPECT_EQ(tree->get_debug_navigation_color(), Color(0.1, 1.0, 0.7, 0.4));
+    EXPECT_EQ(tree->get_debug_navigation_disabled_color(), Color(1.0, 0.7, 0.1, 0.4));
+    tree->set_debug_collisions_color(Color(1, 0, 0));
+    tree->set_debug_collision_contact_color(Color(0, 1, 0));
+    tree->set_debug_navigation_color(Color(0, 0, 1));
+    tree->set_debug_navigation_disabled_color(Color(1, 1, 0));
+    EXPECT_EQ(tree->get_debug_collisions_color(), Color(1, 0, 0));
+    EXPECT_EQ(tree->get_debug_collision_contact_color(), Color(0, 1, 0));
+    EXPECT_EQ(tree->get_debug_navigation_color(), Color(0, 0, 1));
+    EXPECT_EQ(tree->get_debug_navigation_disabled_color(), Color(1, 1, 0));
+    // The debug switches hold no state.
+    tree->call("set_debug_collisions_hint", true);
+    tree->call("set_debug_navigation_hint", true);
+    EXPECT_FALSE(bool(tree->call("is_debugging_collisions_hint")));
+    EXPECT_FALSE(bool(tree->call("is_debugging_navigation_hint")));
+}
+
 TEST_F(SceneTreeTest, QuitSetsTheExitCodeAndEndsTheSteps) {
     SceneTestOS& os = scene_test_os();
     struct Case {
