@@ -9,6 +9,7 @@
 #include "scene/main/scene_tree_timer.h"
 #include "scene/main/viewport.h"
 #include "scene/resources/packed_scene.h"
+#include "scene/resources/texture.h"
 
 void register_scene_types() {
     // Before any scene is built: the serial of automatic names starts here.
@@ -23,6 +24,8 @@ void register_scene_types() {
     ClassDB::register_virtual_class<SceneTreeTween>();
     ClassDB::register_virtual_class<SceneState>();
     ClassDB::register_class<PackedScene>();
+
+    ClassDB::register_virtual_class<Texture>();
 }
 
 void unregister_scene_types() {}
