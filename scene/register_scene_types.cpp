@@ -16,6 +16,7 @@
 #include "scene/resources/mesh.h"
 #include "scene/resources/packed_scene.h"
 #include "scene/resources/style_box.h"
+#include "scene/resources/texture.h"
 #include "scene/resources/world.h"
 #include "scene/resources/world_2d.h"
 
@@ -42,6 +43,8 @@ void register_scene_types() {
     ClassDB::register_class<MultiMesh>();
     ClassDB::register_virtual_class<Font>();
     ClassDB::register_virtual_class<StyleBox>();
+
+    ClassDB::register_virtual_class<Texture>();
 }
 
 void unregister_scene_types() {}
