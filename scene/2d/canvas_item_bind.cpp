@@ -41,9 +41,20 @@ void CanvasItem::_bind_methods() {
     ClassDB::bind_method("draw_multiline_colors", &CanvasItem::draw_multiline_colors, 1.0f, false);
     ClassDB::bind_method("draw_rect", &CanvasItem::draw_rect, true, 1.0f, false);
     ClassDB::bind_method("draw_circle", &CanvasItem::draw_circle);
+    ClassDB::bind_method("draw_texture", &CanvasItem::draw_texture, Color(1, 1, 1, 1), Variant());
+    ClassDB::bind_method("draw_texture_rect", &CanvasItem::draw_texture_rect, Color(1, 1, 1, 1), false, Variant());
+    ClassDB::bind_method("draw_texture_rect_region", &CanvasItem::draw_texture_rect_region, Color(1, 1, 1, 1), false,
+                         Variant(), true);
     ClassDB::bind_method("draw_style_box", &CanvasItem::draw_style_box);
+    ClassDB::bind_method("draw_primitive", &CanvasItem::draw_primitive, Variant(), 1.0f, Variant());
+    ClassDB::bind_method("draw_polygon", &CanvasItem::draw_polygon, PoolVector2Array(), Variant(), Variant(), false);
+    ClassDB::bind_method("draw_colored_polygon", &CanvasItem::draw_colored_polygon, PoolVector2Array(), Variant(),
+                         Variant(), false);
     ClassDB::bind_method("draw_string", &CanvasItem::draw_string, Color(1, 1, 1, 1), -1);
     ClassDB::bind_method("draw_char", &CanvasItem::draw_char, Color(1, 1, 1, 1));
+    ClassDB::bind_method("draw_mesh", &CanvasItem::draw_mesh, Variant((Object*)nullptr), Transform2D(),
+                         Color(1, 1, 1, 1));
+    ClassDB::bind_method("draw_multimesh", &CanvasItem::draw_multimesh, Variant((Object*)nullptr));
     ClassDB::bind_method("draw_set_transform", &CanvasItem::draw_set_transform);
     ClassDB::bind_method("draw_set_transform_matrix", &CanvasItem::draw_set_transform_matrix);
 

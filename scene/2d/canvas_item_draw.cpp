@@ -75,18 +75,25 @@ void CanvasItem::draw_polyline_colors(const Vector<Point2>& p_points, const Vect
     draw_server()->canvas_item_add_polyline(canvas_item, p_points, p_colors, p_width, p_antialiased);
 }
 
-void CanvasItem::draw_arc(const Vector2& p_center, float p_radius, float p_start_angle, float p_end_angle,
-                          int p_point_count, const Color& p_color, float p_width, bool p_antialiased) {
+Vector<Point2> CanvasItem::make_arc_points(const Vector2& p_center, float p_radius, float p_start_angle,
+                                           float p_end_angle, int p_point_count) {
     Vector<Point2> points;
     points.resize(p_point_count);
     const float delta_angle = p_end_angle - p_start_angle;
-    // One point has no span to divide: it sits at the start angle.
+    // One point has no span to divide: it sits at the start angle instead
+    // of taking 0 / 0.
     const float divisor = p_point_count > 1 ? float(p_point_count) - 1.0f : 1.0f;
     for (int i = 0; i < points.size(); i++) {
         const float theta = (float(i) / divisor) * delta_angle + p_start_angle;
         points.set(i, p_center + Vector2(Math::cos(theta) * p_radius, Math::sin(theta) * p_radius));
     }
-    draw_polyline(points, p_color, p_width, p_antialiased);
+    return points;
+}
+
+void CanvasItem::draw_arc(const Vector2& p_center, float p_radius, float p_start_angle, float p_end_angle,
+                          int p_point_count, const Color& p_color, float p_width, bool p_antialiased) {
+    draw_polyline(make_arc_points(p_center, p_radius, p_start_angle, p_end_angle, p_point_count), p_color, p_width,
+                  p_antialiased);
 }
 
 void CanvasItem::draw_multiline(const Vector<Point2>& p_points, const Color& p_color, float p_width,
@@ -134,10 +141,83 @@ void CanvasItem::draw_circle(const Point2& p_pos, float p_radius, const Color& p
     draw_server()->canvas_item_add_circle(canvas_item, p_pos, p_radius, p_color);
 }
 
+void CanvasItem::draw_texture(const Ref<Texture>& p_texture, const Point2& p_pos, const Color& p_modulate,
+                              const Ref<Texture>& p_normal_map) {
+    ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
+    ERR_FAIL_COND(p_texture.is_null());
+    p_texture->draw(canvas_item, p_pos, p_modulate, false, p_normal_map);
+}
+
+void CanvasItem::draw_texture_rect(const Ref<Texture>& p_texture, const Rect2& p_rect, bool p_tile,
+                                   const Color& p_modulate, bool p_transpose, const Ref<Texture>& p_normal_map) {
+    ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
+    ERR_FAIL_COND(p_texture.is_null());
+    p_texture->draw_rect(canvas_item, p_rect, p_tile, p_modulate, p_transpose, p_normal_map);
+}
+
+void CanvasItem::draw_texture_rect_region(const Ref<Texture>& p_texture, const Rect2& p_rect,
+                                          const Rect2& p_src_rect, const Color& p_modulate, bool p_transpose,
+                                          const Ref<Texture>& p_normal_map, bool p_clip_uv) {
+    ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
+    ERR_FAIL_COND(p_texture.is_null());
+    p_texture->draw_rect_region(canvas_item, p_rect, p_src_rect, p_modulate, p_transpose, p_normal_map, p_clip_uv);
+}
+
 void CanvasItem::draw_style_box(const Ref<StyleBox>& p_style_box, const Rect2& p_rect) {
     ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
     ERR_FAIL_COND(p_style_box.is_null());
     p_style_box->draw(canvas_item, p_rect);
+}
+
+namespace {
+
+template <class R>
+RID rid_of(const Ref<R>& p_resource) {
+    return p_resource.is_valid() ? p_resource->get_rid() : RID();
+}
+
+} // namespace
+
+void CanvasItem::draw_primitive(const Vector<Point2>& p_points, const Vector<Color>& p_colors,
+                                const Vector<Point2>& p_uvs, Ref<Texture> p_texture, float p_width,
+                                const Ref<Texture>& p_normal_map) {
+    ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
+    draw_server()->canvas_item_add_primitive(canvas_item, p_points, p_colors, p_uvs, rid_of(p_texture), p_width,
+                                             rid_of(p_normal_map));
+}
+
+void CanvasItem::draw_polygon(const Vector<Point2>& p_points, const Vector<Color>& p_colors,
+                              const Vector<Point2>& p_uvs, Ref<Texture> p_texture, const Ref<Texture>& p_normal_map,
+                              bool p_antialiased) {
+    ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
+    draw_server()->canvas_item_add_polygon(canvas_item, p_points, p_colors, p_uvs, rid_of(p_texture),
+                                           rid_of(p_normal_map), p_antialiased);
+}
+
+void CanvasItem::draw_colored_polygon(const Vector<Point2>& p_points, const Color& p_color,
+                                      const Vector<Point2>& p_uvs, Ref<Texture> p_texture,
+                                      const Ref<Texture>& p_normal_map, bool p_antialiased) {
+    ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
+    Vector<Color> colors;
+    colors.push_back(p_color);
+    draw_server()->canvas_item_add_polygon(canvas_item, p_points, colors, p_uvs, rid_of(p_texture),
+                                           rid_of(p_normal_map), p_antialiased);
+}
+
+// Meshes may be drawn outside the draw sequence: their command stays until
+// the next redraw clears the item.
+void CanvasItem::draw_mesh(const Ref<Mesh>& p_mesh, const Ref<Texture>& p_texture, const Ref<Texture>& p_normal_map,
+                           const Transform2D& p_transform, const Color& p_modulate) {
+    ERR_FAIL_COND(p_mesh.is_null());
+    draw_server()->canvas_item_add_mesh(canvas_item, p_mesh->get_rid(), p_transform, p_modulate, rid_of(p_texture),
+                                        rid_of(p_normal_map));
+}
+
+void CanvasItem::draw_multimesh(const Ref<MultiMesh>& p_multimesh, const Ref<Texture>& p_texture,
+                                const Ref<Texture>& p_normal_map) {
+    ERR_FAIL_COND(p_multimesh.is_null());
+    draw_server()->canvas_item_add_multimesh(canvas_item, p_multimesh->get_rid(), rid_of(p_texture),
+                                             rid_of(p_normal_map));
 }
 
 void CanvasItem::draw_string(const Ref<Font>& p_font, const Point2& p_pos, const String& p_text,
