@@ -129,6 +129,9 @@ protected:
     VisualServerCanvas::Canvas* server_canvas(RID p_canvas) const {
         return VSG::canvas->canvas_owner.getornull(p_canvas);
     }
+    static VisualServerViewport::Viewport* server_viewport(const Viewport* p_viewport) {
+        return VSG::viewport->viewport_owner.getornull(p_viewport->get_viewport_rid());
+    }
     RID world_canvas() const { return root()->get_world_2d()->get_canvas(); }
     std::vector<const RasterizerCanvas::Item::Command*> commands(const CanvasItem* p_item) const {
         std::vector<const RasterizerCanvas::Item::Command*> out;
