@@ -11,6 +11,7 @@
 #include "scene/main/scene_tree_timer.h"
 #include "scene/main/timer.h"
 #include "scene/main/viewport.h"
+#include "scene/main/viewport_texture.h"
 #include "scene/resources/font.h"
 #include "scene/resources/material.h"
 #include "scene/resources/mesh.h"
@@ -45,6 +46,7 @@ void register_scene_types() {
     ClassDB::register_virtual_class<StyleBox>();
 
     ClassDB::register_virtual_class<Texture>();
+    ClassDB::register_class<ViewportTexture>();
 }
 
 void unregister_scene_types() {}

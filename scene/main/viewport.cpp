@@ -27,6 +27,10 @@ Viewport::Viewport() {
         viewport_rid = server->viewport_create();
         texture_rid = server->viewport_get_texture(viewport_rid);
     }
+    default_texture = Ref<ViewportTexture>(memnew(ViewportTexture));
+    default_texture->vp = this;
+    viewport_textures.insert(default_texture.ptr());
+
     // The null entry stands for the viewport's own canvas among the layers.
     canvas_layers.insert(nullptr);
 
@@ -52,6 +56,8 @@ Viewport::Viewport() {
 }
 
 Viewport::~Viewport() {
+    // Textures that outlive the viewport stop reading it.
+    for (Set<ViewportTexture*>::Element* E = viewport_textures.front(); E; E = E->next()) E->get()->vp = nullptr;
     if (VisualServer* server = viewport_server(); server && viewport_rid.is_valid()) server->free(viewport_rid);
 }
 

@@ -17,6 +17,7 @@
 #include "core/rid.h"
 #include "core/set.h"
 #include "scene/main/node.h"
+#include "scene/main/viewport_texture.h"
 #include "scene/resources/world.h"
 #include "scene/resources/world_2d.h"
 
@@ -159,6 +160,11 @@ private:
     float sharpen_intensity = 0;
     bool hdr = true;
     bool use_32_bpc_depth = false;
+
+    Ref<ViewportTexture> default_texture;
+    // Every texture bound to this viewport; they add and remove themselves.
+    Set<ViewportTexture*> viewport_textures;
+    friend class ViewportTexture;
 
     GUI gui;
     bool disable_input = false;
@@ -305,6 +311,7 @@ public:
     bool is_snap_controls_to_pixels_enabled() const { return snap_controls_to_pixels; }
     int get_render_info(RenderInfo p_info);
     RID get_texture_rid() const { return texture_rid; }
+    Ref<ViewportTexture> get_texture() const { return default_texture; }
 
     String get_configuration_warning() const override;
 

@@ -68,6 +68,7 @@ void bind_viewport_methods() {
     ClassDB::bind_method("set_debug_draw", &Viewport::set_debug_draw);
     ClassDB::bind_method("get_debug_draw", &Viewport::get_debug_draw);
     ClassDB::bind_method("get_render_info", &Viewport::get_render_info);
+    ClassDB::bind_method("get_texture", &Viewport::get_texture);
     ClassDB::bind_method("get_viewport_rid", &Viewport::get_viewport_rid);
 
     ClassDB::bind_method("input", &Viewport::input);

@@ -55,8 +55,10 @@ public:
         }
     }
 
+    // As 2D nodes do: the server draws the item with its local transform.
     void set_local(const Transform2D& p_xform) {
         local = p_xform;
+        VisualServer::get_singleton()->canvas_item_set_transform(get_canvas_item(), p_xform);
         _notify_transform();
     }
     Transform2D get_transform() const override { return local; }
@@ -85,7 +87,7 @@ protected:
     void SetUp() override {
         ensure_scene_setup();
         static bool registered = [] {
-            ClassDB::register_class<TestItem>();
+            if (!ClassDB::class_exists("TestItem")) ClassDB::register_class<TestItem>();
             return true;
         }();
         (void)registered;
