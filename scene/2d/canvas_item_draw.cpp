@@ -15,6 +15,18 @@ VisualServer* draw_server() {
     return VisualServer::get_singleton();
 }
 
+// Names a redraw uses for every item, interned once for the process.
+struct CanvasItemDrawNames {
+    StringName update_callback{"_update_callback"};
+    StringName draw{"draw"};
+    StringName script_draw{"_draw"};
+};
+
+const CanvasItemDrawNames& draw_names() {
+    static const CanvasItemDrawNames* names = new CanvasItemDrawNames;
+    return *names;
+}
+
 } // namespace
 
 #define DRAWING_ONLY_IN_DRAW "Drawing is only allowed inside NOTIFICATION_DRAW, _draw() function or 'draw' signal."
@@ -25,7 +37,7 @@ void CanvasItem::update() {
     pending_update = true;
     // A queue without room drops the call; the item must stay able to ask
     // again, or it would never redraw.
-    if (MessageQueue::get_singleton()->push_call(this, "_update_callback") != OK) pending_update = false;
+    if (MessageQueue::get_singleton()->push_call(this, draw_names().update_callback) != OK) pending_update = false;
 }
 
 void CanvasItem::_update_callback() {
@@ -47,8 +59,10 @@ void CanvasItem::_update_callback() {
         drawing = true;
         current_item_drawn = this;
         notification(NOTIFICATION_DRAW);
-        emit_signal("draw");
-        if (ScriptInstance* script = get_script_instance()) script->call_multilevel_reversed("_draw", nullptr, 0);
+        emit_signal(draw_names().draw);
+        if (ScriptInstance* script = get_script_instance()) {
+            script->call_multilevel_reversed(draw_names().script_draw, nullptr, 0);
+        }
         current_item_drawn = nullptr;
         drawing = false;
     }
