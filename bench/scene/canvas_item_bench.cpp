@@ -119,7 +119,8 @@ void BM_ServerAddRectsDirect(benchmark::State& state) {
         const int64_t before = bench_scene_mallocs.load(std::memory_order_relaxed);
         for (const RID& item : items) {
             vs->canvas_item_clear(item);
-            for (int i = 0; i < 4; i++) vs->canvas_item_add_rect(item, Rect2(float(i), 0, 4, 4), Color(1, 1, 1));
+            for (int i = 0; i < 4; i++)
+                vs->canvas_item_add_rect(item, Rect2(float(i), 0, 4, 4), Color(1, 1, 1));
         }
         mallocs += bench_scene_mallocs.load(std::memory_order_relaxed) - before;
     }

@@ -24,7 +24,8 @@ CanvasItem::~CanvasItem() {
     if (VisualServer* server = item_server(); server && canvas_item.is_valid()) server->free(canvas_item);
     // The children's entries go with the list; the children stay.
     if (child_items) memdelete(child_items);
-    if (transform_change_link.is_listed() && get_tree()) get_tree()->get_transform_change_list().remove(&transform_change_link);
+    if (transform_change_link.is_listed() && get_tree())
+        get_tree()->get_transform_change_list().remove(&transform_change_link);
 }
 
 // --- Placement on the canvas -------------------------------------------------------------------
@@ -83,7 +84,8 @@ void CanvasItem::_exit_canvas() {
 
 void CanvasItem::_toplevel_raise_self() {
     if (!is_inside_tree()) return;
-    const int index = canvas_layer ? canvas_layer->get_sort_index() : get_viewport()->gui_get_canvas_sort_index();
+    const int index =
+        canvas_layer ? canvas_layer->get_sort_index() : get_viewport()->gui_get_canvas_sort_index();
     if (item_server()) item_server()->canvas_item_set_draw_index(canvas_item, index);
 }
 
@@ -101,7 +103,8 @@ void CanvasItem::_enter_tree_canvas_item() {
 }
 
 void CanvasItem::_exit_tree_canvas_item() {
-    if (transform_change_link.is_listed()) get_tree()->get_transform_change_list().remove(&transform_change_link);
+    if (transform_change_link.is_listed())
+        get_tree()->get_transform_change_list().remove(&transform_change_link);
     _exit_canvas();
     if (parent_link) {
         CanvasItem* parent_item = Object::cast_to<CanvasItem>(get_parent());
@@ -130,20 +133,20 @@ void CanvasItem::_moved_in_parent() {
 
 void CanvasItem::_notification(int p_what) {
     switch (p_what) {
-        case NOTIFICATION_ENTER_TREE:
-            _enter_tree_canvas_item();
-            break;
-        case NOTIFICATION_MOVED_IN_PARENT:
-            _moved_in_parent();
-            break;
-        case NOTIFICATION_EXIT_TREE:
-            _exit_tree_canvas_item();
-            break;
-        case NOTIFICATION_VISIBILITY_CHANGED:
-            emit_signal("visibility_changed");
-            break;
-        default:
-            break;
+    case NOTIFICATION_ENTER_TREE:
+        _enter_tree_canvas_item();
+        break;
+    case NOTIFICATION_MOVED_IN_PARENT:
+        _moved_in_parent();
+        break;
+    case NOTIFICATION_EXIT_TREE:
+        _exit_tree_canvas_item();
+        break;
+    case NOTIFICATION_VISIBILITY_CHANGED:
+        emit_signal("visibility_changed");
+        break;
+    default:
+        break;
     }
 }
 
@@ -248,7 +251,9 @@ void CanvasItem::set_light_mask(int p_light_mask) {
 
 void CanvasItem::set_material(const Ref<Material>& p_material) {
     material = p_material;
-    if (item_server()) item_server()->canvas_item_set_material(canvas_item, material.is_valid() ? material->get_rid() : RID());
+    if (item_server())
+        item_server()->canvas_item_set_material(canvas_item,
+                                                material.is_valid() ? material->get_rid() : RID());
 }
 
 void CanvasItem::set_use_parent_material(bool p_use_parent_material) {
@@ -261,8 +266,8 @@ void CanvasItem::set_use_parent_material(bool p_use_parent_material) {
 void CanvasItem::_notify_transform(CanvasItem* p_node) {
     if (p_node->global_transform_dirty) return;
     p_node->global_transform_dirty = true;
-    if (p_node->notify_transform && !p_node->transform_change_link.is_listed() && !p_node->block_transform_notify &&
-        p_node->is_inside_tree()) {
+    if (p_node->notify_transform && !p_node->transform_change_link.is_listed() &&
+        !p_node->block_transform_notify && p_node->is_inside_tree()) {
         get_tree()->get_transform_change_list().add(&p_node->transform_change_link);
     }
     if (!p_node->child_items) return;

@@ -42,14 +42,16 @@ void CanvasItem::_bind_methods() {
     ClassDB::bind_method("draw_rect", &CanvasItem::draw_rect, true, 1.0f, false);
     ClassDB::bind_method("draw_circle", &CanvasItem::draw_circle);
     ClassDB::bind_method("draw_texture", &CanvasItem::draw_texture, Color(1, 1, 1, 1), Variant());
-    ClassDB::bind_method("draw_texture_rect", &CanvasItem::draw_texture_rect, Color(1, 1, 1, 1), false, Variant());
-    ClassDB::bind_method("draw_texture_rect_region", &CanvasItem::draw_texture_rect_region, Color(1, 1, 1, 1), false,
-                         Variant(), true);
+    ClassDB::bind_method("draw_texture_rect", &CanvasItem::draw_texture_rect, Color(1, 1, 1, 1), false,
+                         Variant());
+    ClassDB::bind_method("draw_texture_rect_region", &CanvasItem::draw_texture_rect_region, Color(1, 1, 1, 1),
+                         false, Variant(), true);
     ClassDB::bind_method("draw_style_box", &CanvasItem::draw_style_box);
     ClassDB::bind_method("draw_primitive", &CanvasItem::draw_primitive, Variant(), 1.0f, Variant());
-    ClassDB::bind_method("draw_polygon", &CanvasItem::draw_polygon, PoolVector2Array(), Variant(), Variant(), false);
-    ClassDB::bind_method("draw_colored_polygon", &CanvasItem::draw_colored_polygon, PoolVector2Array(), Variant(),
-                         Variant(), false);
+    ClassDB::bind_method("draw_polygon", &CanvasItem::draw_polygon, PoolVector2Array(), Variant(), Variant(),
+                         false);
+    ClassDB::bind_method("draw_colored_polygon", &CanvasItem::draw_colored_polygon, PoolVector2Array(),
+                         Variant(), Variant(), false);
     ClassDB::bind_method("draw_string", &CanvasItem::draw_string, Color(1, 1, 1, 1), -1);
     ClassDB::bind_method("draw_char", &CanvasItem::draw_char, Color(1, 1, 1, 1));
     ClassDB::bind_method("draw_mesh", &CanvasItem::draw_mesh, Variant((Object*)nullptr), Transform2D(),
@@ -89,8 +91,8 @@ void CanvasItem::_bind_methods() {
                           "get_self_modulate");
     ClassDB::add_property(cls, PropertyInfo(Variant::BOOL, "show_behind_parent"), "set_draw_behind_parent",
                           "is_draw_behind_parent_enabled");
-    ClassDB::add_property(cls, PropertyInfo(Variant::BOOL, "show_on_top", PROPERTY_HINT_NONE, "", 0), "_set_on_top",
-                          "_is_on_top");
+    ClassDB::add_property(cls, PropertyInfo(Variant::BOOL, "show_on_top", PROPERTY_HINT_NONE, "", 0),
+                          "_set_on_top", "_is_on_top");
     ClassDB::add_property(cls, PropertyInfo(Variant::INT, "light_mask", PROPERTY_HINT_LAYERS_2D_RENDER),
                           "set_light_mask", "get_light_mask");
     ClassDB::add_property_group(cls, "Material", "");

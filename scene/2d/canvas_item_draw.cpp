@@ -29,7 +29,8 @@ const CanvasItemDrawNames& draw_names() {
 
 } // namespace
 
-#define DRAWING_ONLY_IN_DRAW "Drawing is only allowed inside NOTIFICATION_DRAW, _draw() function or 'draw' signal."
+#define DRAWING_ONLY_IN_DRAW                                                                                 \
+    "Drawing is only allowed inside NOTIFICATION_DRAW, _draw() function or 'draw' signal."
 
 void CanvasItem::update() {
     if (!is_inside_tree()) return;
@@ -37,7 +38,8 @@ void CanvasItem::update() {
     pending_update = true;
     // A queue without room drops the call; the item must stay able to ask
     // again, or it would never redraw.
-    if (MessageQueue::get_singleton()->push_call(this, draw_names().update_callback) != OK) pending_update = false;
+    if (MessageQueue::get_singleton()->push_call(this, draw_names().update_callback) != OK)
+        pending_update = false;
 }
 
 void CanvasItem::_update_callback() {
@@ -83,8 +85,8 @@ void CanvasItem::draw_polyline(const Vector<Point2>& p_points, const Color& p_co
     draw_server()->canvas_item_add_polyline(canvas_item, p_points, colors, p_width, p_antialiased);
 }
 
-void CanvasItem::draw_polyline_colors(const Vector<Point2>& p_points, const Vector<Color>& p_colors, float p_width,
-                                      bool p_antialiased) {
+void CanvasItem::draw_polyline_colors(const Vector<Point2>& p_points, const Vector<Color>& p_colors,
+                                      float p_width, bool p_antialiased) {
     ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
     draw_server()->canvas_item_add_polyline(canvas_item, p_points, p_colors, p_width, p_antialiased);
 }
@@ -106,8 +108,8 @@ Vector<Point2> CanvasItem::make_arc_points(const Vector2& p_center, float p_radi
 
 void CanvasItem::draw_arc(const Vector2& p_center, float p_radius, float p_start_angle, float p_end_angle,
                           int p_point_count, const Color& p_color, float p_width, bool p_antialiased) {
-    draw_polyline(make_arc_points(p_center, p_radius, p_start_angle, p_end_angle, p_point_count), p_color, p_width,
-                  p_antialiased);
+    draw_polyline(make_arc_points(p_center, p_radius, p_start_angle, p_end_angle, p_point_count), p_color,
+                  p_width, p_antialiased);
 }
 
 void CanvasItem::draw_multiline(const Vector<Point2>& p_points, const Color& p_color, float p_width,
@@ -118,8 +120,8 @@ void CanvasItem::draw_multiline(const Vector<Point2>& p_points, const Color& p_c
     draw_server()->canvas_item_add_multiline(canvas_item, p_points, colors, p_width, p_antialiased);
 }
 
-void CanvasItem::draw_multiline_colors(const Vector<Point2>& p_points, const Vector<Color>& p_colors, float p_width,
-                                       bool p_antialiased) {
+void CanvasItem::draw_multiline_colors(const Vector<Point2>& p_points, const Vector<Color>& p_colors,
+                                       float p_width, bool p_antialiased) {
     ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
     draw_server()->canvas_item_add_multiline(canvas_item, p_points, p_colors, p_width, p_antialiased);
 }
@@ -128,7 +130,8 @@ void CanvasItem::draw_rect(const Rect2& p_rect, const Color& p_color, bool p_fil
                            bool p_antialiased) {
     ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
     if (p_filled) {
-        if (p_width != 1.0f) WARN_PRINT("The draw_rect() \"width\" argument has no effect when \"filled\" is \"true\".");
+        if (p_width != 1.0f)
+            WARN_PRINT("The draw_rect() \"width\" argument has no effect when \"filled\" is \"true\".");
         if (p_antialiased) {
             WARN_PRINT("The draw_rect() \"antialiased\" argument has no effect when \"filled\" is \"true\".");
         }
@@ -140,14 +143,15 @@ void CanvasItem::draw_rect(const Rect2& p_rect, const Color& p_color, bool p_fil
     const float offset = p_width >= 2 ? p_width * 0.5f : 0.0f;
     const Point2 pos = p_rect.position;
     const Size2 size = p_rect.size;
-    draw_server()->canvas_item_add_line(canvas_item, pos + Point2(-offset, 0), pos + Point2(size.x + offset, 0), p_color,
-                               p_width, p_antialiased);
-    draw_server()->canvas_item_add_line(canvas_item, pos + Point2(size.x, offset), pos + Point2(size.x, size.y - offset),
-                               p_color, p_width, p_antialiased);
-    draw_server()->canvas_item_add_line(canvas_item, pos + Point2(size.x + offset, size.y), pos + Point2(-offset, size.y),
-                               p_color, p_width, p_antialiased);
-    draw_server()->canvas_item_add_line(canvas_item, pos + Point2(0, size.y - offset), pos + Point2(0, offset), p_color,
-                               p_width, p_antialiased);
+    draw_server()->canvas_item_add_line(canvas_item, pos + Point2(-offset, 0),
+                                        pos + Point2(size.x + offset, 0), p_color, p_width, p_antialiased);
+    draw_server()->canvas_item_add_line(canvas_item, pos + Point2(size.x, offset),
+                                        pos + Point2(size.x, size.y - offset), p_color, p_width,
+                                        p_antialiased);
+    draw_server()->canvas_item_add_line(canvas_item, pos + Point2(size.x + offset, size.y),
+                                        pos + Point2(-offset, size.y), p_color, p_width, p_antialiased);
+    draw_server()->canvas_item_add_line(canvas_item, pos + Point2(0, size.y - offset),
+                                        pos + Point2(0, offset), p_color, p_width, p_antialiased);
 }
 
 void CanvasItem::draw_circle(const Point2& p_pos, float p_radius, const Color& p_color) {
@@ -163,7 +167,8 @@ void CanvasItem::draw_texture(const Ref<Texture>& p_texture, const Point2& p_pos
 }
 
 void CanvasItem::draw_texture_rect(const Ref<Texture>& p_texture, const Rect2& p_rect, bool p_tile,
-                                   const Color& p_modulate, bool p_transpose, const Ref<Texture>& p_normal_map) {
+                                   const Color& p_modulate, bool p_transpose,
+                                   const Ref<Texture>& p_normal_map) {
     ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
     ERR_FAIL_COND(p_texture.is_null());
     p_texture->draw_rect(canvas_item, p_rect, p_tile, p_modulate, p_transpose, p_normal_map);
@@ -174,7 +179,8 @@ void CanvasItem::draw_texture_rect_region(const Ref<Texture>& p_texture, const R
                                           const Ref<Texture>& p_normal_map, bool p_clip_uv) {
     ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
     ERR_FAIL_COND(p_texture.is_null());
-    p_texture->draw_rect_region(canvas_item, p_rect, p_src_rect, p_modulate, p_transpose, p_normal_map, p_clip_uv);
+    p_texture->draw_rect_region(canvas_item, p_rect, p_src_rect, p_modulate, p_transpose, p_normal_map,
+                                p_clip_uv);
 }
 
 void CanvasItem::draw_style_box(const Ref<StyleBox>& p_style_box, const Rect2& p_rect) {
@@ -185,8 +191,7 @@ void CanvasItem::draw_style_box(const Ref<StyleBox>& p_style_box, const Rect2& p
 
 namespace {
 
-template <class R>
-RID rid_of(const Ref<R>& p_resource) {
+template <class R> RID rid_of(const Ref<R>& p_resource) {
     return p_resource.is_valid() ? p_resource->get_rid() : RID();
 }
 
@@ -196,13 +201,13 @@ void CanvasItem::draw_primitive(const Vector<Point2>& p_points, const Vector<Col
                                 const Vector<Point2>& p_uvs, Ref<Texture> p_texture, float p_width,
                                 const Ref<Texture>& p_normal_map) {
     ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
-    draw_server()->canvas_item_add_primitive(canvas_item, p_points, p_colors, p_uvs, rid_of(p_texture), p_width,
-                                             rid_of(p_normal_map));
+    draw_server()->canvas_item_add_primitive(canvas_item, p_points, p_colors, p_uvs, rid_of(p_texture),
+                                             p_width, rid_of(p_normal_map));
 }
 
 void CanvasItem::draw_polygon(const Vector<Point2>& p_points, const Vector<Color>& p_colors,
-                              const Vector<Point2>& p_uvs, Ref<Texture> p_texture, const Ref<Texture>& p_normal_map,
-                              bool p_antialiased) {
+                              const Vector<Point2>& p_uvs, Ref<Texture> p_texture,
+                              const Ref<Texture>& p_normal_map, bool p_antialiased) {
     ERR_FAIL_COND_MSG(!drawing, DRAWING_ONLY_IN_DRAW);
     draw_server()->canvas_item_add_polygon(canvas_item, p_points, p_colors, p_uvs, rid_of(p_texture),
                                            rid_of(p_normal_map), p_antialiased);
@@ -220,11 +225,12 @@ void CanvasItem::draw_colored_polygon(const Vector<Point2>& p_points, const Colo
 
 // Meshes may be drawn outside the draw sequence: their command stays until
 // the next redraw clears the item.
-void CanvasItem::draw_mesh(const Ref<Mesh>& p_mesh, const Ref<Texture>& p_texture, const Ref<Texture>& p_normal_map,
-                           const Transform2D& p_transform, const Color& p_modulate) {
+void CanvasItem::draw_mesh(const Ref<Mesh>& p_mesh, const Ref<Texture>& p_texture,
+                           const Ref<Texture>& p_normal_map, const Transform2D& p_transform,
+                           const Color& p_modulate) {
     ERR_FAIL_COND(p_mesh.is_null());
-    draw_server()->canvas_item_add_mesh(canvas_item, p_mesh->get_rid(), p_transform, p_modulate, rid_of(p_texture),
-                                        rid_of(p_normal_map));
+    draw_server()->canvas_item_add_mesh(canvas_item, p_mesh->get_rid(), p_transform, p_modulate,
+                                        rid_of(p_texture), rid_of(p_normal_map));
 }
 
 void CanvasItem::draw_multimesh(const Ref<MultiMesh>& p_multimesh, const Ref<Texture>& p_texture,

@@ -53,31 +53,32 @@ void CanvasLayer::_detach() {
     Viewport* registered = _registered_viewport();
     if (registered) {
         registered->_canvas_layer_remove(this);
-        if (layer_server() && viewport_rid.is_valid()) layer_server()->viewport_remove_canvas(viewport_rid, canvas);
+        if (layer_server() && viewport_rid.is_valid())
+            layer_server()->viewport_remove_canvas(viewport_rid, canvas);
     }
     viewport_rid = RID();
 }
 
 void CanvasLayer::_notification(int p_what) {
     switch (p_what) {
-        case NOTIFICATION_ENTER_TREE: {
-            Viewport* chosen = _custom_viewport();
-            if (!chosen) chosen = Node::get_viewport();
-            registered_viewport_id = chosen ? chosen->get_instance_id() : 0;
-            ERR_FAIL_NULL_MSG(chosen, "Viewport is not initialized.");
-            _attach(chosen);
-            _update_follow_viewport();
-        } break;
-        case NOTIFICATION_EXIT_TREE: {
-            ERR_FAIL_COND_MSG(registered_viewport_id == 0, "Viewport is not initialized.");
-            _detach();
-            _update_follow_viewport();
-        } break;
-        case NOTIFICATION_MOVED_IN_PARENT:
-            if (is_inside_tree()) _send_stacking();
-            break;
-        default:
-            break;
+    case NOTIFICATION_ENTER_TREE: {
+        Viewport* chosen = _custom_viewport();
+        if (!chosen) chosen = Node::get_viewport();
+        registered_viewport_id = chosen ? chosen->get_instance_id() : 0;
+        ERR_FAIL_NULL_MSG(chosen, "Viewport is not initialized.");
+        _attach(chosen);
+        _update_follow_viewport();
+    } break;
+    case NOTIFICATION_EXIT_TREE: {
+        ERR_FAIL_COND_MSG(registered_viewport_id == 0, "Viewport is not initialized.");
+        _detach();
+        _update_follow_viewport();
+    } break;
+    case NOTIFICATION_MOVED_IN_PARENT:
+        if (is_inside_tree()) _send_stacking();
+        break;
+    default:
+        break;
     }
 }
 
@@ -101,7 +102,8 @@ void CanvasLayer::_update_xform() {
     transform.elements[0] = Vector2(c * scale.x, s * scale.x);
     transform.elements[1] = Vector2(-s * scale.y, c * scale.y);
     transform.elements[2] = offset;
-    if (viewport_rid.is_valid() && layer_server()) layer_server()->viewport_set_canvas_transform(viewport_rid, canvas, transform);
+    if (viewport_rid.is_valid() && layer_server())
+        layer_server()->viewport_set_canvas_transform(viewport_rid, canvas, transform);
 }
 
 void CanvasLayer::_update_locrotscale() const {
@@ -114,7 +116,8 @@ void CanvasLayer::_update_locrotscale() const {
 void CanvasLayer::set_transform(const Transform2D& p_xform) {
     transform = p_xform;
     decomposition_dirty = true;
-    if (viewport_rid.is_valid() && layer_server()) layer_server()->viewport_set_canvas_transform(viewport_rid, canvas, transform);
+    if (viewport_rid.is_valid() && layer_server())
+        layer_server()->viewport_set_canvas_transform(viewport_rid, canvas, transform);
 }
 
 void CanvasLayer::set_offset(const Vector2& p_offset) {
@@ -162,7 +165,8 @@ void CanvasLayer::_update_follow_viewport() {
     if (!is_inside_tree() || !layer_server()) return;
     Viewport* registered = _registered_viewport();
     if (follow_viewport && registered) {
-        layer_server()->canvas_set_parent(canvas, registered->get_world_2d()->get_canvas(), follow_viewport_scale);
+        layer_server()->canvas_set_parent(canvas, registered->get_world_2d()->get_canvas(),
+                                          follow_viewport_scale);
     } else {
         layer_server()->canvas_set_parent(canvas, RID(), 1.0);
     }
@@ -230,8 +234,8 @@ void CanvasLayer::_bind_methods() {
 
     const StringName cls = "CanvasLayer";
     ClassDB::add_property_group(cls, "Layer", "");
-    ClassDB::add_property(cls, PropertyInfo(Variant::INT, "layer", PROPERTY_HINT_RANGE, "-128,128,1"), "set_layer",
-                          "get_layer");
+    ClassDB::add_property(cls, PropertyInfo(Variant::INT, "layer", PROPERTY_HINT_RANGE, "-128,128,1"),
+                          "set_layer", "get_layer");
     ClassDB::add_property(cls, PropertyInfo(Variant::BOOL, "visible"), "set_visible", "is_visible");
     ClassDB::add_property_group(cls, "Transform", "");
     ClassDB::add_property(cls, PropertyInfo(Variant::VECTOR2, "offset"), "set_offset", "get_offset");
@@ -239,13 +243,16 @@ void CanvasLayer::_bind_methods() {
                           PropertyInfo(Variant::REAL, "rotation_degrees", PROPERTY_HINT_RANGE,
                                        "-1080,1080,0.1,or_lesser,or_greater", PROPERTY_USAGE_EDITOR),
                           "set_rotation_degrees", "get_rotation_degrees");
-    ClassDB::add_property(cls, PropertyInfo(Variant::REAL, "rotation", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_NOEDITOR),
-                          "set_rotation", "get_rotation");
+    ClassDB::add_property(
+        cls, PropertyInfo(Variant::REAL, "rotation", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_NOEDITOR),
+        "set_rotation", "get_rotation");
     ClassDB::add_property(cls, PropertyInfo(Variant::VECTOR2, "scale"), "set_scale", "get_scale");
-    ClassDB::add_property(cls, PropertyInfo(Variant::TRANSFORM2D, "transform"), "set_transform", "get_transform");
+    ClassDB::add_property(cls, PropertyInfo(Variant::TRANSFORM2D, "transform"), "set_transform",
+                          "get_transform");
     ClassDB::add_property_group(cls, "", "");
-    ClassDB::add_property(cls, PropertyInfo(Variant::OBJECT, "custom_viewport", PROPERTY_HINT_RESOURCE_TYPE, "Viewport", 0),
-                          "set_custom_viewport", "get_custom_viewport");
+    ClassDB::add_property(
+        cls, PropertyInfo(Variant::OBJECT, "custom_viewport", PROPERTY_HINT_RESOURCE_TYPE, "Viewport", 0),
+        "set_custom_viewport", "get_custom_viewport");
     ClassDB::add_property_group(cls, "Follow Viewport", "follow_viewport");
     ClassDB::add_property(cls, PropertyInfo(Variant::BOOL, "follow_viewport_enable"), "set_follow_viewport",
                           "is_following_viewport");

@@ -18,7 +18,8 @@ void Timer::set_wait_time(float p_time) {
 }
 
 void Timer::start(float p_time) {
-    ERR_FAIL_COND_MSG(!is_inside_tree(), "Timer was not added to the SceneTree. Either add it or set autostart to true.");
+    ERR_FAIL_COND_MSG(!is_inside_tree(),
+                      "Timer was not added to the SceneTree. Either add it or set autostart to true.");
     if (p_time > 0) {
         wait_time = p_time;
         update_configuration_warning();
@@ -42,18 +43,18 @@ void Timer::set_paused(bool p_paused) {
 void Timer::set_timer_process_mode(TimerProcessMode p_mode) {
     if (timer_process_mode == p_mode) return;
     switch (timer_process_mode) {
-        case TIMER_PROCESS_PHYSICS:
-            if (is_physics_processing_internal()) {
-                set_physics_process_internal(false);
-                set_process_internal(true);
-            }
-            break;
-        case TIMER_PROCESS_IDLE:
-            if (is_processing_internal()) {
-                set_process_internal(false);
-                set_physics_process_internal(true);
-            }
-            break;
+    case TIMER_PROCESS_PHYSICS:
+        if (is_physics_processing_internal()) {
+            set_physics_process_internal(false);
+            set_process_internal(true);
+        }
+        break;
+    case TIMER_PROCESS_IDLE:
+        if (is_processing_internal()) {
+            set_process_internal(false);
+            set_physics_process_internal(true);
+        }
+        break;
     }
     timer_process_mode = p_mode;
 }
@@ -73,22 +74,23 @@ void Timer::_count_down(double p_delta) {
 
 void Timer::_notification(int p_what) {
     switch (p_what) {
-        case NOTIFICATION_READY:
-            if (autostart) {
-                start();
-                autostart = false;
-            }
-            break;
-        case NOTIFICATION_INTERNAL_PROCESS:
-            if (!running || timer_process_mode != TIMER_PROCESS_IDLE || !is_processing_internal()) return;
-            _count_down(double(get_process_delta_time()));
-            break;
-        case NOTIFICATION_INTERNAL_PHYSICS_PROCESS:
-            if (!running || timer_process_mode != TIMER_PROCESS_PHYSICS || !is_physics_processing_internal()) return;
-            _count_down(double(get_physics_process_delta_time()));
-            break;
-        default:
-            break;
+    case NOTIFICATION_READY:
+        if (autostart) {
+            start();
+            autostart = false;
+        }
+        break;
+    case NOTIFICATION_INTERNAL_PROCESS:
+        if (!running || timer_process_mode != TIMER_PROCESS_IDLE || !is_processing_internal()) return;
+        _count_down(double(get_process_delta_time()));
+        break;
+    case NOTIFICATION_INTERNAL_PHYSICS_PROCESS:
+        if (!running || timer_process_mode != TIMER_PROCESS_PHYSICS || !is_physics_processing_internal())
+            return;
+        _count_down(double(get_physics_process_delta_time()));
+        break;
+    default:
+        break;
     }
 }
 
@@ -119,10 +121,9 @@ void Timer::_bind_methods() {
     const StringName cls = "Timer";
     ClassDB::add_property(cls, PropertyInfo(Variant::INT, "process_mode", PROPERTY_HINT_ENUM, "Physics,Idle"),
                           "set_timer_process_mode", "get_timer_process_mode");
-    ClassDB::add_property(cls,
-                          PropertyInfo(Variant::REAL, "wait_time", PROPERTY_HINT_EXP_RANGE,
-                                       "0.001,4096,0.001,or_greater"),
-                          "set_wait_time", "get_wait_time");
+    ClassDB::add_property(
+        cls, PropertyInfo(Variant::REAL, "wait_time", PROPERTY_HINT_EXP_RANGE, "0.001,4096,0.001,or_greater"),
+        "set_wait_time", "get_wait_time");
     ClassDB::add_property(cls, PropertyInfo(Variant::BOOL, "one_shot"), "set_one_shot", "is_one_shot");
     ClassDB::add_property(cls, PropertyInfo(Variant::BOOL, "autostart"), "set_autostart", "has_autostart");
     ClassDB::add_property(cls, PropertyInfo(Variant::BOOL, "paused", PROPERTY_HINT_NONE, "", 0), "set_paused",

@@ -34,7 +34,8 @@ Viewport::Viewport() {
     // The null entry stands for the viewport's own canvas among the layers.
     canvas_layers.insert(nullptr);
 
-    for (ShadowAtlasQuadrantSubdiv& subdiv : shadow_atlas_quadrant_subdiv) subdiv = SHADOW_ATLAS_QUADRANT_SUBDIV_MAX;
+    for (ShadowAtlasQuadrantSubdiv& subdiv : shadow_atlas_quadrant_subdiv)
+        subdiv = SHADOW_ATLAS_QUADRANT_SUBDIV_MAX;
     set_shadow_atlas_quadrant_subdiv(0, SHADOW_ATLAS_QUADRANT_SUBDIV_4);
     set_shadow_atlas_quadrant_subdiv(1, SHADOW_ATLAS_QUADRANT_SUBDIV_4);
     set_shadow_atlas_quadrant_subdiv(2, SHADOW_ATLAS_QUADRANT_SUBDIV_16);
@@ -57,49 +58,52 @@ Viewport::Viewport() {
 
 Viewport::~Viewport() {
     // Textures that outlive the viewport stop reading it.
-    for (Set<ViewportTexture*>::Element* E = viewport_textures.front(); E; E = E->next()) E->get()->vp = nullptr;
-    if (VisualServer* server = viewport_server(); server && viewport_rid.is_valid()) server->free(viewport_rid);
+    for (Set<ViewportTexture*>::Element* E = viewport_textures.front(); E; E = E->next())
+        E->get()->vp = nullptr;
+    if (VisualServer* server = viewport_server(); server && viewport_rid.is_valid())
+        server->free(viewport_rid);
 }
 
 void Viewport::_notification(int p_what) {
     switch (p_what) {
-        case NOTIFICATION_ENTER_TREE: {
-            if (get_parent()) {
-                parent_viewport = get_parent()->get_viewport();
-                if (viewport_server() && parent_viewport) {
-                    viewport_server()->viewport_set_parent_viewport(viewport_rid, parent_viewport->get_viewport_rid());
-                }
-            } else {
-                parent_viewport = nullptr;
+    case NOTIFICATION_ENTER_TREE: {
+        if (get_parent()) {
+            parent_viewport = get_parent()->get_viewport();
+            if (viewport_server() && parent_viewport) {
+                viewport_server()->viewport_set_parent_viewport(viewport_rid,
+                                                                parent_viewport->get_viewport_rid());
             }
-            Ref<World2D> found_2d = find_world_2d();
-            current_canvas = found_2d.is_valid() ? found_2d->get_canvas() : RID();
-            Ref<World> found = find_world();
-            if (VisualServer* server = viewport_server()) {
-                server->viewport_set_scenario(viewport_rid, found.is_valid() ? found->get_scenario() : RID());
-                server->viewport_attach_canvas(viewport_rid, current_canvas);
-            }
-            if (found_2d.is_valid()) found_2d->_register_viewport(this, Rect2());
-            add_to_group("_viewports");
-            if (VisualServer* server = viewport_server()) server->viewport_set_active(viewport_rid, true);
-        } break;
-        case NOTIFICATION_EXIT_TREE: {
-            if (world_2d.is_valid() && world_2d->has_viewport(this)) world_2d->_remove_viewport(this);
-            if (VisualServer* server = viewport_server()) {
-                server->viewport_set_scenario(viewport_rid, RID());
-                server->viewport_remove_canvas(viewport_rid, current_canvas);
-            }
-            remove_from_group("_viewports");
-            if (VisualServer* server = viewport_server()) server->viewport_set_active(viewport_rid, false);
-        } break;
-        case NOTIFICATION_READY:
-            set_physics_process_internal(true);
-            break;
-        case NOTIFICATION_INTERNAL_PHYSICS_PROCESS:
-            if (!pause_aware_picking()) _process_picking(false);
-            break;
-        default:
-            break;
+        } else {
+            parent_viewport = nullptr;
+        }
+        Ref<World2D> found_2d = find_world_2d();
+        current_canvas = found_2d.is_valid() ? found_2d->get_canvas() : RID();
+        Ref<World> found = find_world();
+        if (VisualServer* server = viewport_server()) {
+            server->viewport_set_scenario(viewport_rid, found.is_valid() ? found->get_scenario() : RID());
+            server->viewport_attach_canvas(viewport_rid, current_canvas);
+        }
+        if (found_2d.is_valid()) found_2d->_register_viewport(this, Rect2());
+        add_to_group("_viewports");
+        if (VisualServer* server = viewport_server()) server->viewport_set_active(viewport_rid, true);
+    } break;
+    case NOTIFICATION_EXIT_TREE: {
+        if (world_2d.is_valid() && world_2d->has_viewport(this)) world_2d->_remove_viewport(this);
+        if (VisualServer* server = viewport_server()) {
+            server->viewport_set_scenario(viewport_rid, RID());
+            server->viewport_remove_canvas(viewport_rid, current_canvas);
+        }
+        remove_from_group("_viewports");
+        if (VisualServer* server = viewport_server()) server->viewport_set_active(viewport_rid, false);
+    } break;
+    case NOTIFICATION_READY:
+        set_physics_process_internal(true);
+        break;
+    case NOTIFICATION_INTERNAL_PHYSICS_PROCESS:
+        if (!pause_aware_picking()) _process_picking(false);
+        break;
+    default:
+        break;
     }
 }
 
@@ -165,7 +169,8 @@ void Viewport::_update_stretch_transform() {
 }
 
 void Viewport::_update_global_transform() {
-    if (viewport_server()) viewport_server()->viewport_set_global_canvas_transform(viewport_rid, get_final_transform());
+    if (viewport_server())
+        viewport_server()->viewport_set_global_canvas_transform(viewport_rid, get_final_transform());
 }
 
 Transform2D Viewport::get_final_transform() const {
@@ -186,7 +191,8 @@ void Viewport::set_transparent_background(bool p_enable) {
 
 void Viewport::set_update_mode(UpdateMode p_mode) {
     update_mode = p_mode;
-    if (viewport_server()) viewport_server()->viewport_set_update_mode(viewport_rid, VisualServer::ViewportUpdateMode(p_mode));
+    if (viewport_server())
+        viewport_server()->viewport_set_update_mode(viewport_rid, VisualServer::ViewportUpdateMode(p_mode));
 }
 
 void Viewport::set_vflip(bool p_enable) {
@@ -196,7 +202,8 @@ void Viewport::set_vflip(bool p_enable) {
 
 void Viewport::set_clear_mode(ClearMode p_mode) {
     clear_mode = p_mode;
-    if (viewport_server()) viewport_server()->viewport_set_clear_mode(viewport_rid, VisualServer::ViewportClearMode(p_mode));
+    if (viewport_server())
+        viewport_server()->viewport_set_clear_mode(viewport_rid, VisualServer::ViewportClearMode(p_mode));
 }
 
 void Viewport::set_disable_3d(bool p_disable) {
@@ -211,7 +218,9 @@ void Viewport::set_keep_3d_linear(bool p_keep) {
 
 void Viewport::set_debug_draw(DebugDraw p_debug_draw) {
     debug_draw = p_debug_draw;
-    if (viewport_server()) viewport_server()->viewport_set_debug_draw(viewport_rid, VisualServer::ViewportDebugDraw(p_debug_draw));
+    if (viewport_server())
+        viewport_server()->viewport_set_debug_draw(viewport_rid,
+                                                   VisualServer::ViewportDebugDraw(p_debug_draw));
 }
 
 void Viewport::set_shadow_atlas_size(int p_size) {
@@ -226,7 +235,8 @@ void Viewport::set_shadow_atlas_quadrant_subdiv(int p_quadrant, ShadowAtlasQuadr
     if (shadow_atlas_quadrant_subdiv[p_quadrant] == p_subdiv) return;
     shadow_atlas_quadrant_subdiv[p_quadrant] = p_subdiv;
     if (viewport_server()) {
-        viewport_server()->viewport_set_shadow_atlas_quadrant_subdivision(viewport_rid, p_quadrant, shadow_atlas_slots[p_subdiv]);
+        viewport_server()->viewport_set_shadow_atlas_quadrant_subdivision(viewport_rid, p_quadrant,
+                                                                          shadow_atlas_slots[p_subdiv]);
     }
 }
 
@@ -245,7 +255,8 @@ void Viewport::set_msaa(MSAA p_msaa) {
     ERR_FAIL_INDEX(int(p_msaa), MSAA_VALUE_COUNT);
     if (msaa == p_msaa) return;
     msaa = p_msaa;
-    if (viewport_server()) viewport_server()->viewport_set_msaa(viewport_rid, VisualServer::ViewportMSAA(p_msaa));
+    if (viewport_server())
+        viewport_server()->viewport_set_msaa(viewport_rid, VisualServer::ViewportMSAA(p_msaa));
 }
 
 void Viewport::set_use_fxaa(bool p_fxaa) {
@@ -282,12 +293,15 @@ void Viewport::set_use_32_bpc_depth(bool p_enable) {
 void Viewport::set_usage(Usage p_usage) {
     if (usage == p_usage) return;
     usage = p_usage;
-    if (viewport_server()) viewport_server()->viewport_set_usage(viewport_rid, VisualServer::ViewportUsage(p_usage));
+    if (viewport_server())
+        viewport_server()->viewport_set_usage(viewport_rid, VisualServer::ViewportUsage(p_usage));
     update_configuration_warning();
 }
 
 int Viewport::get_render_info(RenderInfo p_info) {
-    return viewport_server() ? viewport_server()->viewport_get_render_info(viewport_rid, VisualServer::ViewportRenderInfo(p_info)) : 0;
+    return viewport_server() ? viewport_server()->viewport_get_render_info(
+                                   viewport_rid, VisualServer::ViewportRenderInfo(p_info))
+                             : 0;
 }
 
 // --- Property validation and warnings --------------------------------------------------------
@@ -296,8 +310,9 @@ void Viewport::_validate_property(PropertyInfo& p_property) const {
     const bool low_end = viewport_server() && viewport_server()->is_low_end();
     constexpr uint32_t hidden = PROPERTY_USAGE_NOEDITOR | 1048576;
     if (low_end) {
-        if (p_property.name == "hdr" || p_property.name == "use_32_bpc_depth" || p_property.name == "debanding" ||
-            p_property.name == "sharpen_intensity" || p_property.name == "debug_draw") {
+        if (p_property.name == "hdr" || p_property.name == "use_32_bpc_depth" ||
+            p_property.name == "debanding" || p_property.name == "sharpen_intensity" ||
+            p_property.name == "debug_draw") {
             p_property.usage = hidden;
         }
     } else if (p_property.name == "render_direct_to_screen") {

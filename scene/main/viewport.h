@@ -212,7 +212,8 @@ public:
     Rect2 get_visible_rect() const;
     void set_attach_to_screen_rect(const Rect2& p_rect);
     Rect2 get_attach_to_screen_rect() const { return to_screen_rect; }
-    void set_size_override(bool p_enable, const Size2& p_size = Size2(-1, -1), const Vector2& p_margin = Vector2());
+    void set_size_override(bool p_enable, const Size2& p_size = Size2(-1, -1),
+                           const Vector2& p_margin = Vector2());
     bool is_size_override_enabled() const { return size_override_enabled; }
     Size2 get_size_override() const { return size_override_size; }
     Size2 get_size_override_margin() const { return size_override_margin; }

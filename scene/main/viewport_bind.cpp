@@ -104,7 +104,8 @@ void bind_viewport_methods() {
     ClassDB::bind_method("get_shadow_atlas_quadrant_subdiv", &Viewport::get_shadow_atlas_quadrant_subdiv);
 }
 
-void add_viewport_property(const PropertyInfo& p_info, const char* p_setter, const char* p_getter, int p_index = -1) {
+void add_viewport_property(const PropertyInfo& p_info, const char* p_setter, const char* p_getter,
+                           int p_index = -1) {
     ClassDB::add_property("Viewport", p_info, p_setter, p_getter, p_index);
 }
 
@@ -114,19 +115,21 @@ void bind_viewport_properties() {
     add_viewport_property(PropertyInfo(Variant::VECTOR2, "size"), "set_size", "get_size");
     add_viewport_property(PropertyInfo(Variant::BOOL, "size_override_stretch"), "set_size_override_stretch",
                           "is_size_override_stretch_enabled");
-    add_viewport_property(PropertyInfo(Variant::BOOL, "own_world"), "set_use_own_world", "is_using_own_world");
-    add_viewport_property(PropertyInfo(Variant::OBJECT, "world", PROPERTY_HINT_RESOURCE_TYPE, "World"), "set_world",
-                          "get_world");
-    add_viewport_property(PropertyInfo(Variant::OBJECT, "world_2d", PROPERTY_HINT_RESOURCE_TYPE, "World2D", 0),
-                          "set_world_2d", "get_world_2d");
+    add_viewport_property(PropertyInfo(Variant::BOOL, "own_world"), "set_use_own_world",
+                          "is_using_own_world");
+    add_viewport_property(PropertyInfo(Variant::OBJECT, "world", PROPERTY_HINT_RESOURCE_TYPE, "World"),
+                          "set_world", "get_world");
+    add_viewport_property(
+        PropertyInfo(Variant::OBJECT, "world_2d", PROPERTY_HINT_RESOURCE_TYPE, "World2D", 0), "set_world_2d",
+        "get_world_2d");
     add_viewport_property(PropertyInfo(Variant::BOOL, "transparent_bg"), "set_transparent_background",
                           "has_transparent_background");
     add_viewport_property(PropertyInfo(Variant::BOOL, "handle_input_locally"), "set_handle_input_locally",
                           "is_handling_input_locally");
     ClassDB::add_property_group(cls, "Rendering", "");
-    add_viewport_property(
-        PropertyInfo(Variant::INT, "msaa", PROPERTY_HINT_ENUM, "Disabled,2x,4x,8x,16x,AndroidVR 2x,AndroidVR 4x"),
-        "set_msaa", "get_msaa");
+    add_viewport_property(PropertyInfo(Variant::INT, "msaa", PROPERTY_HINT_ENUM,
+                                       "Disabled,2x,4x,8x,16x,AndroidVR 2x,AndroidVR 4x"),
+                          "set_msaa", "get_msaa");
     add_viewport_property(PropertyInfo(Variant::BOOL, "fxaa"), "set_use_fxaa", "get_use_fxaa");
     add_viewport_property(PropertyInfo(Variant::BOOL, "debanding"), "set_use_debanding", "get_use_debanding");
     add_viewport_property(PropertyInfo(Variant::REAL, "sharpen_intensity", PROPERTY_HINT_RANGE, "0,1"),
@@ -135,12 +138,13 @@ void bind_viewport_properties() {
     add_viewport_property(PropertyInfo(Variant::BOOL, "use_32_bpc_depth"), "set_use_32_bpc_depth",
                           "get_use_32_bpc_depth");
     add_viewport_property(PropertyInfo(Variant::BOOL, "disable_3d"), "set_disable_3d", "is_3d_disabled");
-    add_viewport_property(PropertyInfo(Variant::BOOL, "keep_3d_linear"), "set_keep_3d_linear", "get_keep_3d_linear");
-    add_viewport_property(
-        PropertyInfo(Variant::INT, "usage", PROPERTY_HINT_ENUM, "2D,2D Without Sampling,3D,3D Without Effects"),
-        "set_usage", "get_usage");
-    add_viewport_property(PropertyInfo(Variant::BOOL, "render_direct_to_screen"), "set_use_render_direct_to_screen",
-                          "is_using_render_direct_to_screen");
+    add_viewport_property(PropertyInfo(Variant::BOOL, "keep_3d_linear"), "set_keep_3d_linear",
+                          "get_keep_3d_linear");
+    add_viewport_property(PropertyInfo(Variant::INT, "usage", PROPERTY_HINT_ENUM,
+                                       "2D,2D Without Sampling,3D,3D Without Effects"),
+                          "set_usage", "get_usage");
+    add_viewport_property(PropertyInfo(Variant::BOOL, "render_direct_to_screen"),
+                          "set_use_render_direct_to_screen", "is_using_render_direct_to_screen");
     add_viewport_property(
         PropertyInfo(Variant::INT, "debug_draw", PROPERTY_HINT_ENUM, "Disabled,Unshaded,Overdraw,Wireframe"),
         "set_debug_draw", "get_debug_draw");
@@ -161,22 +165,25 @@ void bind_viewport_properties() {
     add_viewport_property(PropertyInfo(Variant::BOOL, "physics_object_picking"), "set_physics_object_picking",
                           "get_physics_object_picking");
     ClassDB::add_property_group(cls, "GUI", "gui_");
-    add_viewport_property(PropertyInfo(Variant::BOOL, "gui_disable_input"), "set_disable_input", "is_input_disabled");
-    add_viewport_property(PropertyInfo(Variant::BOOL, "gui_snap_controls_to_pixels"), "set_snap_controls_to_pixels",
-                          "is_snap_controls_to_pixels_enabled");
+    add_viewport_property(PropertyInfo(Variant::BOOL, "gui_disable_input"), "set_disable_input",
+                          "is_input_disabled");
+    add_viewport_property(PropertyInfo(Variant::BOOL, "gui_snap_controls_to_pixels"),
+                          "set_snap_controls_to_pixels", "is_snap_controls_to_pixels_enabled");
     ClassDB::add_property_group(cls, "Shadow Atlas", "shadow_atlas_");
     add_viewport_property(PropertyInfo(Variant::INT, "shadow_atlas_size", PROPERTY_HINT_RANGE, "0,16384,256"),
                           "set_shadow_atlas_size", "get_shadow_atlas_size");
     const char* subdiv_labels = "Disabled,1 Shadow,4 Shadows,16 Shadows,64 Shadows,256 Shadows,1024 Shadows";
     for (int quadrant = 0; quadrant < 4; quadrant++) {
-        add_viewport_property(
-            PropertyInfo(Variant::INT, "shadow_atlas_quad_" + itos(quadrant), PROPERTY_HINT_ENUM, subdiv_labels),
-            "set_shadow_atlas_quadrant_subdiv", "get_shadow_atlas_quadrant_subdiv", quadrant);
+        add_viewport_property(PropertyInfo(Variant::INT, "shadow_atlas_quad_" + itos(quadrant),
+                                           PROPERTY_HINT_ENUM, subdiv_labels),
+                              "set_shadow_atlas_quadrant_subdiv", "get_shadow_atlas_quadrant_subdiv",
+                              quadrant);
     }
     add_viewport_property(PropertyInfo(Variant::TRANSFORM2D, "canvas_transform", PROPERTY_HINT_NONE, "", 0),
                           "set_canvas_transform", "get_canvas_transform");
-    add_viewport_property(PropertyInfo(Variant::TRANSFORM2D, "global_canvas_transform", PROPERTY_HINT_NONE, "", 0),
-                          "set_global_canvas_transform", "get_global_canvas_transform");
+    add_viewport_property(
+        PropertyInfo(Variant::TRANSFORM2D, "global_canvas_transform", PROPERTY_HINT_NONE, "", 0),
+        "set_global_canvas_transform", "get_global_canvas_transform");
 }
 
 } // namespace
@@ -186,9 +193,9 @@ void Viewport::_bind_methods() {
     bind_viewport_properties();
 
     ClassDB::add_signal("Viewport", MethodInfo("size_changed"));
-    ClassDB::add_signal("Viewport", MethodInfo("gui_focus_changed",
-                                               PropertyInfo(Variant::OBJECT, "node", PROPERTY_HINT_RESOURCE_TYPE,
-                                                            "Control")));
+    ClassDB::add_signal(
+        "Viewport", MethodInfo("gui_focus_changed", PropertyInfo(Variant::OBJECT, "node",
+                                                                 PROPERTY_HINT_RESOURCE_TYPE, "Control")));
 
     BIND_CONSTANT(UPDATE_DISABLED);
     BIND_CONSTANT(UPDATE_ONCE);

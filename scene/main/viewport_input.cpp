@@ -80,10 +80,10 @@ void Viewport::unhandled_input(const Ref<InputEvent>& p_event) {
     if (!physics_object_picking || tree->is_input_handled()) return;
     OS* os = OS::get_singleton();
     if (os && os->get_mouse_mode() == OS::MOUSE_MODE_CAPTURED) return;
-    const bool pickable = Object::cast_to<InputEventMouseButton>(*p_event) ||
-                          Object::cast_to<InputEventMouseMotion>(*p_event) ||
-                          Object::cast_to<InputEventScreenDrag>(*p_event) ||
-                          Object::cast_to<InputEventScreenTouch>(*p_event) || Object::cast_to<InputEventKey>(*p_event);
+    const bool pickable =
+        Object::cast_to<InputEventMouseButton>(*p_event) ||
+        Object::cast_to<InputEventMouseMotion>(*p_event) || Object::cast_to<InputEventScreenDrag>(*p_event) ||
+        Object::cast_to<InputEventScreenTouch>(*p_event) || Object::cast_to<InputEventKey>(*p_event);
     if (pickable) physics_picking_events.push_back(p_event);
 }
 

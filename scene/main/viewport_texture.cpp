@@ -55,7 +55,8 @@ void ViewportTexture::_bind_methods() {
     ClassDB::bind_method("set_viewport_path_in_scene", &ViewportTexture::set_viewport_path_in_scene);
     ClassDB::bind_method("get_viewport_path_in_scene", &ViewportTexture::get_viewport_path_in_scene);
     ClassDB::add_property("ViewportTexture",
-                          PropertyInfo(Variant::NODE_PATH, "viewport_path", PROPERTY_HINT_NODE_PATH_VALID_TYPES,
-                                       "Viewport", PROPERTY_USAGE_DEFAULT | 8388608),
+                          PropertyInfo(Variant::NODE_PATH, "viewport_path",
+                                       PROPERTY_HINT_NODE_PATH_VALID_TYPES, "Viewport",
+                                       PROPERTY_USAGE_DEFAULT | 8388608),
                           "set_viewport_path_in_scene", "get_viewport_path_in_scene");
 }

@@ -183,7 +183,8 @@ void Viewport::set_canvas_transform(const Transform2D& p_transform) {
     canvas_transform = p_transform;
     if (canvas_transform_override_enabled || !worlds_server()) return;
     Ref<World2D> found = find_world_2d();
-    if (found.is_valid()) worlds_server()->viewport_set_canvas_transform(viewport_rid, found->get_canvas(), canvas_transform);
+    if (found.is_valid())
+        worlds_server()->viewport_set_canvas_transform(viewport_rid, found->get_canvas(), canvas_transform);
 }
 
 void Viewport::set_global_canvas_transform(const Transform2D& p_transform) {
@@ -197,7 +198,7 @@ void Viewport::enable_canvas_transform_override(bool p_enable) {
     Ref<World2D> found = find_world_2d();
     if (!worlds_server() || found.is_null()) return;
     worlds_server()->viewport_set_canvas_transform(viewport_rid, found->get_canvas(),
-                                        p_enable ? canvas_transform_override : canvas_transform);
+                                                   p_enable ? canvas_transform_override : canvas_transform);
 }
 
 void Viewport::set_canvas_transform_override(const Transform2D& p_transform) {
@@ -205,7 +206,8 @@ void Viewport::set_canvas_transform_override(const Transform2D& p_transform) {
     canvas_transform_override = p_transform;
     if (!canvas_transform_override_enabled || !worlds_server()) return;
     Ref<World2D> found = find_world_2d();
-    if (found.is_valid()) worlds_server()->viewport_set_canvas_transform(viewport_rid, found->get_canvas(), p_transform);
+    if (found.is_valid())
+        worlds_server()->viewport_set_canvas_transform(viewport_rid, found->get_canvas(), p_transform);
 }
 
 Vector2 Viewport::get_camera_coords(const Vector2& p_viewport_coords) const {

@@ -1,7 +1,7 @@
 #include "scene/resources/font.h"
 
-void Font::draw(RID p_canvas_item, const Point2& p_pos, const String& p_text, const Color& p_modulate, int p_clip_w,
-                const Color& p_outline_modulate) const {
+void Font::draw(RID p_canvas_item, const Point2& p_pos, const String& p_text, const Color& p_modulate,
+                int p_clip_w, const Color& p_outline_modulate) const {
     const int length = p_text.length();
     const bool outline = has_outline();
     float x = 0;

@@ -20,8 +20,9 @@ public:
     virtual bool has_outline() const { return false; }
     // Draws the text from the position; with a clip width of 0 or more no
     // character starts beyond it.
-    void draw(RID p_canvas_item, const Point2& p_pos, const String& p_text, const Color& p_modulate = Color(1, 1, 1),
-              int p_clip_w = -1, const Color& p_outline_modulate = Color(1, 1, 1)) const;
+    void draw(RID p_canvas_item, const Point2& p_pos, const String& p_text,
+              const Color& p_modulate = Color(1, 1, 1), int p_clip_w = -1,
+              const Color& p_outline_modulate = Color(1, 1, 1)) const;
 
     Font() = default;
     ~Font() override = default;

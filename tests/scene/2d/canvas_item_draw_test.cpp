@@ -23,8 +23,9 @@ public:
     bool outline = false;
     float draw_char(RID, const Point2& p_pos, CharType p_char, CharType p_next, const Color& p_modulate,
                     bool p_outline) const override {
-        const_cast<LogFont*>(this)->calls.push_back(std::to_string(int(p_pos.x)) + ":" + std::to_string(int(p_char)) +
-                                                    ">" + std::to_string(int(p_next)) + (p_outline ? "o" : "") +
+        const_cast<LogFont*>(this)->calls.push_back(std::to_string(int(p_pos.x)) + ":" +
+                                                    std::to_string(int(p_char)) + ">" +
+                                                    std::to_string(int(p_next)) + (p_outline ? "o" : "") +
                                                     (p_modulate == Color(1, 1, 1, 1) ? "" : "m"));
         return 10;
     }
@@ -217,13 +218,17 @@ TEST_F(CanvasItemDrawTest, ArcsAndOutlinesMatchTheIndependentModel) {
     } arcs[] = {{0, 0, 10, 0, float(Math_PI), 2}, {5, -3, 7.5f, 0.25f, 4.0f, 9}, {0, 0, 1, -1, 1, 33}};
     struct Outline {
         float x, y, w, h, width;
-    } outlines[] = {{0, 0, 100, 50, 10}, {0, 0, 100, 50, 1.9f}, {0, 0, 100, 50, 2.0f}, {-3.5f, 2.25f, 7, 9, 5}};
+    } outlines[] = {
+        {0, 0, 100, 50, 10}, {0, 0, 100, 50, 1.9f}, {0, 0, 100, 50, 2.0f}, {-3.5f, 2.25f, 7, 9, 5}};
 
     TempDir dir;
     std::ostringstream in;
     in.precision(9);
-    for (const Arc& c : arcs) in << "arc " << c.cx << " " << c.cy << " " << c.radius << " " << c.start << " " << c.end << " " << c.count << "\n";
-    for (const Outline& o : outlines) in << "rect " << o.x << " " << o.y << " " << o.w << " " << o.h << " " << o.width << "\n";
+    for (const Arc& c : arcs)
+        in << "arc " << c.cx << " " << c.cy << " " << c.radius << " " << c.start << " " << c.end << " "
+           << c.count << "\n";
+    for (const Outline& o : outlines)
+        in << "rect " << o.x << " " << o.y << " " << o.w << " " << o.h << " " << o.width << "\n";
     dir.write("in.txt", in.str());
     const std::string oracle = source_dir() + "/tests/scene/2d/draw_oracle.py";
     ASSERT_EQ(run_command("/usr/bin/python3 '" + oracle + "' < '" + (dir / "in.txt").string() + "' > '" +
@@ -232,7 +237,8 @@ TEST_F(CanvasItemDrawTest, ArcsAndOutlinesMatchTheIndependentModel) {
     std::istringstream out(read_file(dir / "out.txt"));
 
     for (const Arc& c : arcs) {
-        const Vector<Point2> points = CanvasItem::make_arc_points(Vector2(c.cx, c.cy), c.radius, c.start, c.end, c.count);
+        const Vector<Point2> points =
+            CanvasItem::make_arc_points(Vector2(c.cx, c.cy), c.radius, c.start, c.end, c.count);
         ASSERT_EQ(points.size(), c.count);
         for (int i = 0; i < c.count; i++) {
             double x = 0, y = 0;

@@ -38,20 +38,20 @@ public:
 
     static std::string notice_name(int p_what) {
         switch (p_what) {
-            case NOTIFICATION_DRAW:
-                return "draw";
-            case NOTIFICATION_VISIBILITY_CHANGED:
-                return "visibility";
-            case NOTIFICATION_ENTER_CANVAS:
-                return "enter_canvas";
-            case NOTIFICATION_EXIT_CANVAS:
-                return "exit_canvas";
-            case NOTIFICATION_TRANSFORM_CHANGED:
-                return "transform";
-            case NOTIFICATION_LOCAL_TRANSFORM_CHANGED:
-                return "local_transform";
-            default:
-                return "";
+        case NOTIFICATION_DRAW:
+            return "draw";
+        case NOTIFICATION_VISIBILITY_CHANGED:
+            return "visibility";
+        case NOTIFICATION_ENTER_CANVAS:
+            return "enter_canvas";
+        case NOTIFICATION_EXIT_CANVAS:
+            return "exit_canvas";
+        case NOTIFICATION_TRANSFORM_CHANGED:
+            return "transform";
+        case NOTIFICATION_LOCAL_TRANSFORM_CHANGED:
+            return "local_transform";
+        default:
+            return "";
         }
     }
 

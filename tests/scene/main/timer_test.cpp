@@ -51,7 +51,8 @@ TEST_F(TimerTest, CountdownCarriesTheExcessIntoTheNextPeriod) {
         timer->start(c.wait);
         for (size_t i = 0; i < c.left.size(); i++) {
             tree->idle(c.step);
-            EXPECT_EQ(timer->get_time_left(), c.left[i] > 0 ? float(c.left[i]) : 0.0f) << c.wait << " step " << i;
+            EXPECT_EQ(timer->get_time_left(), c.left[i] > 0 ? float(c.left[i]) : 0.0f)
+                << c.wait << " step " << i;
             EXPECT_EQ(timeout_count(), c.timeouts[i]) << c.wait << " step " << i;
         }
     }

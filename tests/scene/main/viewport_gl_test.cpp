@@ -81,8 +81,10 @@ TEST_F(ViewportGLTest, LayersBehindParentAndTopLevelItemsReachTheWindow) {
 
     TempDir dir;
     const std::string out = (dir / "goldens").string();
-    ASSERT_EQ(std::system(("/usr/bin/python3 " + source_dir() + "/tests/scene/main/canvas_goldens.py " + out).c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(
+            ("/usr/bin/python3 " + source_dir() + "/tests/scene/main/canvas_goldens.py " + out).c_str()),
+        0);
     EXPECT_EQ(count_golden_differences(frame, out + "/layers.png", 2), 0);
 }
 

@@ -26,7 +26,8 @@ public:
     bool handle = false;
     void _input(const Ref<InputEvent>& p_event) {
         events++;
-        if (const InputEventMouse* m = Object::cast_to<InputEventMouse>(*p_event)) positions.push_back(m->get_position());
+        if (const InputEventMouse* m = Object::cast_to<InputEventMouse>(*p_event))
+            positions.push_back(m->get_position());
         if (handle) get_viewport()->set_input_as_handled();
     }
     static void _bind_methods() { ClassDB::bind_method("_input", &InputProbe::_input); }
@@ -164,7 +165,8 @@ TEST_F(ViewportTest, UpdateWorldsRegistersTheVisibleCanvasRect) {
     const Rect2 seen = root()->get_world_2d()->get_viewport_rect(root());
     EXPECT_EQ(seen.position, Vector2(100, 50));
     EXPECT_EQ(seen.size, root()->get_visible_rect().size);
-    EXPECT_EQ(server_viewport(root())->canvas_map[world_canvas()].transform, Transform2D(0, Vector2(-100, -50)));
+    EXPECT_EQ(server_viewport(root())->canvas_map[world_canvas()].transform,
+              Transform2D(0, Vector2(-100, -50)));
 
     root()->enable_canvas_transform_override(true);
     root()->set_canvas_transform_override(Transform2D(0, Vector2(7, 7)));
