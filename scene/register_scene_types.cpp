@@ -5,16 +5,27 @@
 #include "core/class_db.h"
 #include "core/os/os.h"
 #include "core/project_settings.h"
+#include "scene/2d/canvas_item.h"
 #include "scene/animation/scene_tree_tween.h"
+#include "scene/main/canvas_layer.h"
 #include "scene/main/instance_placeholder.h"
 #include "scene/main/node.h"
 #include "scene/main/resource_preloader.h"
 #include "scene/main/scene_tree.h"
 #include "scene/main/scene_tree_timer.h"
+#include "scene/main/timer.h"
 #include "scene/main/viewport.h"
+#include "scene/main/viewport_texture.h"
 #include "scene/resources/audio_stream_sample.h"
+#include "scene/resources/font.h"
+#include "scene/resources/material.h"
+#include "scene/resources/mesh.h"
 #include "scene/resources/packed_scene.h"
+#include "scene/resources/style_box.h"
 #include "scene/resources/text_file.h"
+#include "scene/resources/texture.h"
+#include "scene/resources/world.h"
+#include "scene/resources/world_2d.h"
 #include "scene/scene_string_names.h"
 
 namespace {
@@ -83,10 +94,10 @@ static const std::array scene_rows = {
     SCENE_CLASS(Node, "Object", INSTANTIABLE),
     SCENE_CLASS(InstancePlaceholder, "Node", VIRTUAL),
     SCENE_CLASS(Viewport, "Node", INSTANTIABLE),
-    SCENE_PENDING("ViewportTexture", "Texture", INSTANTIABLE),
+    SCENE_CLASS(ViewportTexture, "Texture", INSTANTIABLE),
     SCENE_PENDING("HTTPRequest", "Node", INSTANTIABLE),
-    SCENE_PENDING("Timer", "Node", INSTANTIABLE),
-    SCENE_PENDING("CanvasLayer", "Node", INSTANTIABLE),
+    SCENE_CLASS(Timer, "Node", INSTANTIABLE),
+    SCENE_CLASS(CanvasLayer, "Node", INSTANTIABLE),
     SCENE_PENDING("CanvasModulate", "Node2D", INSTANTIABLE),
     SCENE_CLASS(ResourcePreloader, "Node", INSTANTIABLE),
     SCENE_PENDING("ButtonGroup", "Resource", INSTANTIABLE),
@@ -269,7 +280,7 @@ static const std::array scene_rows = {
     SCENE_PENDING("VisualShaderNodeIs", "VisualShaderNode", INSTANTIABLE),
     SCENE_PENDING("VisualShaderNodeCompare", "VisualShaderNode", INSTANTIABLE),
     SCENE_PENDING("ShaderMaterial", "Material", INSTANTIABLE),
-    SCENE_PENDING("CanvasItem", "Node", VIRTUAL),
+    SCENE_CLASS(CanvasItem, "Node", VIRTUAL),
     SCENE_PENDING("CanvasItemMaterial", "Material", INSTANTIABLE),
     SCENE_STEP_PENDING("canvas_item_material_shaders"),
     SCENE_PENDING("Node2D", "CanvasItem", INSTANTIABLE),
@@ -320,16 +331,16 @@ static const std::array scene_rows = {
     // Run 8
     SCENE_PENDING("ParticlesMaterial", "Material", INSTANTIABLE),
     SCENE_STEP_PENDING("particles_material_shaders"),
-    SCENE_PENDING("Mesh", "Resource", VIRTUAL),
+    SCENE_CLASS(Mesh, "Resource", VIRTUAL),
     SCENE_PENDING("ArrayMesh", "Mesh", INSTANTIABLE),
-    SCENE_PENDING("MultiMesh", "Resource", INSTANTIABLE),
+    SCENE_CLASS(MultiMesh, "Resource", INSTANTIABLE),
     SCENE_PENDING("SurfaceTool", "Reference", INSTANTIABLE),
     SCENE_PENDING("MeshDataTool", "Reference", INSTANTIABLE),
     SCENE_PENDING("PhysicsMaterial", "Resource", INSTANTIABLE),
-    SCENE_PENDING("World", "Resource", INSTANTIABLE),
+    SCENE_CLASS(World, "Resource", INSTANTIABLE),
     SCENE_PENDING("Environment", "Resource", INSTANTIABLE),
-    SCENE_PENDING("World2D", "Resource", INSTANTIABLE),
-    SCENE_PENDING("Texture", "Resource", VIRTUAL),
+    SCENE_CLASS(World2D, "Resource", INSTANTIABLE),
+    SCENE_CLASS(Texture, "Resource", VIRTUAL),
     SCENE_PENDING("Sky", "Resource", VIRTUAL),
     SCENE_PENDING("PanoramaSky", "Sky", INSTANTIABLE),
     SCENE_PENDING("ProceduralSky", "Sky", INSTANTIABLE),
@@ -350,14 +361,14 @@ static const std::array scene_rows = {
     SCENE_PENDING("Texture3D", "TextureLayered", INSTANTIABLE),
     SCENE_PENDING("TextureArray", "TextureLayered", INSTANTIABLE),
     SCENE_PENDING("Animation", "Resource", INSTANTIABLE),
-    SCENE_PENDING("Font", "Resource", VIRTUAL),
+    SCENE_CLASS(Font, "Resource", VIRTUAL),
     SCENE_PENDING("BitmapFont", "Font", INSTANTIABLE),
     SCENE_PENDING("Curve", "Resource", INSTANTIABLE),
     SCENE_CLASS(TextFile, "Resource", INSTANTIABLE),
     SCENE_PENDING("DynamicFontData", "Resource", INSTANTIABLE),
     SCENE_PENDING("DynamicFont", "Font", INSTANTIABLE),
     SCENE_STEP_PENDING("dynamic_fonts"),
-    SCENE_PENDING("StyleBox", "Resource", VIRTUAL),
+    SCENE_CLASS(StyleBox, "Resource", VIRTUAL),
     SCENE_PENDING("StyleBoxEmpty", "StyleBox", INSTANTIABLE),
     SCENE_PENDING("StyleBoxTexture", "StyleBox", INSTANTIABLE),
     SCENE_PENDING("StyleBoxFlat", "StyleBox", INSTANTIABLE),

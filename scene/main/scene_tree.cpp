@@ -61,7 +61,7 @@ SceneTree::SceneTree() {
     root = memnew(Viewport);
     root->set_name("root");
     root->set_handle_input_locally(false);
-    // SEAM: the root gets a new 3D World here once worlds exist.
+    if (root->get_world().is_null()) root->set_world(Ref<World>(memnew(World)));
 
     set_physics_interpolation_enabled(scene_tree_define("physics/common/physics_interpolation", false));
     if (physics_interpolation_enabled && Engine::get_singleton()) Engine::get_singleton()->set_physics_jitter_fix(0);

@@ -1,0 +1,25 @@
+#pragma once
+
+// The core set up once for every scene benchmark of the program, whichever
+// runs first: names, settings, the message queue and the scene classes.
+
+#include "core/core_string_names.h"
+#include "core/message_queue.h"
+#include "core/os/memory.h"
+#include "core/pool_vector.h"
+#include "core/project_settings.h"
+#include "core/string_name.h"
+#include "scene/register_scene_types.h"
+
+inline void bench_scene_core_setup() {
+    static bool ready = [] {
+        MemoryPool::setup(65536);
+        StringName::setup();
+        CoreStringNames::create();
+        memnew(ProjectSettings);
+        new MessageQueue(4096);
+        register_scene_types();
+        return true;
+    }();
+    (void)ready;
+}
