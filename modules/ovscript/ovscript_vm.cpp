@@ -48,6 +48,83 @@ static inline void ovscript_vm_copy(Variant& r_dst, const Variant& p_src) {
     }
 }
 
+// A truth value into a slot, in place when the slot already holds one.
+static inline void ovscript_vm_set_bool(Variant& r_dst, bool p_value) {
+    if (r_dst.get_type() == Variant::BOOL) {
+        VariantPayload::get<bool>(r_dst) = p_value;
+    } else {
+        r_dst = p_value;
+    }
+}
+
+// The value operations on two numbers for the common operators, with their
+// results: integers wrap, an int beside a real is taken as a double. False
+// for what the short way does not cover (the caller then evaluates).
+static inline bool ovscript_vm_number_op(Variant::Operator p_op, const Variant& p_a, const Variant& p_b,
+                                         Variant& r_dst) {
+    const Variant::Type ta = p_a.get_type();
+    const Variant::Type tb = p_b.get_type();
+    if (ta == Variant::INT && tb == Variant::INT) {
+        const int64_t ia = VariantPayload::int_value(p_a);
+        const int64_t ib = VariantPayload::int_value(p_b);
+        switch (p_op) {
+            case Variant::OP_ADD: VariantPayload::set_int(r_dst, int64_t(uint64_t(ia) + uint64_t(ib))); return true;
+            case Variant::OP_SUBTRACT: VariantPayload::set_int(r_dst, int64_t(uint64_t(ia) - uint64_t(ib))); return true;
+            case Variant::OP_MULTIPLY: VariantPayload::set_int(r_dst, int64_t(uint64_t(ia) * uint64_t(ib))); return true;
+            case Variant::OP_DIVIDE:
+                if (ib == 0) return false;
+                VariantPayload::set_int(r_dst, ib == -1 ? int64_t(0 - uint64_t(ia)) : ia / ib);
+                return true;
+            case Variant::OP_MODULE:
+                if (ib == 0) return false;
+                VariantPayload::set_int(r_dst, ib == -1 ? 0 : ia % ib);
+                return true;
+            case Variant::OP_EQUAL: ovscript_vm_set_bool(r_dst, ia == ib); return true;
+            case Variant::OP_NOT_EQUAL: ovscript_vm_set_bool(r_dst, ia != ib); return true;
+            case Variant::OP_LESS: ovscript_vm_set_bool(r_dst, ia < ib); return true;
+            case Variant::OP_LESS_EQUAL: ovscript_vm_set_bool(r_dst, ia <= ib); return true;
+            case Variant::OP_GREATER: ovscript_vm_set_bool(r_dst, ia > ib); return true;
+            case Variant::OP_GREATER_EQUAL: ovscript_vm_set_bool(r_dst, ia >= ib); return true;
+            default: return false;
+        }
+    }
+    double ra, rb;
+    if (ta == Variant::REAL) {
+        ra = VariantPayload::real_value(p_a);
+    } else if (ta == Variant::INT) {
+        ra = double(VariantPayload::int_value(p_a));
+    } else {
+        return false;
+    }
+    if (tb == Variant::REAL) {
+        rb = VariantPayload::real_value(p_b);
+    } else if (tb == Variant::INT) {
+        rb = double(VariantPayload::int_value(p_b));
+    } else {
+        return false;
+    }
+    switch (p_op) {
+        case Variant::OP_ADD: VariantPayload::set_real(r_dst, ra + rb); return true;
+        case Variant::OP_SUBTRACT: VariantPayload::set_real(r_dst, ra - rb); return true;
+        case Variant::OP_MULTIPLY: VariantPayload::set_real(r_dst, ra * rb); return true;
+        case Variant::OP_DIVIDE: VariantPayload::set_real(r_dst, ra / rb); return true;
+        case Variant::OP_EQUAL: ovscript_vm_set_bool(r_dst, ra == rb); return true;
+        case Variant::OP_NOT_EQUAL: ovscript_vm_set_bool(r_dst, !(ra == rb)); return true;
+        case Variant::OP_LESS: ovscript_vm_set_bool(r_dst, ra < rb); return true;
+        case Variant::OP_LESS_EQUAL: ovscript_vm_set_bool(r_dst, ra <= rb); return true;
+        case Variant::OP_GREATER: ovscript_vm_set_bool(r_dst, ra > rb); return true;
+        case Variant::OP_GREATER_EQUAL: ovscript_vm_set_bool(r_dst, ra >= rb); return true;
+        default: return false;
+    }
+}
+
+// Whether a value holds nothing to release (no box, string or count), so a
+// frame slot holding it may end without its destructor.
+static inline bool ovscript_vm_plain(const Variant& p_value) {
+    const Variant::Type t = p_value.get_type();
+    return t == Variant::NIL || t == Variant::BOOL || t == Variant::INT || t == Variant::REAL;
+}
+
 static Object* ovscript_vm_live_object(const Variant* p_value) {
     if (p_value->get_type() != Variant::OBJECT || p_value->is_invalid_object()) return nullptr;
     return p_value->operator Object*();
@@ -247,12 +324,15 @@ Variant OVScriptFunction::call(OVScriptInstance* p_instance, const Variant** p_a
     ovscript_call_depth++;
     Variant ret = _run(frame);
     ovscript_call_depth--;
-    for (int i = 0; i < stack_size; i++) frame.stack[i].~Variant();
+    for (int i = 0; i < stack_size; i++) {
+        if (!ovscript_vm_plain(frame.stack[i])) frame.stack[i].~Variant();
+    }
     return ret;
 }
 
-// Frame slots and literals are decoded in place; every other mode (and every
-// bad word) goes through _get_variant.
+// Frame slots, literals and members are decoded in place; every other mode
+// (and every bad word, and a member beyond an older instance's slots) goes
+// through _get_variant.
 #define OVS_OPERAND(m_v, m_ofs)                                                        \
     Variant* m_v;                                                                      \
     {                                                                                  \
@@ -262,6 +342,8 @@ Variant OVScriptFunction::call(OVScriptInstance* p_instance, const Variant** p_a
             m_v = &stack[word_ & ADDR_MASK];                                           \
         } else if (mode_ == ADDR_TYPE_LOCAL_CONSTANT) {                                \
             m_v = const_cast<Variant*>(&constants_ptr[word_ & ADDR_MASK]);             \
+        } else if (mode_ == ADDR_TYPE_MEMBER && frame.instance &&                      \
+                   (m_v = frame.instance->member_at(word_ & ADDR_MASK)) != nullptr) {  \
         } else {                                                                       \
             m_v = _get_variant(word_, frame);                                          \
             if (unlikely(!m_v)) goto exit_failure;                                     \
@@ -308,42 +390,12 @@ op_operator: {
     OVS_OPERAND(a, 2);
     OVS_OPERAND(b, 3);
     OVS_OPERAND(dst, 4);
-    // Whole numbers and reals take a short way for the common operators,
-    // with the same results as the value operations (integers wrap).
-    if (a->get_type() == Variant::INT && b->get_type() == Variant::INT) {
-        const int64_t ia = VariantPayload::int_value(*a);
-        const int64_t ib = VariantPayload::int_value(*b);
-        switch (op) {
-            case Variant::OP_ADD: VariantPayload::set_int(*dst, int64_t(uint64_t(ia) + uint64_t(ib))); goto operator_done;
-            case Variant::OP_SUBTRACT: VariantPayload::set_int(*dst, int64_t(uint64_t(ia) - uint64_t(ib))); goto operator_done;
-            case Variant::OP_MULTIPLY: VariantPayload::set_int(*dst, int64_t(uint64_t(ia) * uint64_t(ib))); goto operator_done;
-            case Variant::OP_MODULE:
-                if (ib == 0 || ib == -1) break;
-                VariantPayload::set_int(*dst, ia % ib);
-                goto operator_done;
-            case Variant::OP_EQUAL: *dst = ia == ib; goto operator_done;
-            case Variant::OP_NOT_EQUAL: *dst = ia != ib; goto operator_done;
-            case Variant::OP_LESS: *dst = ia < ib; goto operator_done;
-            case Variant::OP_LESS_EQUAL: *dst = ia <= ib; goto operator_done;
-            case Variant::OP_GREATER: *dst = ia > ib; goto operator_done;
-            case Variant::OP_GREATER_EQUAL: *dst = ia >= ib; goto operator_done;
-            default: break;
-        }
-    } else if (a->get_type() == Variant::REAL && b->get_type() == Variant::REAL) {
-        const double ra = VariantPayload::real_value(*a);
-        const double rb = VariantPayload::real_value(*b);
-        switch (op) {
-            case Variant::OP_ADD: VariantPayload::set_real(*dst, ra + rb); goto operator_done;
-            case Variant::OP_SUBTRACT: VariantPayload::set_real(*dst, ra - rb); goto operator_done;
-            case Variant::OP_MULTIPLY: VariantPayload::set_real(*dst, ra * rb); goto operator_done;
-            default: break;
-        }
-    }
-    {
+    // Numbers take a short way for the common operators, with the same
+    // results as the value operations.
+    if (!ovscript_vm_number_op(op, *a, *b, *dst)) {
         bool valid;
         Variant::evaluate(op, *a, *b, *dst, valid);
     }
-operator_done:
     ip += 5;
     OVS_DISPATCH();
 }
@@ -670,6 +722,28 @@ op_iterate: {
     const bool begin = code_ptr[ip] == OPCODE_ITERATE_BEGIN;
     OVS_OPERAND(counter, 1);
     OVS_OPERAND(container, 2);
+    if (container->get_type() == Variant::INT && (begin || counter->get_type() == Variant::INT)) {
+        // Counting up to an int (a range() loop): the value's iteration
+        // without its calls; the position stops short of wrapping.
+        const int64_t count = VariantPayload::int_value(*container);
+        int64_t k = 0;
+        bool more;
+        if (begin) {
+            VariantPayload::set_int(*counter, 0);
+            more = count > 0;
+        } else {
+            more = !__builtin_add_overflow(VariantPayload::int_value(*counter), int64_t(1), &k) && k < count;
+            if (more) VariantPayload::set_int(*counter, k);
+        }
+        if (!more) {
+            ip = code_ptr[ip + 3];
+        } else {
+            OVS_OPERAND(iterator, 4);
+            VariantPayload::set_int(*iterator, k);
+            ip += 5;
+        }
+        OVS_DISPATCH();
+    }
     bool valid;
     const bool more = begin ? container->iter_init(*counter, valid) : container->iter_next(*counter, valid);
     if (!more) {
@@ -703,7 +777,12 @@ op_end:
 exit_failure:
 exit_normal:
     if (level_recorded) language->debug_leave_level();
-    // The slots are cleared here; a new call's caller destroys them.
-    for (int i = 0; i < stack_size; i++) frame.stack[i] = Variant();
+    // A resumed call's slots live on in its state and are cleared here; a
+    // new call's slots are destroyed by its caller right after.
+    if (frame.state) {
+        for (int i = 0; i < stack_size; i++) {
+            if (frame.stack[i].get_type() != Variant::NIL) frame.stack[i].clear();
+        }
+    }
     return frame.retvalue;
 }
