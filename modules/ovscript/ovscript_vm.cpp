@@ -96,7 +96,7 @@ static inline __attribute__((always_inline)) void ovscript_vm_copy(Variant& r_ds
 // The value operations on two numbers for the common operators, with their
 // results: integers wrap, an int beside a real is taken as a double. False
 // for what the short way does not cover (the caller then evaluates).
-static inline bool ovscript_vm_number_op(Variant::Operator p_op, const Variant& p_a, const Variant& p_b,
+static inline __attribute__((always_inline)) bool ovscript_vm_number_op(Variant::Operator p_op, const Variant& p_a, const Variant& p_b,
                                          Variant& r_dst) {
     const Variant::Type ta = p_a.get_type();
     const Variant::Type tb = p_b.get_type();
@@ -450,7 +450,25 @@ op_operator: {
     // Numbers take a short way for the common operators, with the same
     // results as the value operations.
     if (ovscript_vm_number_op(op, *a, *b, *dst)) {
+        // The instruction that most often follows takes its result at
+        // once: an assignment of it, a conditional jump on it, or its
+        // return. The result slot is written all the same.
         ip += 5;
+        const int next = code_ptr[ip];
+        const int result_word = code_ptr[ip - 1];
+        if (next == OPCODE_ASSIGN && code_ptr[ip + 2] == result_word) {
+            OVS_OPERAND(target, 1);
+            ovscript_vm_copy(*target, *dst);
+            ip += 3;
+        } else if (next == OPCODE_JUMP_IF_NOT && code_ptr[ip + 1] == result_word) {
+            ip = !ovscript_vm_truth(*dst) ? code_ptr[ip + 2] : ip + 3;
+        } else if (next == OPCODE_JUMP_IF && code_ptr[ip + 1] == result_word) {
+            ip = ovscript_vm_truth(*dst) ? code_ptr[ip + 2] : ip + 3;
+        } else if (next == OPCODE_RETURN && code_ptr[ip + 1] == result_word) {
+            ovscript_vm_copy(r_ret, *dst);
+            returned = true;
+            goto exit_normal;
+        }
         OVS_NEXT();
     }
     if (op == Variant::OP_ADD && a->get_type() == Variant::STRING && b->get_type() == Variant::STRING && a != b &&
