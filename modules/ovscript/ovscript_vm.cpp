@@ -527,6 +527,13 @@ op_set: {
     OVS_OPERAND(dst, 1);
     OVS_OPERAND(index, 2);
     OVS_OPERAND(value, 3);
+    if (dst->get_type() == Variant::DICTIONARY) {
+        // The element of the key, made when new, takes the value, as the
+        // value's write would.
+        VariantPayload::get<Dictionary>(*dst)[*index] = *value;
+        ip += 4;
+        OVS_NEXT();
+    }
     bool valid;
     dst->set(*index, *value, &valid);
     ip += 4;
@@ -536,6 +543,18 @@ op_get: {
     OVS_OPERAND(src, 1);
     OVS_OPERAND(index, 2);
     OVS_OPERAND(dst, 3);
+    if (src->get_type() == Variant::DICTIONARY && dst != src) {
+        // A dictionary's element is copied out where it lies, as the value's
+        // read would (a missing key gives nil).
+        const Variant* found = VariantPayload::get<Dictionary>(*src).getptr(*index);
+        if (found) {
+            ovscript_vm_copy(*dst, *found);
+        } else {
+            *dst = Variant();
+        }
+        ip += 4;
+        OVS_NEXT();
+    }
     bool valid;
     // Read into a temporary: the destination may be the source itself.
     Variant ret = src->get(*index, &valid);
