@@ -762,7 +762,29 @@ op_call_return: {
         }
     } else {
         OVS_OPERAND(base, 2);
-        base->call_ptr(methodname, argptrs, argc, ret, err);
+        // A method of a script of this language on another object runs as
+        // the object's call would run it: its script chain answers first.
+        Object* obj = base->get_type() == Variant::OBJECT ? ovscript_vm_live_object(base) : nullptr;
+        ScriptInstance* si = obj ? obj->get_script_instance() : nullptr;
+        const OVScriptFunction* target = nullptr;
+        if (si && si->get_language() == language && !object_names::is_free(methodname)) {
+            for (const OVScript* sptr = static_cast<OVScriptInstance*>(si)->script.ptr(); sptr && !target;
+                 sptr = sptr->_base) {
+                if (const Map<StringName, OVScriptFunction*>::Element* e = sptr->member_functions.find(methodname))
+                    target = e->get();
+            }
+        }
+        if (!target) {
+            base->call_ptr(methodname, argptrs, argc, ret, err);
+        } else if (ret && ret != base) {
+            target->_call(static_cast<OVScriptInstance*>(si), argptrs, argc, err, nullptr, *ret);
+        } else {
+            // The destination holds the object itself: it is written only
+            // once the call is over, as the value's call would.
+            Variant result;
+            target->_call(static_cast<OVScriptInstance*>(si), argptrs, argc, err, nullptr, result);
+            if (ret && err.error == Variant::CallError::CALL_OK) ovscript_vm_copy(*ret, result);
+        }
     }
     ip += 5 + argc;
     OVS_NEXT();

@@ -130,6 +130,19 @@ TEST_F(RunClassTest, InstanceDictionariesOfInnerClassesRoundTrip) {
     EXPECT_EQ(describe_value(call_ok(obj, "plain")), "String:\"Not a script with an instance\"");
 }
 
+// A method of a script object that only a temporary holds: the result may
+// go to that same temporary, which must keep the object until the call ends.
+TEST_F(RunClassTest, CallsOnObjectsHeldOnlyByATemporary) {
+    const Ref<OVScript> script = make_script(
+        "class Maker extends Reference:\n\tvar v = 5\n"
+        "\tfunc value():\n\t\treturn v * 2\n"
+        "\tfunc grown():\n\t\tvar m = get_script().new()\n\t\tm.v = v + 1\n\t\treturn m\n"
+        "func run():\n\treturn [Maker.new().value(), Maker.new().grown().grown().value()]\n");
+    ASSERT_TRUE(script->is_valid());
+    const Variant obj = new_instance(script);
+    EXPECT_EQ(describe_value(call_ok(obj, "run")), "Array:[10, 14]");
+}
+
 TEST_F(RunClassTest, TypeTestsAndCasts) {
     const Ref<OVScript> script = make_script(
         "class A:\n\tvar x = 1\nclass B extends A:\n\tvar y = 2\n"
