@@ -278,6 +278,15 @@ Variant OVScriptFunction::call(OVScriptInstance* p_instance, const Variant** p_a
     return ret;
 }
 
+// A copy made in a slot's raw memory.
+static inline __attribute__((always_inline)) void ovscript_vm_make_copy(Variant* r_slot, const Variant& p_src) {
+    switch (p_src.get_type()) {
+        case Variant::INT: memnew_placement(r_slot, Variant(VariantPayload::int_value(p_src))); return;
+        case Variant::REAL: memnew_placement(r_slot, Variant(VariantPayload::real_value(p_src))); return;
+        default: memnew_placement(r_slot, Variant(p_src)); return;
+    }
+}
+
 static inline void ovscript_vm_clear(Variant& r_value) {
     if (r_value.get_type() != Variant::NIL) r_value.clear();
 }
@@ -334,14 +343,21 @@ void OVScriptFunction::_call(OVScriptInstance* p_instance, const Variant** p_arg
     frame.stack = reinterpret_cast<Variant*>(block);
     frame.call_args = call_size ? reinterpret_cast<const Variant**>(block + sizeof(Variant) * stack_size) : nullptr;
 
-    for (int i = 0; i < stack_size; i++) memnew_placement(&frame.stack[i], Variant);
+    // Untyped arguments are made in their slots at once; every other slot
+    // starts nil.
     const OVScriptDataType* types = argument_types.ptr();
-    for (int i = 0; i < p_argcount && i < stack_size; i++) {
-        const OVScriptDataType& type = types[i];
-        if (!type.has_type) {
-            ovscript_vm_copy(frame.stack[i], *p_args[i]);
-            continue;
+    const int given = MIN(p_argcount, stack_size);
+    for (int i = 0; i < given; i++) {
+        if (types[i].has_type) {
+            memnew_placement(&frame.stack[i], Variant);
+        } else {
+            ovscript_vm_make_copy(&frame.stack[i], *p_args[i]);
         }
+    }
+    for (int i = given; i < stack_size; i++) memnew_placement(&frame.stack[i], Variant);
+    for (int i = 0; i < given; i++) {
+        const OVScriptDataType& type = types[i];
+        if (!type.has_type) continue;
         if (!type.is_type(*p_args[i], true)) {
             if (type.is_type(Variant(), true)) continue; // an object type: starts as nil
             r_err.error = Variant::CallError::CALL_ERROR_INVALID_ARGUMENT;
