@@ -142,7 +142,11 @@ private:
     Variant _yield(Frame& p_frame, int p_ip, bool p_signal, Variant* p_object, Variant* p_signal_name) const;
     bool _call_base(Frame& p_frame, const StringName& p_name, const Variant** p_args, int p_argcount,
                     Variant* r_dst) const;
-    Variant _run(Frame& p_frame) const;
+    void _run(Frame& p_frame, Variant& r_ret) const;
+    // A call whose returned value (or state) goes straight into r_ret, which
+    // is left alone when the call is not entered (no code, entry failures).
+    void _call(OVScriptInstance* p_instance, const Variant** p_args, int p_argcount, Variant::CallError& r_err,
+               CallState* p_state, Variant& r_ret) const;
 
 public:
     const StringName& get_name() const { return name; }

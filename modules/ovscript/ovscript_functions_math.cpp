@@ -12,6 +12,7 @@
 #include "core/math/vector2.h"
 #include "core/math/vector3.h"
 #include "core/color.h"
+#include "core/variant_payload.h"
 #include "modules/ovscript/ovscript_functions_call.h"
 
 namespace {
@@ -29,7 +30,28 @@ constexpr float OVMATH_TOLERANCE_F = 0.00001f;
 // threads may race to print it, and only one of them does.
 std::atomic<bool> ovmath_warning_shown{false};
 
-inline double ovmath_f(const Variant** p_args, int p_index) { return double(*p_args[p_index]); }
+// Numbers are read and results written in place where the types allow: the
+// built-ins are called once per script expression.
+inline double ovmath_f(const Variant** p_args, int p_index) {
+    const Variant& v = *p_args[p_index];
+    if (v.get_type() == Variant::REAL) return VariantPayload::real_value(v);
+    if (v.get_type() == Variant::INT) return double(VariantPayload::int_value(v));
+    return double(v);
+}
+inline void ovmath_put(Variant& r_ret, double p_value) {
+    if (r_ret.get_type() == Variant::REAL) {
+        VariantPayload::get<double>(r_ret) = p_value;
+    } else {
+        r_ret = p_value;
+    }
+}
+inline void ovmath_put(Variant& r_ret, int64_t p_value) {
+    if (r_ret.get_type() == Variant::INT) {
+        VariantPayload::get<int64_t>(r_ret) = p_value;
+    } else {
+        r_ret = p_value;
+    }
+}
 inline float ovmath_single(const Variant** p_args, int p_index) { return float(*p_args[p_index]); }
 inline int64_t ovmath_i(const Variant** p_args, int p_index) { return int64_t(*p_args[p_index]); }
 
@@ -56,13 +78,15 @@ double ovmath_fposmod(double p_a, double p_b) {
     return value + 0.0; // a negative zero becomes positive
 }
 
-Variant ovmath_abs(const Variant& p_x) {
+void ovmath_abs(const Variant& p_x, Variant& r_ret) {
     if (p_x.get_type() == Variant::INT) {
-        const int64_t x = int64_t(p_x);
+        const int64_t x = VariantPayload::int_value(p_x);
         // The smallest int negates to itself: computed unsigned, without trapping.
-        return x < 0 ? int64_t(0 - uint64_t(x)) : x;
+        ovmath_put(r_ret, x < 0 ? int64_t(0 - uint64_t(x)) : x);
+        return;
     }
-    return std::fabs(double(p_x));
+    const Variant* arg = &p_x;
+    ovmath_put(r_ret, std::fabs(ovmath_f(&arg, 0)));
 }
 
 Variant ovmath_sign(const Variant& p_x) {
@@ -170,29 +194,26 @@ bool ovmath_all_int(const Variant** p_args, int p_count) {
     return true;
 }
 
-Variant ovmath_max(const Variant** p_args) {
-    if (ovmath_all_int(p_args, 2)) return MAX(ovmath_i(p_args, 0), ovmath_i(p_args, 1));
+void ovmath_max(const Variant** p_args, Variant& r_ret) {
+    if (ovmath_all_int(p_args, 2)) return ovmath_put(r_ret, MAX(ovmath_i(p_args, 0), ovmath_i(p_args, 1)));
     const double a = ovmath_f(p_args, 0), b = ovmath_f(p_args, 1);
-    return a > b ? a : b;
+    ovmath_put(r_ret, a > b ? a : b);
 }
 
-Variant ovmath_min(const Variant** p_args) {
-    if (ovmath_all_int(p_args, 2)) return MIN(ovmath_i(p_args, 0), ovmath_i(p_args, 1));
+void ovmath_min(const Variant** p_args, Variant& r_ret) {
+    if (ovmath_all_int(p_args, 2)) return ovmath_put(r_ret, MIN(ovmath_i(p_args, 0), ovmath_i(p_args, 1)));
     const double a = ovmath_f(p_args, 0), b = ovmath_f(p_args, 1);
-    return a < b ? a : b;
+    ovmath_put(r_ret, a < b ? a : b);
 }
 
-Variant ovmath_clamp(const Variant** p_args) {
+void ovmath_clamp(const Variant** p_args, Variant& r_ret) {
     if (ovmath_all_int(p_args, 3)) {
         const int64_t value = ovmath_i(p_args, 0), low = ovmath_i(p_args, 1), high = ovmath_i(p_args, 2);
-        if (value < low) return low;
-        if (value <= high) return value;
-        return high;
+        ovmath_put(r_ret, value < low ? low : (value <= high ? value : high));
+        return;
     }
     const double value = ovmath_f(p_args, 0), low = ovmath_f(p_args, 1), high = ovmath_f(p_args, 2);
-    if (low > value) return low;
-    if (high < value) return high;
-    return value;
+    ovmath_put(r_ret, low > value ? low : (high < value ? high : value));
 }
 
 // abs and sign take ints and floats only.
@@ -210,32 +231,32 @@ void ovscript_builtins::call_math(Function p_func, const Variant** p_args, int, 
     using F = OVScriptFunctions;
     const Variant** a = p_args;
     switch (p_func) {
-        case F::MATH_SIN: r_ret = std::sin(ovmath_f(a, 0)); return;
-        case F::MATH_COS: r_ret = std::cos(ovmath_f(a, 0)); return;
-        case F::MATH_TAN: r_ret = std::tan(ovmath_f(a, 0)); return;
-        case F::MATH_SINH: r_ret = std::sinh(ovmath_f(a, 0)); return;
-        case F::MATH_COSH: r_ret = std::cosh(ovmath_f(a, 0)); return;
-        case F::MATH_TANH: r_ret = std::tanh(ovmath_f(a, 0)); return;
-        case F::MATH_ASIN: r_ret = std::asin(ovmath_f(a, 0)); return;
-        case F::MATH_ACOS: r_ret = std::acos(ovmath_f(a, 0)); return;
-        case F::MATH_ATAN: r_ret = std::atan(ovmath_f(a, 0)); return;
-        case F::MATH_ATAN2: r_ret = std::atan2(ovmath_f(a, 0), ovmath_f(a, 1)); return;
-        case F::MATH_SQRT: r_ret = std::sqrt(ovmath_f(a, 0)); return;
-        case F::MATH_FMOD: r_ret = std::fmod(ovmath_f(a, 0), ovmath_f(a, 1)); return;
+        case F::MATH_SIN: ovmath_put(r_ret, std::sin(ovmath_f(a, 0))); return;
+        case F::MATH_COS: ovmath_put(r_ret, std::cos(ovmath_f(a, 0))); return;
+        case F::MATH_TAN: ovmath_put(r_ret, std::tan(ovmath_f(a, 0))); return;
+        case F::MATH_SINH: ovmath_put(r_ret, std::sinh(ovmath_f(a, 0))); return;
+        case F::MATH_COSH: ovmath_put(r_ret, std::cosh(ovmath_f(a, 0))); return;
+        case F::MATH_TANH: ovmath_put(r_ret, std::tanh(ovmath_f(a, 0))); return;
+        case F::MATH_ASIN: ovmath_put(r_ret, std::asin(ovmath_f(a, 0))); return;
+        case F::MATH_ACOS: ovmath_put(r_ret, std::acos(ovmath_f(a, 0))); return;
+        case F::MATH_ATAN: ovmath_put(r_ret, std::atan(ovmath_f(a, 0))); return;
+        case F::MATH_ATAN2: ovmath_put(r_ret, std::atan2(ovmath_f(a, 0), ovmath_f(a, 1))); return;
+        case F::MATH_SQRT: ovmath_put(r_ret, std::sqrt(ovmath_f(a, 0))); return;
+        case F::MATH_FMOD: ovmath_put(r_ret, std::fmod(ovmath_f(a, 0), ovmath_f(a, 1))); return;
         case F::MATH_FPOSMOD: r_ret = ovmath_fposmod(ovmath_f(a, 0), ovmath_f(a, 1)); return;
         case F::MATH_POSMOD: r_ret = Math::posmod(ovmath_i(a, 0), ovmath_i(a, 1)); return;
-        case F::MATH_FLOOR: r_ret = std::floor(ovmath_f(a, 0)); return;
-        case F::MATH_CEIL: r_ret = std::ceil(ovmath_f(a, 0)); return;
-        case F::MATH_ROUND: r_ret = std::round(ovmath_f(a, 0)); return;
+        case F::MATH_FLOOR: ovmath_put(r_ret, std::floor(ovmath_f(a, 0))); return;
+        case F::MATH_CEIL: ovmath_put(r_ret, std::ceil(ovmath_f(a, 0))); return;
+        case F::MATH_ROUND: ovmath_put(r_ret, std::round(ovmath_f(a, 0))); return;
         case F::MATH_ABS:
-            if (ovmath_check_number(a, r_ret, r_error)) r_ret = ovmath_abs(*a[0]);
+            if (ovmath_check_number(a, r_ret, r_error)) ovmath_abs(*a[0], r_ret);
             return;
         case F::MATH_SIGN:
             if (ovmath_check_number(a, r_ret, r_error)) r_ret = ovmath_sign(*a[0]);
             return;
-        case F::MATH_POW: r_ret = std::pow(ovmath_f(a, 0), ovmath_f(a, 1)); return;
-        case F::MATH_LOG: r_ret = std::log(ovmath_f(a, 0)); return;
-        case F::MATH_EXP: r_ret = std::exp(ovmath_f(a, 0)); return;
+        case F::MATH_POW: ovmath_put(r_ret, std::pow(ovmath_f(a, 0), ovmath_f(a, 1))); return;
+        case F::MATH_LOG: ovmath_put(r_ret, std::log(ovmath_f(a, 0))); return;
+        case F::MATH_EXP: ovmath_put(r_ret, std::exp(ovmath_f(a, 0))); return;
         case F::MATH_ISNAN: r_ret = std::isnan(ovmath_f(a, 0)); return;
         case F::MATH_ISINF: r_ret = std::isinf(ovmath_f(a, 0)); return;
         case F::MATH_ISEQUALAPPROX:
@@ -270,7 +291,7 @@ void ovscript_builtins::call_math(Function p_func, const Variant** p_args, int, 
         case F::MATH_DEG2RAD: r_ret = ovmath_f(a, 0) * OVMATH_PI / 180.0; return;
         case F::MATH_RAD2DEG: r_ret = ovmath_f(a, 0) * 180.0 / OVMATH_PI; return;
         case F::MATH_LINEAR2DB: r_ret = std::log(ovmath_f(a, 0)) * OVMATH_DB_PER_NEPER; return;
-        case F::MATH_DB2LINEAR: r_ret = std::exp(ovmath_f(a, 0) * OVMATH_NEPER_PER_DB); return;
+        case F::MATH_DB2LINEAR: ovmath_put(r_ret, std::exp(ovmath_f(a, 0) * OVMATH_NEPER_PER_DB)); return;
         case F::MATH_POLAR2CARTESIAN: {
             const double r = ovmath_f(a, 0), th = ovmath_f(a, 1);
             r_ret = Vector2(float(r * std::cos(th)), float(r * std::sin(th)));
@@ -283,9 +304,9 @@ void ovscript_builtins::call_math(Function p_func, const Variant** p_args, int, 
         }
         case F::MATH_WRAP: r_ret = ovmath_wrapi(ovmath_i(a, 0), ovmath_i(a, 1), ovmath_i(a, 2)); return;
         case F::MATH_WRAPF: r_ret = ovmath_wrapf(ovmath_f(a, 0), ovmath_f(a, 1), ovmath_f(a, 2)); return;
-        case F::LOGIC_MAX: r_ret = ovmath_max(a); return;
-        case F::LOGIC_MIN: r_ret = ovmath_min(a); return;
-        case F::LOGIC_CLAMP: r_ret = ovmath_clamp(a); return;
+        case F::LOGIC_MAX: ovmath_max(a, r_ret); return;
+        case F::LOGIC_MIN: ovmath_min(a, r_ret); return;
+        case F::LOGIC_CLAMP: ovmath_clamp(a, r_ret); return;
         case F::LOGIC_NEAREST_PO2: r_ret = ovmath_nearest_po2(ovmath_i(a, 0)); return;
         default: return; // every other number has a family of its own
     }

@@ -22,7 +22,6 @@ struct OVScriptFunction::Frame {
     bool self_made = false;
     Variant class_value;
     bool class_made = false;
-    Variant retvalue;
     int ip = 0;
     int line = 0;
     int defarg = 0;
@@ -32,19 +31,126 @@ struct OVScriptFunction::Frame {
 // Nesting of script calls on this thread.
 static thread_local int ovscript_call_depth = 0;
 
-// A copy into a slot: numbers are stored in place, into a slot of the same
-// type or an empty one (a nil slot holds nothing to release).
-static inline void ovscript_vm_copy(Variant& r_dst, const Variant& p_src) {
-    const Variant::Type from = p_src.get_type();
-    const Variant::Type to = r_dst.get_type();
-    if (from == Variant::INT && (to == Variant::INT || to == Variant::NIL)) {
-        if (to == Variant::NIL) memnew_placement(&r_dst, Variant(int64_t(0)));
-        VariantPayload::set_int(r_dst, VariantPayload::int_value(p_src));
-    } else if (from == Variant::REAL && (to == Variant::REAL || to == Variant::NIL)) {
-        if (to == Variant::NIL) memnew_placement(&r_dst, Variant(0.0));
-        VariantPayload::set_real(r_dst, VariantPayload::real_value(p_src));
+// Numbers and truth values into a slot: in place when the slot already
+// holds one of that type, else through an assignment kept out of line.
+// A slot whose value holds nothing to release (nil, a truth value or a
+// number) is written by making the new value over it.
+static inline bool ovscript_vm_plain_type(Variant::Type p_type) {
+    return p_type == Variant::NIL || p_type == Variant::BOOL || p_type == Variant::INT || p_type == Variant::REAL;
+}
+
+static inline bool ovscript_vm_plain(const Variant& p_value) { return ovscript_vm_plain_type(p_value.get_type()); }
+
+template <class T> static void __attribute__((noinline)) ovscript_vm_assign(Variant& r_dst, T p_value) {
+    if (ovscript_vm_plain(r_dst)) {
+        memnew_placement(&r_dst, Variant(p_value));
     } else {
-        r_dst = p_src;
+        r_dst = p_value;
+    }
+}
+static void ovscript_vm_assign_int(Variant& r_dst, int64_t p_value) { ovscript_vm_assign<int64_t>(r_dst, p_value); }
+static void ovscript_vm_assign_real(Variant& r_dst, double p_value) { ovscript_vm_assign<double>(r_dst, p_value); }
+static void ovscript_vm_assign_bool(Variant& r_dst, bool p_value) { ovscript_vm_assign<bool>(r_dst, p_value); }
+
+static inline __attribute__((always_inline)) void ovscript_vm_set_int(Variant& r_dst, int64_t p_value) {
+    if (likely(r_dst.get_type() == Variant::INT)) {
+        VariantPayload::get<int64_t>(r_dst) = p_value;
+    } else {
+        ovscript_vm_assign_int(r_dst, p_value);
+    }
+}
+
+static inline __attribute__((always_inline)) void ovscript_vm_set_real(Variant& r_dst, double p_value) {
+    if (likely(r_dst.get_type() == Variant::REAL)) {
+        VariantPayload::get<double>(r_dst) = p_value;
+    } else {
+        ovscript_vm_assign_real(r_dst, p_value);
+    }
+}
+
+static inline __attribute__((always_inline)) void ovscript_vm_set_bool(Variant& r_dst, bool p_value) {
+    if (likely(r_dst.get_type() == Variant::BOOL)) {
+        VariantPayload::get<bool>(r_dst) = p_value;
+    } else {
+        ovscript_vm_assign_bool(r_dst, p_value);
+    }
+}
+
+// A condition's truth, with a truth value read in place.
+static inline __attribute__((always_inline)) bool ovscript_vm_truth(const Variant& p_value) {
+    if (likely(p_value.get_type() == Variant::BOOL)) return VariantPayload::get<bool>(p_value);
+    return p_value.booleanize();
+}
+
+// A copy into a slot: numbers and truth values are stored in place, or made
+// over a slot that holds nothing to release.
+static inline __attribute__((always_inline)) void ovscript_vm_copy(Variant& r_dst, const Variant& p_src) {
+    switch (p_src.get_type()) {
+        case Variant::INT: ovscript_vm_set_int(r_dst, VariantPayload::int_value(p_src)); return;
+        case Variant::REAL: ovscript_vm_set_real(r_dst, VariantPayload::real_value(p_src)); return;
+        case Variant::BOOL: ovscript_vm_set_bool(r_dst, VariantPayload::get<bool>(p_src)); return;
+        default: r_dst = p_src; return;
+    }
+}
+
+// The value operations on two numbers for the common operators, with their
+// results: integers wrap, an int beside a real is taken as a double. False
+// for what the short way does not cover (the caller then evaluates).
+static inline __attribute__((always_inline)) bool ovscript_vm_number_op(Variant::Operator p_op, const Variant& p_a, const Variant& p_b,
+                                         Variant& r_dst) {
+    const Variant::Type ta = p_a.get_type();
+    const Variant::Type tb = p_b.get_type();
+    if (ta == Variant::INT && tb == Variant::INT) {
+        const int64_t ia = VariantPayload::int_value(p_a);
+        const int64_t ib = VariantPayload::int_value(p_b);
+        switch (p_op) {
+            case Variant::OP_ADD: ovscript_vm_set_int(r_dst, int64_t(uint64_t(ia) + uint64_t(ib))); return true;
+            case Variant::OP_SUBTRACT: ovscript_vm_set_int(r_dst, int64_t(uint64_t(ia) - uint64_t(ib))); return true;
+            case Variant::OP_MULTIPLY: ovscript_vm_set_int(r_dst, int64_t(uint64_t(ia) * uint64_t(ib))); return true;
+            case Variant::OP_DIVIDE:
+                if (ib == 0) return false;
+                ovscript_vm_set_int(r_dst, ib == -1 ? int64_t(0 - uint64_t(ia)) : ia / ib);
+                return true;
+            case Variant::OP_MODULE:
+                if (ib == 0) return false;
+                ovscript_vm_set_int(r_dst, ib == -1 ? 0 : ia % ib);
+                return true;
+            case Variant::OP_EQUAL: ovscript_vm_set_bool(r_dst, ia == ib); return true;
+            case Variant::OP_NOT_EQUAL: ovscript_vm_set_bool(r_dst, ia != ib); return true;
+            case Variant::OP_LESS: ovscript_vm_set_bool(r_dst, ia < ib); return true;
+            case Variant::OP_LESS_EQUAL: ovscript_vm_set_bool(r_dst, ia <= ib); return true;
+            case Variant::OP_GREATER: ovscript_vm_set_bool(r_dst, ia > ib); return true;
+            case Variant::OP_GREATER_EQUAL: ovscript_vm_set_bool(r_dst, ia >= ib); return true;
+            default: return false;
+        }
+    }
+    double ra, rb;
+    if (ta == Variant::REAL) {
+        ra = VariantPayload::real_value(p_a);
+    } else if (ta == Variant::INT) {
+        ra = double(VariantPayload::int_value(p_a));
+    } else {
+        return false;
+    }
+    if (tb == Variant::REAL) {
+        rb = VariantPayload::real_value(p_b);
+    } else if (tb == Variant::INT) {
+        rb = double(VariantPayload::int_value(p_b));
+    } else {
+        return false;
+    }
+    switch (p_op) {
+        case Variant::OP_ADD: ovscript_vm_set_real(r_dst, ra + rb); return true;
+        case Variant::OP_SUBTRACT: ovscript_vm_set_real(r_dst, ra - rb); return true;
+        case Variant::OP_MULTIPLY: ovscript_vm_set_real(r_dst, ra * rb); return true;
+        case Variant::OP_DIVIDE: ovscript_vm_set_real(r_dst, ra / rb); return true;
+        case Variant::OP_EQUAL: ovscript_vm_set_bool(r_dst, ra == rb); return true;
+        case Variant::OP_NOT_EQUAL: ovscript_vm_set_bool(r_dst, !(ra == rb)); return true;
+        case Variant::OP_LESS: ovscript_vm_set_bool(r_dst, ra < rb); return true;
+        case Variant::OP_LESS_EQUAL: ovscript_vm_set_bool(r_dst, ra <= rb); return true;
+        case Variant::OP_GREATER: ovscript_vm_set_bool(r_dst, ra > rb); return true;
+        case Variant::OP_GREATER_EQUAL: ovscript_vm_set_bool(r_dst, ra >= rb); return true;
+        default: return false;
     }
 }
 
@@ -167,13 +273,37 @@ Variant OVScriptFunction::_yield(Frame& p_frame, int p_ip, bool p_signal, Varian
 
 Variant OVScriptFunction::call(OVScriptInstance* p_instance, const Variant** p_args, int p_argcount,
                                Variant::CallError& r_err, CallState* p_state) const {
-    if (!code_ptr) return Variant();
+    Variant ret;
+    _call(p_instance, p_args, p_argcount, r_err, p_state, ret);
+    return ret;
+}
+
+// A copy made in a slot's raw memory.
+static inline __attribute__((always_inline)) void ovscript_vm_make_copy(Variant* r_slot, const Variant& p_src) {
+    switch (p_src.get_type()) {
+        case Variant::INT: memnew_placement(r_slot, Variant(VariantPayload::int_value(p_src))); return;
+        case Variant::REAL: memnew_placement(r_slot, Variant(VariantPayload::real_value(p_src))); return;
+        default: memnew_placement(r_slot, Variant(p_src)); return;
+    }
+}
+
+static inline void ovscript_vm_clear(Variant& r_value) {
+    if (r_value.get_type() != Variant::NIL) r_value.clear();
+}
+
+void OVScriptFunction::_call(OVScriptInstance* p_instance, const Variant** p_args, int p_argcount,
+                             Variant::CallError& r_err, CallState* p_state, Variant& r_ret) const {
+    if (!code_ptr) {
+        ovscript_vm_clear(r_ret);
+        return;
+    }
     r_err.error = Variant::CallError::CALL_OK;
 
-    if (ovscript_call_depth >= MAX_CALL_DEPTH) {
+    if (unlikely(ovscript_call_depth >= MAX_CALL_DEPTH)) {
         // Runaway recursion: this call and every one below it end with nil.
-        ERR_FAIL_V_MSG(Variant(), "Stack overflow (stack size: " + itos(MAX_CALL_DEPTH) +
-                                      "). Check for infinite recursion in your script.");
+        ovscript_vm_clear(r_ret);
+        ERR_FAIL_MSG("Stack overflow (stack size: " + itos(MAX_CALL_DEPTH) +
+                     "). Check for infinite recursion in your script.");
     }
 
     Frame frame;
@@ -192,20 +322,20 @@ Variant OVScriptFunction::call(OVScriptInstance* p_instance, const Variant** p_a
         frame.self = p_state->self;
         frame.self_made = true;
         ovscript_call_depth++;
-        Variant ret = _run(frame);
+        _run(frame, r_ret);
         ovscript_call_depth--;
-        return ret;
+        return;
     }
 
     if (p_argcount > argument_count) {
         r_err.error = Variant::CallError::CALL_ERROR_TOO_MANY_ARGUMENTS;
         r_err.argument = argument_count;
-        return Variant();
+        return;
     }
     if (p_argcount < argument_count - default_argument_count) {
         r_err.error = Variant::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS;
         r_err.argument = argument_count - default_argument_count;
-        return Variant();
+        return;
     }
     frame.defarg = argument_count - p_argcount;
     frame.frame_size = uint32_t(sizeof(Variant) * stack_size + sizeof(Variant*) * call_size);
@@ -213,24 +343,36 @@ Variant OVScriptFunction::call(OVScriptInstance* p_instance, const Variant** p_a
     frame.stack = reinterpret_cast<Variant*>(block);
     frame.call_args = call_size ? reinterpret_cast<const Variant**>(block + sizeof(Variant) * stack_size) : nullptr;
 
-    for (int i = 0; i < stack_size; i++) memnew_placement(&frame.stack[i], Variant);
-    for (int i = 0; i < p_argcount && i < stack_size; i++) {
-        const OVScriptDataType& type = argument_types[i];
-        if (!type.has_type) {
-            ovscript_vm_copy(frame.stack[i], *p_args[i]);
-            continue;
+    // Untyped arguments are made in their slots at once; every other slot
+    // starts nil.
+    const OVScriptDataType* types = argument_types.ptr();
+    const int given = MIN(p_argcount, stack_size);
+    for (int i = 0; i < given; i++) {
+        if (types[i].has_type) {
+            memnew_placement(&frame.stack[i], Variant);
+        } else {
+            ovscript_vm_make_copy(&frame.stack[i], *p_args[i]);
         }
+    }
+    for (int i = given; i < stack_size; i++) memnew_placement(&frame.stack[i], Variant);
+    for (int i = 0; i < given; i++) {
+        const OVScriptDataType& type = types[i];
+        if (!type.has_type) continue;
         if (!type.is_type(*p_args[i], true)) {
             if (type.is_type(Variant(), true)) continue; // an object type: starts as nil
             r_err.error = Variant::CallError::CALL_ERROR_INVALID_ARGUMENT;
             r_err.argument = i;
             r_err.expected = type.kind == OVScriptDataType::BUILTIN ? type.builtin_type : Variant::OBJECT;
             for (int j = 0; j < stack_size; j++) frame.stack[j].~Variant();
-            return Variant();
+            return;
         }
         if (type.kind == OVScriptDataType::BUILTIN) {
-            Variant::CallError construct_err;
-            frame.stack[i] = Variant::construct(type.builtin_type, &p_args[i], 1, construct_err);
+            if (p_args[i]->get_type() == type.builtin_type) {
+                ovscript_vm_copy(frame.stack[i], *p_args[i]);
+            } else {
+                Variant::CallError construct_err;
+                frame.stack[i] = Variant::construct(type.builtin_type, &p_args[i], 1, construct_err);
+            }
         } else {
             frame.stack[i] = *p_args[i];
         }
@@ -245,14 +387,16 @@ Variant OVScriptFunction::call(OVScriptInstance* p_instance, const Variant** p_a
     frame.line = initial_line;
 
     ovscript_call_depth++;
-    Variant ret = _run(frame);
+    _run(frame, r_ret);
     ovscript_call_depth--;
-    for (int i = 0; i < stack_size; i++) frame.stack[i].~Variant();
-    return ret;
+    for (int i = 0; i < stack_size; i++) {
+        if (!ovscript_vm_plain(frame.stack[i])) frame.stack[i].~Variant();
+    }
 }
 
-// Frame slots and literals are decoded in place; every other mode (and every
-// bad word) goes through _get_variant.
+// Frame slots, literals and members are decoded in place; every other mode
+// (and every bad word, and a member beyond an older instance's slots) goes
+// through _get_variant.
 #define OVS_OPERAND(m_v, m_ofs)                                                        \
     Variant* m_v;                                                                      \
     {                                                                                  \
@@ -262,6 +406,8 @@ Variant OVScriptFunction::call(OVScriptInstance* p_instance, const Variant** p_a
             m_v = &stack[word_ & ADDR_MASK];                                           \
         } else if (mode_ == ADDR_TYPE_LOCAL_CONSTANT) {                                \
             m_v = const_cast<Variant*>(&constants_ptr[word_ & ADDR_MASK]);             \
+        } else if (mode_ == ADDR_TYPE_MEMBER && frame.instance &&                      \
+                   (m_v = frame.instance->member_at(word_ & ADDR_MASK)) != nullptr) {  \
         } else {                                                                       \
             m_v = _get_variant(word_, frame);                                          \
             if (unlikely(!m_v)) goto exit_failure;                                     \
@@ -272,8 +418,12 @@ Variant OVScriptFunction::call(OVScriptInstance* p_instance, const Variant** p_a
 // plain jump runs the destructors of its locals, which a computed jump
 // would skip.
 #define OVS_DISPATCH() goto next_instruction
+// The computed jump straight from a handler, for handlers whose live locals
+// at that point need no destruction: each has its own jump, which the
+// processor predicts by the handler it leaves.
+#define OVS_NEXT() goto* dispatch[code_ptr[ip]]
 
-Variant OVScriptFunction::_run(Frame& frame) const {
+void OVScriptFunction::_run(Frame& frame, Variant& r_ret) const {
     static const void* dispatch[OPCODE_MAX] = {
         &&op_operator, &&op_extends_test, &&op_is_builtin, &&op_set, &&op_get, &&op_set_named, &&op_get_named,
         &&op_set_member, &&op_get_member, &&op_assign, &&op_assign_true, &&op_assign_false,
@@ -283,7 +433,12 @@ Variant OVScriptFunction::_run(Frame& frame) const {
         &&op_yield_signal, &&op_yield_resume, &&op_jump, &&op_jump_if, &&op_jump_if_not, &&op_jump_to_def_argument,
         &&op_return, &&op_iterate_begin, &&op_iterate, &&op_nop2, &&op_nop, &&op_line, &&op_end,
     };
+    // The code and literals are read through locals: the compiler cannot
+    // tell that calls made by handlers leave the record's fields alone.
+    const int* const code_ptr = this->code_ptr;
+    const Variant* const constants_ptr = this->constants_ptr;
     int ip = frame.ip;
+    bool returned = false;
     Variant* const stack = frame.stack;
     const Variant** const argptrs = frame.call_args;
 
@@ -308,44 +463,47 @@ op_operator: {
     OVS_OPERAND(a, 2);
     OVS_OPERAND(b, 3);
     OVS_OPERAND(dst, 4);
-    // Whole numbers and reals take a short way for the common operators,
-    // with the same results as the value operations (integers wrap).
-    if (a->get_type() == Variant::INT && b->get_type() == Variant::INT) {
-        const int64_t ia = VariantPayload::int_value(*a);
-        const int64_t ib = VariantPayload::int_value(*b);
-        switch (op) {
-            case Variant::OP_ADD: VariantPayload::set_int(*dst, int64_t(uint64_t(ia) + uint64_t(ib))); goto operator_done;
-            case Variant::OP_SUBTRACT: VariantPayload::set_int(*dst, int64_t(uint64_t(ia) - uint64_t(ib))); goto operator_done;
-            case Variant::OP_MULTIPLY: VariantPayload::set_int(*dst, int64_t(uint64_t(ia) * uint64_t(ib))); goto operator_done;
-            case Variant::OP_MODULE:
-                if (ib == 0 || ib == -1) break;
-                VariantPayload::set_int(*dst, ia % ib);
-                goto operator_done;
-            case Variant::OP_EQUAL: *dst = ia == ib; goto operator_done;
-            case Variant::OP_NOT_EQUAL: *dst = ia != ib; goto operator_done;
-            case Variant::OP_LESS: *dst = ia < ib; goto operator_done;
-            case Variant::OP_LESS_EQUAL: *dst = ia <= ib; goto operator_done;
-            case Variant::OP_GREATER: *dst = ia > ib; goto operator_done;
-            case Variant::OP_GREATER_EQUAL: *dst = ia >= ib; goto operator_done;
-            default: break;
+    // Numbers take a short way for the common operators, with the same
+    // results as the value operations.
+    if (ovscript_vm_number_op(op, *a, *b, *dst)) {
+        // The instruction that most often follows takes its result at
+        // once: an assignment of it, a conditional jump on it, or its
+        // return. The result slot is written all the same.
+        ip += 5;
+        const int next = code_ptr[ip];
+        const int result_word = code_ptr[ip - 1];
+        if (next == OPCODE_ASSIGN && code_ptr[ip + 2] == result_word) {
+            OVS_OPERAND(target, 1);
+            ovscript_vm_copy(*target, *dst);
+            ip += 3;
+        } else if (next == OPCODE_JUMP_IF_NOT && code_ptr[ip + 1] == result_word) {
+            ip = !ovscript_vm_truth(*dst) ? code_ptr[ip + 2] : ip + 3;
+        } else if (next == OPCODE_JUMP_IF && code_ptr[ip + 1] == result_word) {
+            ip = ovscript_vm_truth(*dst) ? code_ptr[ip + 2] : ip + 3;
+        } else if (next == OPCODE_RETURN && code_ptr[ip + 1] == result_word) {
+            ovscript_vm_copy(r_ret, *dst);
+            returned = true;
+            goto exit_normal;
         }
-    } else if (a->get_type() == Variant::REAL && b->get_type() == Variant::REAL) {
-        const double ra = VariantPayload::real_value(*a);
-        const double rb = VariantPayload::real_value(*b);
-        switch (op) {
-            case Variant::OP_ADD: VariantPayload::set_real(*dst, ra + rb); goto operator_done;
-            case Variant::OP_SUBTRACT: VariantPayload::set_real(*dst, ra - rb); goto operator_done;
-            case Variant::OP_MULTIPLY: VariantPayload::set_real(*dst, ra * rb); goto operator_done;
-            default: break;
-        }
+        OVS_NEXT();
+    }
+    if (op == Variant::OP_ADD && a->get_type() == Variant::STRING && b->get_type() == Variant::STRING && a != b &&
+        code_ptr[ip + 5] == OPCODE_ASSIGN && code_ptr[ip + 6] == code_ptr[ip + 2] &&
+        code_ptr[ip + 7] == code_ptr[ip + 4] && (uint32_t(code_ptr[ip + 4]) >> ADDR_BITS) == ADDR_TYPE_STACK) {
+        // s += t on a text: the sum is assigned straight back to the text it
+        // was read from, through a temporary nothing else reads. Appending in
+        // place gives the same text without building a new one; texts are
+        // values, so no other holder of the old text sees a change.
+        VariantPayload::get<String>(*a) += VariantPayload::get<String>(*b);
+        ip += 8;
+        OVS_NEXT();
     }
     {
         bool valid;
         Variant::evaluate(op, *a, *b, *dst, valid);
     }
-operator_done:
     ip += 5;
-    OVS_DISPATCH();
+    OVS_NEXT();
 }
 op_extends_test: {
     OVS_OPERAND(a, 1);
@@ -379,21 +537,40 @@ op_is_builtin: {
     OVS_OPERAND(dst, 3);
     *dst = value->get_type() == var_type;
     ip += 4;
-    OVS_DISPATCH();
+    OVS_NEXT();
 }
 op_set: {
     OVS_OPERAND(dst, 1);
     OVS_OPERAND(index, 2);
     OVS_OPERAND(value, 3);
+    if (dst->get_type() == Variant::DICTIONARY) {
+        // The element of the key, made when new, takes the value, as the
+        // value's write would.
+        VariantPayload::get<Dictionary>(*dst)[*index] = *value;
+        ip += 4;
+        OVS_NEXT();
+    }
     bool valid;
     dst->set(*index, *value, &valid);
     ip += 4;
-    OVS_DISPATCH();
+    OVS_NEXT();
 }
 op_get: {
     OVS_OPERAND(src, 1);
     OVS_OPERAND(index, 2);
     OVS_OPERAND(dst, 3);
+    if (src->get_type() == Variant::DICTIONARY && dst != src) {
+        // A dictionary's element is copied out where it lies, as the value's
+        // read would (a missing key gives nil).
+        const Variant* found = VariantPayload::get<Dictionary>(*src).getptr(*index);
+        if (found) {
+            ovscript_vm_copy(*dst, *found);
+        } else {
+            *dst = Variant();
+        }
+        ip += 4;
+        OVS_NEXT();
+    }
     bool valid;
     // Read into a temporary: the destination may be the source itself.
     Variant ret = src->get(*index, &valid);
@@ -407,7 +584,7 @@ op_set_named: {
     bool valid;
     dst->set_named(global_names_ptr[code_ptr[ip + 2]], *value, &valid);
     ip += 4;
-    OVS_DISPATCH();
+    OVS_NEXT();
 }
 op_get_named: {
     OVS_OPERAND(src, 1);
@@ -424,33 +601,33 @@ op_set_member: {
     bool valid;
     ClassDB::set_property(frame.instance->owner, global_names_ptr[code_ptr[ip + 1]], *value, &valid);
     ip += 3;
-    OVS_DISPATCH();
+    OVS_NEXT();
 }
 op_get_member: {
     OVS_OPERAND(dst, 2);
     if (unlikely(!frame.instance)) goto exit_failure;
     ClassDB::get_property(frame.instance->owner, global_names_ptr[code_ptr[ip + 1]], *dst);
     ip += 3;
-    OVS_DISPATCH();
+    OVS_NEXT();
 }
 op_assign: {
     OVS_OPERAND(dst, 1);
     OVS_OPERAND(src, 2);
     ovscript_vm_copy(*dst, *src);
     ip += 3;
-    OVS_DISPATCH();
+    OVS_NEXT();
 }
 op_assign_true: {
     OVS_OPERAND(dst, 1);
     *dst = true;
     ip += 2;
-    OVS_DISPATCH();
+    OVS_NEXT();
 }
 op_assign_false: {
     OVS_OPERAND(dst, 1);
     *dst = false;
     ip += 2;
-    OVS_DISPATCH();
+    OVS_NEXT();
 }
 op_assign_typed_builtin: {
     const Variant::Type var_type = Variant::Type(code_ptr[ip + 1]);
@@ -585,15 +762,48 @@ op_call_return: {
             if (const Map<StringName, OVScriptFunction*>::Element* e = sptr->member_functions.find(methodname))
                 target = e->get();
         }
-        Variant result = target ? target->call(frame.instance, argptrs, argc, err)
-                                : frame.instance->owner->call(methodname, argptrs, argc, err);
-        if (ret && err.error == Variant::CallError::CALL_OK) ovscript_vm_copy(*ret, result);
+        if (target) {
+            // The returned value goes straight into the destination; the
+            // arguments, which may share its slot, are in the callee's frame
+            // by then.
+            if (ret) {
+                target->_call(frame.instance, argptrs, argc, err, nullptr, *ret);
+            } else {
+                Variant discarded;
+                target->_call(frame.instance, argptrs, argc, err, nullptr, discarded);
+            }
+        } else {
+            Variant result = frame.instance->owner->call(methodname, argptrs, argc, err);
+            if (ret && err.error == Variant::CallError::CALL_OK) ovscript_vm_copy(*ret, result);
+        }
     } else {
         OVS_OPERAND(base, 2);
-        base->call_ptr(methodname, argptrs, argc, ret, err);
+        // A method of a script of this language on another object runs as
+        // the object's call would run it: its script chain answers first.
+        Object* obj = base->get_type() == Variant::OBJECT ? ovscript_vm_live_object(base) : nullptr;
+        ScriptInstance* si = obj ? obj->get_script_instance() : nullptr;
+        const OVScriptFunction* target = nullptr;
+        if (si && si->get_language() == language && !object_names::is_free(methodname)) {
+            for (const OVScript* sptr = static_cast<OVScriptInstance*>(si)->script.ptr(); sptr && !target;
+                 sptr = sptr->_base) {
+                if (const Map<StringName, OVScriptFunction*>::Element* e = sptr->member_functions.find(methodname))
+                    target = e->get();
+            }
+        }
+        if (!target) {
+            base->call_ptr(methodname, argptrs, argc, ret, err);
+        } else if (ret && ret != base) {
+            target->_call(static_cast<OVScriptInstance*>(si), argptrs, argc, err, nullptr, *ret);
+        } else {
+            // The destination holds the object itself: it is written only
+            // once the call is over, as the value's call would.
+            Variant result;
+            target->_call(static_cast<OVScriptInstance*>(si), argptrs, argc, err, nullptr, result);
+            if (ret && err.error == Variant::CallError::CALL_OK) ovscript_vm_copy(*ret, result);
+        }
     }
     ip += 5 + argc;
-    OVS_DISPATCH();
+    OVS_NEXT();
 }
 op_call_built_in: {
     const OVScriptFunctions::Function func = OVScriptFunctions::Function(code_ptr[ip + 1]);
@@ -632,7 +842,8 @@ op_yield_signal: {
         signal = _get_variant(code_ptr[ip + 2], frame);
         if (!object || !signal) goto exit_failure;
     }
-    frame.retvalue = _yield(frame, ip, is_signal, object, signal);
+    r_ret = _yield(frame, ip, is_signal, object, signal);
+    returned = true;
     goto exit_normal;
 }
 op_yield_resume: {
@@ -644,25 +855,26 @@ op_yield_resume: {
 }
 op_jump: {
     ip = code_ptr[ip + 1];
-    OVS_DISPATCH();
+    OVS_NEXT();
 }
 op_jump_if: {
     OVS_OPERAND(test, 1);
-    ip = test->booleanize() ? code_ptr[ip + 2] : ip + 3;
-    OVS_DISPATCH();
+    ip = ovscript_vm_truth(*test) ? code_ptr[ip + 2] : ip + 3;
+    OVS_NEXT();
 }
 op_jump_if_not: {
     OVS_OPERAND(test, 1);
-    ip = !test->booleanize() ? code_ptr[ip + 2] : ip + 3;
-    OVS_DISPATCH();
+    ip = !ovscript_vm_truth(*test) ? code_ptr[ip + 2] : ip + 3;
+    OVS_NEXT();
 }
 op_jump_to_def_argument: {
     ip = default_argument_ptr[frame.defarg];
-    OVS_DISPATCH();
+    OVS_NEXT();
 }
 op_return: {
     OVS_OPERAND(r, 1);
-    ovscript_vm_copy(frame.retvalue, *r);
+    ovscript_vm_copy(r_ret, *r);
+    returned = true;
     goto exit_normal;
 }
 op_iterate_begin:
@@ -670,6 +882,28 @@ op_iterate: {
     const bool begin = code_ptr[ip] == OPCODE_ITERATE_BEGIN;
     OVS_OPERAND(counter, 1);
     OVS_OPERAND(container, 2);
+    if (container->get_type() == Variant::INT && (begin || counter->get_type() == Variant::INT)) {
+        // Counting up to an int (a range() loop): the value's iteration
+        // without its calls; the position stops short of wrapping.
+        const int64_t count = VariantPayload::int_value(*container);
+        int64_t k = 0;
+        bool more;
+        if (begin) {
+            ovscript_vm_set_int(*counter, 0);
+            more = count > 0;
+        } else {
+            more = !__builtin_add_overflow(VariantPayload::int_value(*counter), int64_t(1), &k) && k < count;
+            if (more) ovscript_vm_set_int(*counter, k);
+        }
+        if (!more) {
+            ip = code_ptr[ip + 3];
+        } else {
+            OVS_OPERAND(iterator, 4);
+            ovscript_vm_set_int(*iterator, k);
+            ip += 5;
+        }
+        OVS_NEXT();
+    }
     bool valid;
     const bool more = begin ? container->iter_init(*counter, valid) : container->iter_next(*counter, valid);
     if (!more) {
@@ -684,10 +918,10 @@ op_iterate: {
 }
 op_nop2:
     ip += 3;
-    OVS_DISPATCH();
+    OVS_NEXT();
 op_nop:
     ip += 1;
-    OVS_DISPATCH();
+    OVS_NEXT();
 op_line: {
     frame.line = code_ptr[ip + 1];
     ip += 2;
@@ -695,7 +929,7 @@ op_line: {
         if (debugger->line_stops(frame.line, source)) language->debug_break("Breakpoint", true);
         debugger->line_poll();
     }
-    OVS_DISPATCH();
+    OVS_NEXT();
 }
 op_end:
     goto exit_normal;
@@ -703,7 +937,12 @@ op_end:
 exit_failure:
 exit_normal:
     if (level_recorded) language->debug_leave_level();
-    // The slots are cleared here; a new call's caller destroys them.
-    for (int i = 0; i < stack_size; i++) frame.stack[i] = Variant();
-    return frame.retvalue;
+    // A resumed call's slots live on in its state and are cleared here; a
+    // new call's slots are destroyed by its caller right after.
+    if (frame.state) {
+        for (int i = 0; i < stack_size; i++) {
+            if (frame.stack[i].get_type() != Variant::NIL) frame.stack[i].clear();
+        }
+    }
+    if (!returned) ovscript_vm_clear(r_ret);
 }

@@ -112,8 +112,22 @@ const String& functions_bench_json_text() {
     return text;
 }
 
+// The first parse of the text grows the heap by hundreds of megabytes; it is
+// done once, untimed, so that whichever side runs first does not pay for it.
+void functions_bench_json_warm_up() {
+    static const bool warmed = [] {
+        Variant result;
+        String error_text;
+        int error_line = 0;
+        JSON::parse(functions_bench_json_text(), result, error_text, error_line);
+        return true;
+    }();
+    (void)warmed;
+}
+
 void BM_functions_to_json(benchmark::State& state) {
     modules_bench_core_types();
+    functions_bench_json_warm_up();
     const Variant& value = functions_bench_json_value();
     const Variant* ptrs[1] = {&value};
     for (auto _ : state) {
@@ -127,6 +141,7 @@ void BM_functions_to_json(benchmark::State& state) {
 
 void BM_functions_peer_to_json(benchmark::State& state) {
     modules_bench_core_types();
+    functions_bench_json_warm_up();
     const Variant& value = functions_bench_json_value();
     for (auto _ : state) {
         String text = JSON::print(value, "", true);
@@ -137,6 +152,7 @@ void BM_functions_peer_to_json(benchmark::State& state) {
 
 void BM_functions_parse_json(benchmark::State& state) {
     modules_bench_core_types();
+    functions_bench_json_warm_up();
     const Variant text = functions_bench_json_text();
     const Variant* ptrs[1] = {&text};
     for (auto _ : state) {
@@ -150,6 +166,7 @@ void BM_functions_parse_json(benchmark::State& state) {
 
 void BM_functions_peer_parse_json(benchmark::State& state) {
     modules_bench_core_types();
+    functions_bench_json_warm_up();
     const String& text = functions_bench_json_text();
     for (auto _ : state) {
         Variant result;

@@ -97,9 +97,12 @@ protected:
         c = make_class("C", b.ptr(), {"x", "y"});
         other = Ref<ToyScript>(memnew(ToyScript(&host.language))); // of the language, but no class of it
         other->set_path("res://instance_test_other.toy");
+        installed = OVScriptFunctions::get_host();
         OVScriptFunctions::set_host(&host);
     }
-    void TearDown() override { OVScriptFunctions::set_host(nullptr); }
+    // The language's own host (when registered) comes back for later tests.
+    void TearDown() override { OVScriptFunctions::set_host(installed); }
+    OVScriptFunctionsHost* installed = nullptr;
 
     Object* instance_of(const Ref<ToyScript>& p_script) {
         Object* object = memnew(Object);

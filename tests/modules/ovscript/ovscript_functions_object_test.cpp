@@ -203,12 +203,13 @@ TEST_F(OVScriptFunctionsObjectTest, StackBuiltinsDescribeTheHostLanguagesStack) 
     ToyStackHost host;
     host.language.enter("res://main.ov", "_ready").line = 4;
     host.language.enter("res://util.ov", "helper").line = 17;
+    OVScriptFunctionsHost* const installed = OVScriptFunctions::get_host();
     OVScriptFunctions::set_host(&host);
     PrintCatcher printed;
     EXPECT_EQ(describe_call(F::PRINT_STACK, {}), "null => ok");
     EXPECT_EQ(describe_call(F::TEXT_PRINT_DEBUG, {"x", 1}), "null => ok");
     const Array stack = call_builtin(F::GET_STACK, {}).result;
-    OVScriptFunctions::set_host(nullptr);
+    OVScriptFunctions::set_host(installed);
 
     EXPECT_EQ(printed.lines, (std::vector<std::string>{
                                  "Frame 0 - res://util.ov:17 in function 'helper'",

@@ -7,12 +7,15 @@
 #include <string>
 
 #include "core/class_db.h"
+#include "core/engine.h"
 #include "core/register_core_types.h"
 #include "drivers/unix/dir_access_unix.h"
 #include "drivers/unix/file_access_unix.h"
 #include "modules/ovscript/ovscript_compiler.h"
 #include "modules/ovscript/ovscript_language.h"
 #include "modules/ovscript/register_types.h"
+#include "scene/register_scene_types.h"
+#include "tests/core/os/test_os.h"
 #include "tests/core/report_catcher.h"
 #include "tests/modules/ovscript/ovscript_test_support.h"
 
@@ -28,6 +31,13 @@ inline void ensure_ovscript_language() {
         for (DirAccess::AccessType t :
              {DirAccess::ACCESS_RESOURCES, DirAccess::ACCESS_USERDATA, DirAccess::ACCESS_FILESYSTEM})
             DirAccess::make_default<DirAccessUnix>(t);
+        // Game scripts extend nodes and the scene tree: the scene classes
+        // are there before the language fills its table of engine classes.
+        // (A running tree's settings and message queue are made by the
+        // tests that run one, as other tests make their own settings.)
+        if (!OS::get_singleton()) (new orvik::test::TestOS)->initialize_core();
+        if (!Engine::get_singleton()) new Engine;
+        if (!ClassDB::class_exists("Node")) register_scene_types();
         register_ovscript_types();
         OVScriptLanguage::get_singleton()->init();
         return true;

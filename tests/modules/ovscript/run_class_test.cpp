@@ -107,6 +107,42 @@ TEST_F(RunClassTest, InheritanceAcrossFilesAndInnerClasses) {
     EXPECT_EQ(String(props.back()->get().name), "b");
 }
 
+// The built-ins reach the language's classes through the host that module
+// registration installs: instance dictionaries of inner classes go and come
+// back.
+TEST_F(RunClassTest, InstanceDictionariesOfInnerClassesRoundTrip) {
+    const Ref<OVScript> script = make_script(
+        "var hp = 3\n"
+        "class Bag:\n\tvar items = []\n\tclass Coin:\n\t\tvar value = 1\n\t\tvar face = \"head\"\n"
+        "func roundtrip():\n"
+        "\tvar c = Bag.Coin.new()\n\tc.value = 7\n"
+        "\tvar d = inst2dict(c)\n\tvar back = dict2inst(d)\n"
+        "\treturn [str(d[\"@subpath\"]), d[\"@path\"], d.value, d.face, back.value, back is Bag.Coin, back != c]\n"
+        "func own():\n\thp = 9\n\treturn inst2dict(self).hp\n"
+        "func plain():\n\treturn inst2dict(Reference.new())\n",
+        "res://instance_dictionaries.ov");
+    ASSERT_TRUE(script->is_valid());
+    const Variant obj = new_instance(script);
+    EXPECT_EQ(describe_value(call_ok(obj, "roundtrip")),
+              "Array:[Bag/Coin, res://instance_dictionaries.ov, 7, head, 7, True, True]");
+    EXPECT_EQ(int(call_ok(obj, "own")), 9);
+    ReportCatcher quiet;
+    EXPECT_EQ(describe_value(call_ok(obj, "plain")), "String:\"Not a script with an instance\"");
+}
+
+// A method of a script object that only a temporary holds: the result may
+// go to that same temporary, which must keep the object until the call ends.
+TEST_F(RunClassTest, CallsOnObjectsHeldOnlyByATemporary) {
+    const Ref<OVScript> script = make_script(
+        "class Maker extends Reference:\n\tvar v = 5\n"
+        "\tfunc value():\n\t\treturn v * 2\n"
+        "\tfunc grown():\n\t\tvar m = get_script().new()\n\t\tm.v = v + 1\n\t\treturn m\n"
+        "func run():\n\treturn [Maker.new().value(), Maker.new().grown().grown().value()]\n");
+    ASSERT_TRUE(script->is_valid());
+    const Variant obj = new_instance(script);
+    EXPECT_EQ(describe_value(call_ok(obj, "run")), "Array:[10, 14]");
+}
+
 TEST_F(RunClassTest, TypeTestsAndCasts) {
     const Ref<OVScript> script = make_script(
         "class A:\n\tvar x = 1\nclass B extends A:\n\tvar y = 2\n"

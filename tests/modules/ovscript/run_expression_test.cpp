@@ -50,11 +50,24 @@ TEST_F(RunExpressionTest, ValuesOfStatementsAndExpressions) {
         {"\treturn -(3) + ~0\n", -4},
         {"\treturn 1 << 4 | 3\n", 19},
         {"\treturn not false\n", true},
+        // The interpreter's short ways keep the value operations' results.
+        {"\tvar s = \"ab\"\n\tvar t = s\n\ts += \"cd\"\n\treturn t + \"|\" + s\n", "ab|abcd"},
+        {"\tvar s = \"ab\"\n\ts += s\n\treturn s\n", "abab"},
+        {"\tvar a = [\"x\"]\n\tvar b = a\n\ta += [\"y\"]\n\treturn b.size() * 10 + a.size()\n", 12},
+        {"\tvar a = 3\n\tvar b = 0.5\n\treturn a * b - a / 2\n", 0.5},
+        {"\tvar x = 1 < 2\n\tx = 5\n\tx = 2.5\n\tx = \"t\"\n\tx = 1\n\treturn x\n", 1},
+        {"\tvar n = 0\n\tfor i in -3:\n\t\tn += 1\n\tfor i in 9223372036854775807:\n\t\tn += i\n"
+         "\t\tif i == 2:\n\t\t\tbreak\n\treturn n\n", 3},
     };
     for (const RunCase& c : cases) {
         const Variant got = run_body(c.body);
         EXPECT_EQ(describe_value(got), describe_value(c.expected)) << c.body;
     }
+    // Comparisons across int and float, NaN, and the wrap of the least int.
+    EXPECT_EQ(describe_value(run_body("\treturn [7 == 7.0, 2 < 2.5, NAN == NAN, NAN != NAN, 1 >= 1]\n")),
+              "Array:[True, True, False, True, True]");
+    EXPECT_EQ(describe_value(run_body("\tvar m = -9223372036854775807 - 1\n\treturn [m / -1 == m, m % -1, m - 1 > 0]\n")),
+              "Array:[True, 0, True]");
 }
 
 TEST_F(RunExpressionTest, DefaultArgumentsFillOmittedParameters) {
