@@ -12,7 +12,6 @@ static Ref<ResourceFormatSaverOVScript> resource_saver_ov;
 static OVScriptLanguageHost* script_language_host = nullptr;
 
 void register_ovscript_types() {
-    ovscript_set_builtin_call(&OVScriptFunctions::call);
     ClassDB::register_class<OVScript>();
     ClassDB::register_virtual_class<OVScriptFunctionState>();
     ClassDB::register_class<OVScriptNativeClass>();
