@@ -180,7 +180,7 @@ static const std::array core_classes = {
 
     // register_core_singletons (IP above)
     CORE_CLASS(ProjectSettings, "Object", INSTANTIABLE, SINGLETONS),
-    CORE_CLASS_PENDING("_Geometry", "Object", INSTANTIABLE, SINGLETONS),
+    CORE_CLASS(_Geometry, "Object", INSTANTIABLE, SINGLETONS),
     CORE_CLASS(_ResourceLoader, "Object", INSTANTIABLE, SINGLETONS),
     CORE_CLASS(_ResourceSaver, "Object", INSTANTIABLE, SINGLETONS),
     CORE_CLASS(_OS, "Object", INSTANTIABLE, SINGLETONS),
@@ -222,7 +222,7 @@ static const std::array core_formats = {
 
 // In creation order.
 static const std::array core_wrappers = {
-    CoreWrapperRow{"_geometry", "_Geometry", nullptr},
+    CoreWrapperRow{"_geometry", "_Geometry", &core_wrapper_create<_Geometry>},
     CoreWrapperRow{"_resource_loader", "_ResourceLoader", &core_wrapper_create<_ResourceLoader>},
     CoreWrapperRow{"_resource_saver", "_ResourceSaver", &core_wrapper_create<_ResourceSaver>},
     CoreWrapperRow{"_os", "_OS", &core_wrapper_create<_OS>},

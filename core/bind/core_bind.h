@@ -10,6 +10,7 @@
 #include "core/bind/core_bind_directory.h"
 #include "core/bind/core_bind_engine.h"
 #include "core/bind/core_bind_file.h"
+#include "core/bind/core_bind_geometry.h"
 #include "core/bind/core_bind_os.h"
 #include "core/bind/core_bind_resource.h"
 #include "core/bind/core_bind_thread.h"

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int64_t SECONDS_PER_DAY = 86400;
+constexpr int64_t DATETIME_SECONDS_PER_DAY = 86400;
 
 const uint16_t DAYS_PAST_THIS_YEAR_TABLE[2][13] = {
     {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
@@ -64,10 +64,10 @@ Dictionary _OS::get_time_zone_info() const {
 Dictionary _OS::get_datetime_from_unix_time(int64_t p_unix_time_val) const {
     // Floor division: the seconds of the day stay within 0..86399 also
     // before 1970.
-    int64_t days = p_unix_time_val / SECONDS_PER_DAY;
-    int64_t secs = p_unix_time_val % SECONDS_PER_DAY;
+    int64_t days = p_unix_time_val / DATETIME_SECONDS_PER_DAY;
+    int64_t secs = p_unix_time_val % DATETIME_SECONDS_PER_DAY;
     if (secs < 0) {
-        secs += SECONDS_PER_DAY;
+        secs += DATETIME_SECONDS_PER_DAY;
         days -= 1;
     }
     const Time::DateTime date = Time::date_from_day_number(days);
@@ -105,14 +105,14 @@ int64_t _OS::get_unix_time_from_datetime(Dictionary p_datetime) const {
 
     const int leap = Time::is_leap_year(year) ? 1 : 0;
     const int64_t seconds_in_year = int64_t(second) + 60 * int64_t(minute) + 3600 * int64_t(hour) +
-                                    SECONDS_PER_DAY * (int64_t(day) - 1 + DAYS_PAST_THIS_YEAR_TABLE[leap][month - 1]);
+                                    DATETIME_SECONDS_PER_DAY * (int64_t(day) - 1 + DAYS_PAST_THIS_YEAR_TABLE[leap][month - 1]);
 
     // The days of the whole years before it; any 32-bit year fits, the
     // checks keep it so if the year type ever widens.
     int64_t year_days = 0;
     int64_t result = 0;
     ERR_FAIL_COND_V(!Time::day_number_from_date(year, 1, 1, year_days), 0);
-    ERR_FAIL_COND_V(__builtin_mul_overflow(year_days, SECONDS_PER_DAY, &result), 0);
+    ERR_FAIL_COND_V(__builtin_mul_overflow(year_days, DATETIME_SECONDS_PER_DAY, &result), 0);
     ERR_FAIL_COND_V(__builtin_add_overflow(result, seconds_in_year, &result), 0);
     return result;
 }
