@@ -48,12 +48,13 @@ _Geometry::~_Geometry() {
     singleton_release(singleton, this);
 }
 
-bool _Geometry::is_point_in_circle(const Vector2& p_point, const Vector2& p_circle_pos, float p_circle_radius) {
+bool _Geometry::is_point_in_circle(const Vector2& p_point, const Vector2& p_circle_pos,
+                                   float p_circle_radius) {
     return (p_point - p_circle_pos).length_squared() <= p_circle_radius * p_circle_radius;
 }
 
-float _Geometry::segment_intersects_circle(const Vector2& p_from, const Vector2& p_to, const Vector2& p_circle_pos,
-                                           float p_circle_radius) {
+float _Geometry::segment_intersects_circle(const Vector2& p_from, const Vector2& p_to,
+                                           const Vector2& p_circle_pos, float p_circle_radius) {
     const Vector2 line_vec = p_to - p_from;
     const Vector2 vec_to_line = p_from - p_circle_pos;
     const float a = line_vec.dot(line_vec);
@@ -76,8 +77,8 @@ Variant _Geometry::segment_intersects_segment_2d(const Vector2& p_from_a, const 
     return Variant();
 }
 
-Variant _Geometry::line_intersects_line_2d(const Vector2& p_from_a, const Vector2& p_dir_a, const Vector2& p_from_b,
-                                           const Vector2& p_dir_b) {
+Variant _Geometry::line_intersects_line_2d(const Vector2& p_from_a, const Vector2& p_dir_a,
+                                           const Vector2& p_from_b, const Vector2& p_dir_b) {
     const float denom = p_dir_b.y * p_dir_a.x - p_dir_b.x * p_dir_a.y;
     if (Math::abs(denom) < 0.00001f) return Variant();
     const Vector2 v = p_from_a - p_from_b;
@@ -124,7 +125,8 @@ PoolVector<Vector2> _Geometry::get_closest_points_between_segments_2d(const Vect
     return r_points;
 }
 
-Vector2 _Geometry::get_closest_point_to_segment_2d(const Vector2& p_point, const Vector2& p_a, const Vector2& p_b) {
+Vector2 _Geometry::get_closest_point_to_segment_2d(const Vector2& p_point, const Vector2& p_a,
+                                                   const Vector2& p_b) {
     const Vector2 n = p_b - p_a;
     const float l2 = n.dot(n);
     if (l2 < 1e-20f) return p_a;
@@ -214,7 +216,8 @@ Array _Geometry::clip_polygons_2d(const Vector<Vector2>& p_polygon_a, const Vect
     return geometry_paths(Geometry::clip_polygons_2d(p_polygon_a, p_polygon_b));
 }
 
-Array _Geometry::intersect_polygons_2d(const Vector<Vector2>& p_polygon_a, const Vector<Vector2>& p_polygon_b) {
+Array _Geometry::intersect_polygons_2d(const Vector<Vector2>& p_polygon_a,
+                                       const Vector<Vector2>& p_polygon_b) {
     return geometry_paths(Geometry::intersect_polygons_2d(p_polygon_a, p_polygon_b));
 }
 
@@ -222,7 +225,8 @@ Array _Geometry::exclude_polygons_2d(const Vector<Vector2>& p_polygon_a, const V
     return geometry_paths(Geometry::exclude_polygons_2d(p_polygon_a, p_polygon_b));
 }
 
-Array _Geometry::clip_polyline_with_polygon_2d(const Vector<Vector2>& p_polyline, const Vector<Vector2>& p_polygon) {
+Array _Geometry::clip_polyline_with_polygon_2d(const Vector<Vector2>& p_polyline,
+                                               const Vector<Vector2>& p_polygon) {
     return geometry_paths(Geometry::clip_polyline_with_polygon_2d(p_polyline, p_polygon));
 }
 
@@ -231,16 +235,18 @@ Array _Geometry::intersect_polyline_with_polygon_2d(const Vector<Vector2>& p_pol
     return geometry_paths(Geometry::intersect_polyline_with_polygon_2d(p_polyline, p_polygon));
 }
 
-Array _Geometry::offset_polygon_2d(const Vector<Vector2>& p_polygon, float p_delta, PolyJoinType p_join_type) {
-    return geometry_paths(Geometry::offset_polygon_2d(p_polygon, p_delta, Geometry::PolyJoinType(p_join_type)));
+Array _Geometry::offset_polygon_2d(const Vector<Vector2>& p_polygon, float p_delta,
+                                   PolyJoinType p_join_type) {
+    return geometry_paths(
+        Geometry::offset_polygon_2d(p_polygon, p_delta, Geometry::PolyJoinType(p_join_type)));
 }
 
 Array _Geometry::offset_polyline_2d(const Vector<Vector2>& p_polygon, float p_delta, PolyJoinType p_join_type,
                                     PolyEndType p_end_type) {
     ERR_FAIL_COND_V_MSG(p_end_type == END_POLYGON, Array(),
                         "Attempt to offset a polyline like a polygon (use offset_polygon_2d instead).");
-    return geometry_paths(Geometry::offset_polyline_2d(p_polygon, p_delta, Geometry::PolyJoinType(p_join_type),
-                                                       Geometry::PolyEndType(p_end_type)));
+    return geometry_paths(Geometry::offset_polyline_2d(
+        p_polygon, p_delta, Geometry::PolyJoinType(p_join_type), Geometry::PolyEndType(p_end_type)));
 }
 
 Dictionary _Geometry::make_atlas(const Vector<Size2>& p_rects) {

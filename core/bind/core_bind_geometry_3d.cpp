@@ -56,7 +56,8 @@ Array _Geometry::build_cylinder_planes(float p_radius, float p_height, int p_sid
     return geometry_planes(Geometry::build_cylinder_planes(p_radius, p_height, p_sides, p_axis));
 }
 
-Array _Geometry::build_capsule_planes(float p_radius, float p_height, int p_sides, int p_lats, Vector3::Axis p_axis) {
+Array _Geometry::build_capsule_planes(float p_radius, float p_height, int p_sides, int p_lats,
+                                      Vector3::Axis p_axis) {
     return geometry_planes(Geometry::build_capsule_planes(p_radius, p_height, p_sides, p_lats, p_axis));
 }
 
@@ -68,11 +69,13 @@ int _Geometry::get_uv84_normal_bit(const Vector3& p_vector) {
     if (lat == 0) return 24;
     if (lat == 4) return 25;
     const float lon_angle = std::atan2(p_vector.x, p_vector.z);
-    const int lon = int(std::floor((double(lon_angle) + 3.141592653589793) * 8.0 / 6.283185307179586 + 0.5)) % 8;
+    const int lon =
+        int(std::floor((double(lon_angle) + 3.141592653589793) * 8.0 / 6.283185307179586 + 0.5)) % 8;
     return lon + (lat - 1) * 8;
 }
 
-Vector3 _Geometry::get_closest_point_to_segment(const Vector3& p_point, const Vector3& p_a, const Vector3& p_b) {
+Vector3 _Geometry::get_closest_point_to_segment(const Vector3& p_point, const Vector3& p_a,
+                                                const Vector3& p_b) {
     const Vector3 n = p_b - p_a;
     const float l2 = n.x * n.x + n.y * n.y + n.z * n.z;
     if (l2 < 1e-20f) return p_a;
@@ -93,7 +96,9 @@ Vector3 _Geometry::get_closest_point_to_segment_uncapped(const Vector3& p_point,
 
 PoolVector<Vector3> _Geometry::get_closest_points_between_segments(const Vector3& p1, const Vector3& p2,
                                                                    const Vector3& q1, const Vector3& q2) {
-    auto D = [](const Vector3& m, const Vector3& n, const Vector3& o, const Vector3& p) { return (m - n).dot(o - p); };
+    auto D = [](const Vector3& m, const Vector3& n, const Vector3& o, const Vector3& p) {
+        return (m - n).dot(o - p);
+    };
     const float d1343 = D(p1, q1, q2, q1);
     const float d4321 = D(q2, q1, p2, p1);
     const float d1321 = D(p1, q1, p2, p1);
@@ -121,8 +126,9 @@ Variant _Geometry::ray_intersects_triangle(const Vector3& p_from, const Vector3&
     return p_from + p_dir * t;
 }
 
-Variant _Geometry::segment_intersects_triangle(const Vector3& p_from, const Vector3& p_to, const Vector3& p_v0,
-                                               const Vector3& p_v1, const Vector3& p_v2) {
+Variant _Geometry::segment_intersects_triangle(const Vector3& p_from, const Vector3& p_to,
+                                               const Vector3& p_v0, const Vector3& p_v1,
+                                               const Vector3& p_v2) {
     const Vector3 rel = p_to - p_from;
     float t = 0;
     if (!geometry_triangle_hit(p_from, rel, p_v0, p_v1, p_v2, t) || t > 1) return Variant();
@@ -147,8 +153,8 @@ PoolVector<Vector3> _Geometry::segment_intersects_sphere(const Vector3& p_from, 
     return geometry_hit(result, (result - p_sphere_pos).normalized());
 }
 
-PoolVector<Vector3> _Geometry::segment_intersects_cylinder(const Vector3& p_from, const Vector3& p_to, float p_height,
-                                                           float p_radius) {
+PoolVector<Vector3> _Geometry::segment_intersects_cylinder(const Vector3& p_from, const Vector3& p_to,
+                                                           float p_height, float p_radius) {
     const Vector3 rel = p_to - p_from;
     const float rel_l = rel.length();
     if (rel_l < 0.00001f) return PoolVector<Vector3>();

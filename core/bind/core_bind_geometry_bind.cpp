@@ -14,11 +14,13 @@ void _Geometry::_bind_methods() {
     ClassDB::bind_method("segment_intersects_circle", &C::segment_intersects_circle);
     ClassDB::bind_method("segment_intersects_segment_2d", &C::segment_intersects_segment_2d);
     ClassDB::bind_method("line_intersects_line_2d", &C::line_intersects_line_2d);
-    ClassDB::bind_method("get_closest_points_between_segments_2d", &C::get_closest_points_between_segments_2d);
+    ClassDB::bind_method("get_closest_points_between_segments_2d",
+                         &C::get_closest_points_between_segments_2d);
     ClassDB::bind_method("get_closest_points_between_segments", &C::get_closest_points_between_segments);
     ClassDB::bind_method("get_closest_point_to_segment_2d", &C::get_closest_point_to_segment_2d);
     ClassDB::bind_method("get_closest_point_to_segment", &C::get_closest_point_to_segment);
-    ClassDB::bind_method("get_closest_point_to_segment_uncapped_2d", &C::get_closest_point_to_segment_uncapped_2d);
+    ClassDB::bind_method("get_closest_point_to_segment_uncapped_2d",
+                         &C::get_closest_point_to_segment_uncapped_2d);
     ClassDB::bind_method("get_closest_point_to_segment_uncapped", &C::get_closest_point_to_segment_uncapped);
     ClassDB::bind_method("get_uv84_normal_bit", &C::get_uv84_normal_bit);
     ClassDB::bind_method("ray_intersects_triangle", &C::ray_intersects_triangle);

@@ -91,8 +91,10 @@ void _OS::_bind_methods() {
 
     ClassDB::bind_method("set_low_processor_usage_mode", &C::set_low_processor_usage_mode);
     ClassDB::bind_method("is_in_low_processor_usage_mode", &C::is_in_low_processor_usage_mode);
-    ClassDB::bind_method("set_low_processor_usage_mode_sleep_usec", &C::set_low_processor_usage_mode_sleep_usec);
-    ClassDB::bind_method("get_low_processor_usage_mode_sleep_usec", &C::get_low_processor_usage_mode_sleep_usec);
+    ClassDB::bind_method("set_low_processor_usage_mode_sleep_usec",
+                         &C::set_low_processor_usage_mode_sleep_usec);
+    ClassDB::bind_method("get_low_processor_usage_mode_sleep_usec",
+                         &C::get_low_processor_usage_mode_sleep_usec);
     ClassDB::bind_method("set_use_vsync", &C::set_use_vsync);
     ClassDB::bind_method("is_vsync_enabled", &C::is_vsync_enabled);
     ClassDB::bind_method("set_vsync_via_compositor", &C::set_vsync_via_compositor);
@@ -204,9 +206,11 @@ void _OS::_bind_methods() {
         {Variant::INT, "current_screen", "set_current_screen", "get_current_screen"},
         {Variant::INT, "exit_code", "set_exit_code", "get_exit_code"},
         {Variant::BOOL, "vsync_enabled", "set_use_vsync", "is_vsync_enabled"},
-        {Variant::BOOL, "vsync_via_compositor", "set_vsync_via_compositor", "is_vsync_via_compositor_enabled"},
+        {Variant::BOOL, "vsync_via_compositor", "set_vsync_via_compositor",
+         "is_vsync_via_compositor_enabled"},
         {Variant::BOOL, "delta_smoothing", "set_delta_smoothing", "is_delta_smoothing_enabled"},
-        {Variant::BOOL, "low_processor_usage_mode", "set_low_processor_usage_mode", "is_in_low_processor_usage_mode"},
+        {Variant::BOOL, "low_processor_usage_mode", "set_low_processor_usage_mode",
+         "is_in_low_processor_usage_mode"},
         {Variant::INT, "low_processor_usage_mode_sleep_usec", "set_low_processor_usage_mode_sleep_usec",
          "get_low_processor_usage_mode_sleep_usec"},
         {Variant::BOOL, "keep_screen_on", "set_keep_screen_on", "is_keep_screen_on"},
@@ -214,11 +218,12 @@ void _OS::_bind_methods() {
         {Variant::VECTOR2, "max_window_size", "set_max_window_size", "get_max_window_size"},
     };
     for (const Prop& p : props) ClassDB::add_property(cls, PropertyInfo(p.type, p.name), p.setter, p.getter);
-    ClassDB::add_property(cls,
-                          PropertyInfo(Variant::INT, "screen_orientation", PROPERTY_HINT_ENUM,
-                                       "Landscape,Portrait,Reverse Landscape,Reverse Portrait,Sensor Landscape,"
-                                       "Sensor Portrait,Sensor"),
-                          "set_screen_orientation", "get_screen_orientation");
+    ClassDB::add_property(
+        cls,
+        PropertyInfo(Variant::INT, "screen_orientation", PROPERTY_HINT_ENUM,
+                     "Landscape,Portrait,Reverse Landscape,Reverse Portrait,Sensor Landscape,"
+                     "Sensor Portrait,Sensor"),
+        "set_screen_orientation", "get_screen_orientation");
     ClassDB::add_property_group(cls, "Window", "window_");
     const Prop window_props[] = {
         {Variant::BOOL, "window_borderless", "set_borderless_window", "get_borderless_window"},
@@ -231,7 +236,8 @@ void _OS::_bind_methods() {
         {Variant::VECTOR2, "window_position", "set_window_position", "get_window_position"},
         {Variant::VECTOR2, "window_size", "set_window_size", "get_window_size"},
     };
-    for (const Prop& p : window_props) ClassDB::add_property(cls, PropertyInfo(p.type, p.name), p.setter, p.getter);
+    for (const Prop& p : window_props)
+        ClassDB::add_property(cls, PropertyInfo(p.type, p.name), p.setter, p.getter);
 
     // They describe the interface; nothing applies them to the OS.
     const std::pair<const char*, Variant> defaults[] = {

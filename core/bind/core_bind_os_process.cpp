@@ -16,8 +16,8 @@ int _OS::execute(const String& p_path, const PoolStringArray& p_arguments, bool 
     int64_t pid = -2;
     int exitcode = 0;
     String pipe;
-    const Error err = OS::get_singleton()->execute(p_path, args, p_blocking, &pid, &pipe, &exitcode, p_read_stderr,
-                                                   nullptr, p_open_console);
+    const Error err = OS::get_singleton()->execute(p_path, args, p_blocking, &pid, &pipe, &exitcode,
+                                                   p_read_stderr, nullptr, p_open_console);
     p_output.clear();
     p_output.push_back(pipe);
     if (err != OK) return -1;
@@ -26,11 +26,15 @@ int _OS::execute(const String& p_path, const PoolStringArray& p_arguments, bool 
 
 Error _OS::shell_open(String p_uri) {
     if (p_uri.begins_with("res://")) {
-        WARN_PRINT("Attempting to open an URL with the \"res://\" protocol. Use `ProjectSettings.globalize_path()` to "
-                   "convert a Orvik-specific path to a system path before opening it with `OS.shell_open()`.");
+        WARN_PRINT(
+            "Attempting to open an URL with the \"res://\" protocol. Use `ProjectSettings.globalize_path()` "
+            "to "
+            "convert a Orvik-specific path to a system path before opening it with `OS.shell_open()`.");
     } else if (p_uri.begins_with("user://")) {
-        WARN_PRINT("Attempting to open an URL with the \"user://\" protocol. Use `ProjectSettings.globalize_path()` to "
-                   "convert a Orvik-specific path to a system path before opening it with `OS.shell_open()`.");
+        WARN_PRINT(
+            "Attempting to open an URL with the \"user://\" protocol. Use `ProjectSettings.globalize_path()` "
+            "to "
+            "convert a Orvik-specific path to a system path before opening it with `OS.shell_open()`.");
     }
     return OS::get_singleton()->shell_open(p_uri);
 }
@@ -43,16 +47,18 @@ PoolStringArray _OS::get_cmdline_args() {
 }
 
 void _OS::delay_usec(int p_usec) const {
-    ERR_FAIL_COND_MSG(p_usec < 0, vformat("Can't sleep for %d microseconds. The delay provided must be greater than "
-                                          "or equal to 0 microseconds.",
-                                          p_usec));
+    ERR_FAIL_COND_MSG(p_usec < 0,
+                      vformat("Can't sleep for %d microseconds. The delay provided must be greater than "
+                              "or equal to 0 microseconds.",
+                              p_usec));
     OS::get_singleton()->delay_usec(uint32_t(p_usec));
 }
 
 void _OS::delay_msec(int p_msec) const {
-    ERR_FAIL_COND_MSG(p_msec < 0, vformat("Can't sleep for %d milliseconds. The delay provided must be greater than "
-                                          "or equal to 0 milliseconds.",
-                                          p_msec));
+    ERR_FAIL_COND_MSG(p_msec < 0,
+                      vformat("Can't sleep for %d milliseconds. The delay provided must be greater than "
+                              "or equal to 0 milliseconds.",
+                              p_msec));
     OS::get_singleton()->delay_usec(uint32_t(p_msec) * 1000u);
 }
 
@@ -69,7 +75,8 @@ void _OS::print_all_resources(const String& p_to_file) {
 }
 
 void _OS::print_resources_by_type(const Vector<String>& p_types) {
-    ERR_FAIL_COND_MSG(p_types.size() == 0, "At least one type should be provided to print resources by type.");
+    ERR_FAIL_COND_MSG(p_types.size() == 0,
+                      "At least one type should be provided to print resources by type.");
     print_line(vformat("Resources currently in use for the following types: %s", Variant(p_types)));
 
     Map<String, int> type_count;
@@ -125,7 +132,8 @@ void _OS::print_all_textures_by_size() {
             img.size = r->call("get_size");
             img.fmt = r->call("get_format");
             img.path = r->get_path();
-            img.vram = int(Image::get_image_data_size(int(img.size.x), int(img.size.y), Image::Format(img.fmt)));
+            img.vram =
+                int(Image::get_image_data_size(int(img.size.x), int(img.size.y), Image::Format(img.fmt)));
             img.id = r->get_instance_id();
             total += img.vram;
             imgs.push_back(img);

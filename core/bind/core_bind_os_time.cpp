@@ -96,7 +96,8 @@ int64_t _OS::get_unix_time_from_datetime(Dictionary p_datetime) const {
     ERR_FAIL_COND_V_MSG(second > 59, 0, "Invalid second value of: " + itos(second) + ".");
     ERR_FAIL_COND_V_MSG(minute > 59, 0, "Invalid minute value of: " + itos(minute) + ".");
     ERR_FAIL_COND_V_MSG(hour > 23, 0, "Invalid hour value of: " + itos(hour) + ".");
-    ERR_FAIL_COND_V_MSG(year == 0, 0, "Years before 1 AD are not supported. Value passed: " + itos(year) + ".");
+    ERR_FAIL_COND_V_MSG(year == 0, 0,
+                        "Years before 1 AD are not supported. Value passed: " + itos(year) + ".");
     ERR_FAIL_COND_V_MSG(month > 12 || month == 0, 0, "Invalid month value of: " + itos(month) + ".");
     const uint32_t month_days = uint32_t(Time::days_in_month(year, int32_t(month)));
     ERR_FAIL_COND_V_MSG(day > month_days || day == 0, 0,
@@ -104,8 +105,9 @@ int64_t _OS::get_unix_time_from_datetime(Dictionary p_datetime) const {
                             itos(month_days) + " for month " + itos(month) + ".");
 
     const int leap = Time::is_leap_year(year) ? 1 : 0;
-    const int64_t seconds_in_year = int64_t(second) + 60 * int64_t(minute) + 3600 * int64_t(hour) +
-                                    DATETIME_SECONDS_PER_DAY * (int64_t(day) - 1 + DAYS_PAST_THIS_YEAR_TABLE[leap][month - 1]);
+    const int64_t seconds_in_year =
+        int64_t(second) + 60 * int64_t(minute) + 3600 * int64_t(hour) +
+        DATETIME_SECONDS_PER_DAY * (int64_t(day) - 1 + DAYS_PAST_THIS_YEAR_TABLE[leap][month - 1]);
 
     // The days of the whole years before it; any 32-bit year fits, the
     // checks keep it so if the year type ever widens.

@@ -25,7 +25,8 @@ _ResourceLoader::~_ResourceLoader() {
     singleton_release(singleton, this);
 }
 
-Ref<ResourceInteractiveLoader> _ResourceLoader::load_interactive(const String& p_path, const String& p_type_hint) {
+Ref<ResourceInteractiveLoader> _ResourceLoader::load_interactive(const String& p_path,
+                                                                 const String& p_type_hint) {
     return ResourceLoader::load_interactive(p_path, p_type_hint);
 }
 
@@ -63,8 +64,9 @@ bool _ResourceLoader::exists(const String& p_path, const String& p_type_hint) {
 }
 
 bool _ResourceLoader::has(const String& p_path) {
-    WARN_PRINT("ResourceLoader.has() is deprecated, please replace it with the equivalent has_cached() or the new "
-               "exists().");
+    WARN_PRINT(
+        "ResourceLoader.has() is deprecated, please replace it with the equivalent has_cached() or the new "
+        "exists().");
     return has_cached(p_path);
 }
 

@@ -26,16 +26,16 @@ void thread_method_arity(Object* p_target, const StringName& p_method, int& r_ar
 
 String thread_call_reason(const Variant::CallError& p_ce) {
     switch (p_ce.error) {
-        case Variant::CallError::CALL_ERROR_INVALID_METHOD:
-            return "Method Not Found";
-        case Variant::CallError::CALL_ERROR_INVALID_ARGUMENT:
-            return "Invalid Argument #" + itos(p_ce.argument);
-        case Variant::CallError::CALL_ERROR_TOO_MANY_ARGUMENTS:
-            return "Too Many Arguments";
-        case Variant::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS:
-            return "Too Few Arguments";
-        default:
-            return "";
+    case Variant::CallError::CALL_ERROR_INVALID_METHOD:
+        return "Method Not Found";
+    case Variant::CallError::CALL_ERROR_INVALID_ARGUMENT:
+        return "Invalid Argument #" + itos(p_ce.argument);
+    case Variant::CallError::CALL_ERROR_TOO_MANY_ARGUMENTS:
+        return "Too Many Arguments";
+    case Variant::CallError::CALL_ERROR_TOO_FEW_ARGUMENTS:
+        return "Too Few Arguments";
+    default:
+        return "";
     }
 }
 
@@ -70,8 +70,8 @@ void _Thread::_start_func(void* ud) {
     t->ret = target->call(t->target_method, arg, argc, ce);
     t->active.store(false);
     if (ce.error != Variant::CallError::CALL_OK) {
-        ERR_FAIL_MSG("Could not call function '" + String(t->target_method) + "' to start thread " + t->get_id() +
-                     ": " + thread_call_reason(ce) + ".");
+        ERR_FAIL_MSG("Could not call function '" + String(t->target_method) + "' to start thread " +
+                     t->get_id() + ": " + thread_call_reason(ce) + ".");
     }
 }
 

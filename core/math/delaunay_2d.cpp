@@ -16,7 +16,8 @@ bool delaunay_same_edge(const DelaunayEdge& p_x, const DelaunayEdge& p_y) {
 
 // Whether p lies strictly inside the circle through the triangle's corners,
 // in double precision so nearly flat triangles still decide consistently.
-bool delaunay_in_circumcircle(const Vector<Vector2>& p_pts, const Delaunay2D::Triangle& p_t, const Vector2& p) {
+bool delaunay_in_circumcircle(const Vector<Vector2>& p_pts, const Delaunay2D::Triangle& p_t,
+                              const Vector2& p) {
     const Vector2& a = p_pts[p_t.points[0]];
     const Vector2& b = p_pts[p_t.points[1]];
     const Vector2& c = p_pts[p_t.points[2]];
@@ -25,7 +26,8 @@ bool delaunay_in_circumcircle(const Vector<Vector2>& p_pts, const Delaunay2D::Tr
     const double cx = double(c.x) - p.x, cy = double(c.y) - p.y;
     const double det = (ax * ax + ay * ay) * (bx * cy - cx * by) - (bx * bx + by * by) * (ax * cy - cx * ay) +
                        (cx * cx + cy * cy) * (ax * by - bx * ay);
-    const double orient = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    const double orient =
+        (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
     return orient > 0 ? det > 0 : det < 0;
 }
 

@@ -8,7 +8,8 @@ Vector<Point2> Geometry::convex_hull_2d(Vector<Point2> P) {
     const int n = P.size();
     if (n <= 1) return P;
     Point2* pts = P.ptrw();
-    std::sort(pts, pts + n, [](const Point2& a, const Point2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(pts, pts + n,
+              [](const Point2& a, const Point2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
 
     // Keeps only strict counter-clockwise turns.
     auto turn = [](const Point2& o, const Point2& a, const Point2& b) { return (a - o).cross(b - o); };
@@ -50,7 +51,7 @@ Vector<Vector3> Geometry::clip_polygon(const Vector<Vector3>& polygon, const Pla
             location[a] = LOC_BOUNDARY;
         }
     }
-    if (outside_count == 0) return polygon; // Nothing in front.
+    if (outside_count == 0) return polygon;          // Nothing in front.
     if (inside_count == 0) return Vector<Vector3>(); // Nothing behind.
 
     // The crossing point of an edge, from its corner behind and its corner in front.
@@ -65,7 +66,8 @@ Vector<Vector3> Geometry::clip_polygon(const Vector<Vector3>& polygon, const Pla
     for (int index = 0; index < n; index++) {
         const int loc = location[index];
         if (loc == LOC_OUTSIDE) {
-            if (location[previous] == LOC_INSIDE) clipped.push_back(crossing(polygon[previous], polygon[index]));
+            if (location[previous] == LOC_INSIDE)
+                clipped.push_back(crossing(polygon[previous], polygon[index]));
         } else {
             if (loc == LOC_INSIDE && location[previous] == LOC_OUTSIDE) {
                 clipped.push_back(crossing(polygon[index], polygon[previous]));

@@ -76,14 +76,21 @@ TEST_F(BindFileTest, OpeningAMissingFileClosesTheOneOpenBefore) {
 }
 
 TEST_F(BindFileTest, TypedWritesFollowTheEndianFlagAndMatchPythonsStruct) {
-    EXPECT_EQ(written("le", [](Object* f) { bcall(f, "store_16", 258); bcall(f, "store_8", 300); }),
+    EXPECT_EQ(written("le",
+                      [](Object* f) {
+                          bcall(f, "store_16", 258);
+                          bcall(f, "store_8", 300);
+                      }),
               std::string("\x02\x01\x2c", 3));
-    EXPECT_EQ(written("be", [](Object* f) { bcall(f, "store_16", 258); }, true), std::string("\x01\x02", 2));
-    EXPECT_EQ(written("set_open", [](Object* f) {
-                  bcall(f, "store_16", 258);
-                  bcall(f, "set_endian_swap", true);
-                  bcall(f, "store_16", 258);
-              }),
+    EXPECT_EQ(written(
+                  "be", [](Object* f) { bcall(f, "store_16", 258); }, true),
+              std::string("\x01\x02", 2));
+    EXPECT_EQ(written("set_open",
+                      [](Object* f) {
+                          bcall(f, "store_16", 258);
+                          bcall(f, "set_endian_swap", true);
+                          bcall(f, "store_16", 258);
+                      }),
               std::string("\x02\x01\x01\x02", 4));
 
     const std::string mine = written("mixed", [](Object* f) {
@@ -106,7 +113,9 @@ TEST_F(BindFileTest, TypedWritesFollowTheEndianFlagAndMatchPythonsStruct) {
 
 TEST_F(BindFileTest, ReadsBackWhatPythonsStructWrote) {
     python("import struct\n"
-           "open('" + (dir / "py.bin").string() + "', 'wb').write(struct.pack('<HIfd', 513, 4000000000, 0.25, 1e300)"
+           "open('" +
+           (dir / "py.bin").string() +
+           "', 'wb').write(struct.pack('<HIfd', 513, 4000000000, 0.25, 1e300)"
            " + struct.pack('>HQ', 513, 2**64 - 3))\n");
     ASSERT_EQ(int(bcall(file.ptr(), "open", path("py.bin"), int(_File::READ))), OK);
     EXPECT_EQ(int(bcall(file.ptr(), "get_16")), 513);
@@ -232,8 +241,9 @@ TEST_F(BindFileTest, CsvAndLinesRoundTripWithPythonsCsv) {
 
 TEST_F(BindFileTest, CompressedFilesRecordTheirOwnMode) {
     EXPECT_EQ(int(bcall(file.ptr(), "open_compressed", path("z"), int(_File::READ_WRITE))), ERR_UNAVAILABLE);
-    ASSERT_EQ(int(bcall(file.ptr(), "open_compressed", path("z"), int(_File::WRITE), int(_File::COMPRESSION_ZSTD))),
-              OK);
+    ASSERT_EQ(
+        int(bcall(file.ptr(), "open_compressed", path("z"), int(_File::WRITE), int(_File::COMPRESSION_ZSTD))),
+        OK);
     bcall(file.ptr(), "store_string", std::string(10000, 'q').c_str());
     dir.write("plain", "x");
     // Opening another file finishes the compressed one first.
@@ -241,7 +251,8 @@ TEST_F(BindFileTest, CompressedFilesRecordTheirOwnMode) {
     ASSERT_EQ(int(bcall(file.ptr(), "open_compressed", path("z"), int(_File::READ))), OK);
     EXPECT_EQ(int(bcall(file.ptr(), "get_len")), 10000);
     EXPECT_EQ(U(bcall(file.ptr(), "get_as_text")), std::string(10000, 'q'));
-    EXPECT_EQ(int(bcall(file.ptr(), "open_compressed", path("plain"), int(_File::READ))), ERR_FILE_UNRECOGNIZED);
+    EXPECT_EQ(int(bcall(file.ptr(), "open_compressed", path("plain"), int(_File::READ))),
+              ERR_FILE_UNRECOGNIZED);
     EXPECT_FALSE(bool(bcall(file.ptr(), "is_open")));
 }
 
@@ -278,7 +289,8 @@ TEST_F(BindFileTest, PathQueriesNeedNoOpenFile) {
     EXPECT_TRUE(bool(bcall(file.ptr(), "file_exists", S(p))));
     EXPECT_FALSE(bool(bcall(file.ptr(), "file_exists", path("nope"))));
     const std::string md5 = python("import hashlib\nprint(hashlib.md5(b'digest me\\n').hexdigest(), end='')");
-    const std::string sha = python("import hashlib\nprint(hashlib.sha256(b'digest me\\n').hexdigest(), end='')");
+    const std::string sha =
+        python("import hashlib\nprint(hashlib.sha256(b'digest me\\n').hexdigest(), end='')");
     EXPECT_EQ(U(bcall(file.ptr(), "get_md5", S(p))), md5);
     EXPECT_EQ(U(bcall(file.ptr(), "get_sha256", S(p))), sha);
     EXPECT_EQ(U(bcall(file.ptr(), "get_md5", path("nope"))), "");

@@ -49,19 +49,27 @@ TEST_F(BindGeometryTest, SegmentsLinesAndCirclesIn2D) {
     EXPECT_EQ(float(bcall(g, "segment_intersects_circle", Vector2(3, 0), Vector2(3, 0), o, 1.0)), -1.0f);
 
     const Vector2 a0(0, 0), a1(2, 0);
-    EXPECT_EQ(Vector2(bcall(g, "segment_intersects_segment_2d", a0, a1, Vector2(1, -1), Vector2(1, 1))), Vector2(1, 0));
-    EXPECT_EQ(bcall(g, "segment_intersects_segment_2d", a0, a1, Vector2(1, 0), Vector2(1, 1)).get_type(), Variant::NIL);
-    EXPECT_EQ(Vector2(bcall(g, "segment_intersects_segment_2d", a0, a1, Vector2(1, 0), Vector2(1, -1))), Vector2(1, 0));
-    EXPECT_EQ(bcall(g, "segment_intersects_segment_2d", a0, a0, Vector2(1, -1), Vector2(1, 1)).get_type(), Variant::NIL);
-    EXPECT_EQ(bcall(g, "segment_intersects_segment_2d", a0, a1, Vector2(0, 1), Vector2(2, 1)).get_type(), Variant::NIL);
+    EXPECT_EQ(Vector2(bcall(g, "segment_intersects_segment_2d", a0, a1, Vector2(1, -1), Vector2(1, 1))),
+              Vector2(1, 0));
+    EXPECT_EQ(bcall(g, "segment_intersects_segment_2d", a0, a1, Vector2(1, 0), Vector2(1, 1)).get_type(),
+              Variant::NIL);
+    EXPECT_EQ(Vector2(bcall(g, "segment_intersects_segment_2d", a0, a1, Vector2(1, 0), Vector2(1, -1))),
+              Vector2(1, 0));
+    EXPECT_EQ(bcall(g, "segment_intersects_segment_2d", a0, a0, Vector2(1, -1), Vector2(1, 1)).get_type(),
+              Variant::NIL);
+    EXPECT_EQ(bcall(g, "segment_intersects_segment_2d", a0, a1, Vector2(0, 1), Vector2(2, 1)).get_type(),
+              Variant::NIL);
 
-    EXPECT_EQ(Vector2(bcall(g, "line_intersects_line_2d", o, Vector2(1, 0), Vector2(0, 1), Vector2(0, 1))), o);
-    EXPECT_EQ(bcall(g, "line_intersects_line_2d", o, Vector2(0.001, 0), Vector2(0, 1), Vector2(0, 0.001)).get_type(),
+    EXPECT_EQ(Vector2(bcall(g, "line_intersects_line_2d", o, Vector2(1, 0), Vector2(0, 1), Vector2(0, 1))),
+              o);
+    EXPECT_EQ(bcall(g, "line_intersects_line_2d", o, Vector2(0.001, 0), Vector2(0, 1), Vector2(0, 0.001))
+                  .get_type(),
               Variant::NIL);
 
     EXPECT_EQ(Vector2(bcall(g, "get_closest_point_to_segment_2d", Vector2(5, 1), a0, a1)), a1);
     EXPECT_EQ(Vector2(bcall(g, "get_closest_point_to_segment_2d", Vector2(-5, 1), a0, a1)), a0);
-    EXPECT_EQ(Vector2(bcall(g, "get_closest_point_to_segment_uncapped_2d", Vector2(5, 1), a0, a1)), Vector2(5, 0));
+    EXPECT_EQ(Vector2(bcall(g, "get_closest_point_to_segment_uncapped_2d", Vector2(5, 1), a0, a1)),
+              Vector2(5, 0));
     EXPECT_EQ(Vector2(bcall(g, "get_closest_point_to_segment_2d", Vector2(5, 1), a0, Vector2(1e-11, 0))), a0);
     const PoolVector<Vector2> pts =
         bcall(g, "get_closest_points_between_segments_2d", o, Vector2(1, 0), Vector2(0, 1), Vector2(1, 1));
@@ -82,7 +90,8 @@ TEST_F(BindGeometryTest, PolygonTestsHullsAndTriangulations) {
     EXPECT_FALSE(bool(bcall(g, "is_polygon_clockwise", poly({{0, 0}, {1, 1}}))));
     EXPECT_TRUE(bool(bcall(g, "is_point_in_polygon", Vector2(0.5, 0.5), cw)));
     EXPECT_FALSE(bool(bcall(g, "is_point_in_polygon", Vector2(2, 0.5), cw)));
-    EXPECT_TRUE(bool(bcall(g, "is_point_in_polygon", Vector2(0.5, 0.5), poly({{0, 0}, {0, 1}, {0, 1}, {1, 1}, {1, 0}}))));
+    EXPECT_TRUE(bool(
+        bcall(g, "is_point_in_polygon", Vector2(0.5, 0.5), poly({{0, 0}, {0, 1}, {0, 1}, {1, 1}, {1, 0}}))));
     EXPECT_FALSE(bool(bcall(g, "is_point_in_polygon", Vector2(0.5, 0.5), poly({{0, 0}, {1, 1}}))));
 
     EXPECT_EQ(text(bcall(g, "convex_hull_2d", poly({{1, 1}, {0, 0}, {0.5, 0.5}, {0, 1}, {1, 0}}))),
@@ -103,7 +112,8 @@ TEST_F(BindGeometryTest, PolygonTestsHullsAndTriangulations) {
     ASSERT_EQ(tris.size() % 3, 0);
     EXPECT_EQ(tris.size() / 3, 2 * 4 * 3);
     float area = 0;
-    for (int i = 0; i < tris.size(); i += 3) area += shoelace(poly({grid[tris[i]], grid[tris[i + 1]], grid[tris[i + 2]]}));
+    for (int i = 0; i < tris.size(); i += 3)
+        area += shoelace(poly({grid[tris[i]], grid[tris[i + 1]], grid[tris[i + 2]]}));
     EXPECT_NEAR(area, shoelace(bcall(g, "convex_hull_2d", grid)), 1e-3);
 }
 
@@ -120,7 +130,8 @@ TEST_F(BindGeometryTest, BooleanOperationsOffsetsAndAtlas) {
         const char* method;
         float area;
     };
-    for (const Case& c : {Case{"merge_polygons_2d", 7}, Case{"clip_polygons_2d", 3}, Case{"intersect_polygons_2d", 1}}) {
+    for (const Case& c :
+         {Case{"merge_polygons_2d", 7}, Case{"clip_polygons_2d", 3}, Case{"intersect_polygons_2d", 1}}) {
         const Array r = bcall(g, c.method, a, b);
         float total = 0;
         for (int i = 0; i < r.size(); i++) total += shoelace(r[i]);
@@ -140,7 +151,8 @@ TEST_F(BindGeometryTest, BooleanOperationsOffsetsAndAtlas) {
     EXPECT_LT(shoelace(squared[0]), 15.9f);
     ReportCatcher catcher;
     EXPECT_EQ(Array(bcall(g, "offset_polyline_2d", poly({{0, 0}, {4, 0}}), 1.0, 0, 0)).size(), 0);
-    EXPECT_EQ(catcher.last().message, "Attempt to offset a polyline like a polygon (use offset_polygon_2d instead).");
+    EXPECT_EQ(catcher.last().message,
+              "Attempt to offset a polyline like a polygon (use offset_polygon_2d instead).");
     const Array band = bcall(g, "offset_polyline_2d", poly({{0, 0}, {4, 0}}), 1.0);
     ASSERT_EQ(band.size(), 1);
     EXPECT_NEAR(shoelace(band[0]), 6 * 2.0f, 1e-3); // square ends add the distance at both ends
@@ -170,9 +182,9 @@ TEST_F(BindGeometryTest, ThreeDimensionalTests) {
         int bit;
     };
     const Bucket buckets[] = {
-        {{0, 1, 0}, 24},  {{0, -1, 0}, 25}, {{0, 0, -1}, 8},         {{-1, 0, 0}, 10},
-        {{0, 0, 1}, 12},  {{1, 0, 0}, 14},  {{0.7071, 0.7071, 0}, 6}, {{0, -0.7071, 0.7071}, 20},
-        {{0, 0, 0}, 12},  {{0, 5, 0}, 24},  {{0, -3, 0}, 25},          {{NAN, NAN, NAN}, 8},
+        {{0, 1, 0}, 24}, {{0, -1, 0}, 25}, {{0, 0, -1}, 8},          {{-1, 0, 0}, 10},
+        {{0, 0, 1}, 12}, {{1, 0, 0}, 14},  {{0.7071, 0.7071, 0}, 6}, {{0, -0.7071, 0.7071}, 20},
+        {{0, 0, 0}, 12}, {{0, 5, 0}, 24},  {{0, -3, 0}, 25},         {{NAN, NAN, NAN}, 8},
     };
     for (const Bucket& b : buckets) {
         EXPECT_EQ(int(bcall(g, "get_uv84_normal_bit", b.normal)), b.bit) << text(b.normal);
@@ -180,25 +192,31 @@ TEST_F(BindGeometryTest, ThreeDimensionalTests) {
 
     const Vector3 a(0, 0, 0), b(2, 0, 0);
     EXPECT_EQ(Vector3(bcall(g, "get_closest_point_to_segment", Vector3(5, 1, 0), a, b)), b);
-    EXPECT_EQ(Vector3(bcall(g, "get_closest_point_to_segment_uncapped", Vector3(5, 1, 0), a, b)), Vector3(5, 0, 0));
+    EXPECT_EQ(Vector3(bcall(g, "get_closest_point_to_segment_uncapped", Vector3(5, 1, 0), a, b)),
+              Vector3(5, 0, 0));
     EXPECT_EQ(Vector3(bcall(g, "get_closest_point_to_segment", Vector3(5, 1, 0), a, a)), a);
 
     const Vector3 t0(0, 0, 0), t1(1, 0, 0), t2(0, 1, 0);
     const Vector3 above(0.25, 0.25, 1), below(0.25, 0.25, -1);
-    EXPECT_EQ(Vector3(bcall(g, "segment_intersects_triangle", above, below, t0, t1, t2)), Vector3(0.25, 0.25, 0));
-    EXPECT_EQ(Vector3(bcall(g, "segment_intersects_triangle", below, above, t0, t1, t2)), Vector3(0.25, 0.25, 0));
+    EXPECT_EQ(Vector3(bcall(g, "segment_intersects_triangle", above, below, t0, t1, t2)),
+              Vector3(0.25, 0.25, 0));
+    EXPECT_EQ(Vector3(bcall(g, "segment_intersects_triangle", below, above, t0, t1, t2)),
+              Vector3(0.25, 0.25, 0));
     EXPECT_EQ(Vector3(bcall(g, "segment_intersects_triangle", above, Vector3(0.25, 0.25, 0), t0, t1, t2)),
               Vector3(0.25, 0.25, 0));
     EXPECT_EQ(bcall(g, "segment_intersects_triangle", Vector3(0.25, 0.25, 0), below, t0, t1, t2).get_type(),
               Variant::NIL);
-    EXPECT_EQ(bcall(g, "segment_intersects_triangle", Vector3(-1, 0.1, 0), Vector3(2, 0.1, 0), t0, t1, t2).get_type(),
+    EXPECT_EQ(bcall(g, "segment_intersects_triangle", Vector3(-1, 0.1, 0), Vector3(2, 0.1, 0), t0, t1, t2)
+                  .get_type(),
               Variant::NIL);
-    EXPECT_EQ(Vector3(bcall(g, "ray_intersects_triangle", Vector3(0.25, 0.25, 100), Vector3(0, 0, -1), t0, t1, t2)),
-              Vector3(0.25, 0.25, 0));
+    EXPECT_EQ(
+        Vector3(bcall(g, "ray_intersects_triangle", Vector3(0.25, 0.25, 100), Vector3(0, 0, -1), t0, t1, t2)),
+        Vector3(0.25, 0.25, 0));
 
     EXPECT_EQ(text(bcall(g, "segment_intersects_sphere", Vector3(-2, 0, 0), Vector3(2, 0, 0), a, 1.0)),
               "[(-1, 0, 0), (-1, 0, 0)]");
-    EXPECT_EQ(PoolVector<Vector3>(bcall(g, "segment_intersects_sphere", a, Vector3(2, 0, 0), a, 1.0)).size(), 0);
+    EXPECT_EQ(PoolVector<Vector3>(bcall(g, "segment_intersects_sphere", a, Vector3(2, 0, 0), a, 1.0)).size(),
+              0);
     EXPECT_EQ(text(bcall(g, "segment_intersects_cylinder", Vector3(-2, 0, 0), Vector3(2, 0, 0), 2.0, 1.0)),
               "[(-1, 0, 0), (-1, 0, 0)]");
     EXPECT_EQ(text(bcall(g, "segment_intersects_cylinder", Vector3(0, 0, -3), Vector3(0, 0, 3), 2.0, 1.0)),
@@ -209,7 +227,8 @@ TEST_F(BindGeometryTest, ThreeDimensionalTests) {
     const Array box = bcall(g, "build_box_planes", Vector3(1, 1, 1));
     EXPECT_EQ(text(bcall(g, "segment_intersects_convex", Vector3(-2, 0, 0), Vector3(2, 0, 0), box)),
               "[(-1, 0, 0), (-1, 0, 0)]");
-    EXPECT_EQ(PoolVector<Vector3>(bcall(g, "segment_intersects_convex", Vector3(-2, 0, 0), Vector3(2, 0, 0), Array()))
+    EXPECT_EQ(PoolVector<Vector3>(
+                  bcall(g, "segment_intersects_convex", Vector3(-2, 0, 0), Vector3(2, 0, 0), Array()))
                   .size(),
               0);
     EXPECT_EQ(PoolVector<Vector3>(bcall(g, "segment_intersects_convex", a, Vector3(2, 0, 0), box)).size(), 0);
@@ -243,13 +262,13 @@ TEST_F(BindGeometryTest, ClosestPointsBetweenDegenerateSegmentsStayFinite) {
         }
     }
     // Parallel: the first segment's start, and its nearest point on the second.
-    const PoolVector<Vector3> par = g->get_closest_points_between_segments(Vector3(0, 0, 0), Vector3(1, 0, 0),
-                                                                            Vector3(0, 1, 0), Vector3(1, 1, 0));
+    const PoolVector<Vector3> par = g->get_closest_points_between_segments(
+        Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(1, 1, 0));
     EXPECT_EQ(par[0], Vector3(0, 0, 0));
     EXPECT_EQ(par[1], Vector3(0, 1, 0));
     // Crossing segments meet.
     const PoolVector<Vector3> x = g->get_closest_points_between_segments(Vector3(-1, 0, 0), Vector3(1, 0, 0),
-                                                                          Vector3(0, -1, 1), Vector3(0, 1, 1));
+                                                                         Vector3(0, -1, 1), Vector3(0, 1, 1));
     EXPECT_EQ(x[0], Vector3(0, 0, 0));
     EXPECT_EQ(x[1], Vector3(0, 0, 1));
 }

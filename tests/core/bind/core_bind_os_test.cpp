@@ -3,12 +3,15 @@
 // (huge times included), real programs through execute, delays, and what
 // the class database reports of its interface.
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/print_string.h"
+#include "core/resource.h"
 #include "tests/core/bind/bind_test_support.h"
 #include "tests/core/report_catcher.h"
 #include "tests/support/temp_dir.h"
@@ -111,16 +114,20 @@ TEST_F(BindOSTest, DateDictionariesAreCheckedFieldByField) {
     const Case cases[] = {
         {{}, 0, "Invalid datetime Dictionary: Dictionary is empty"},
         {{{"weekday", 3}}, 0, nullptr},
-        {{{"year", 2000}, {"month", 2}, {"day", 30}}, 0,
+        {{{"year", 2000}, {"month", 2}, {"day", 30}},
+         0,
          "Invalid day value of: 30. It should be comprised between 1 and 29 for month 2."},
-        {{{"year", 1900}, {"month", 2}, {"day", 29}}, 0,
+        {{{"year", 1900}, {"month", 2}, {"day", 29}},
+         0,
          "Invalid day value of: 29. It should be comprised between 1 and 28 for month 2."},
         {{{"second", -1}}, 0, "Invalid second value of: 4294967295."},
         {{{"minute", 60}}, 0, "Invalid minute value of: 60."},
         {{{"hour", 24}}, 0, "Invalid hour value of: 24."},
         {{{"month", 13}}, 0, "Invalid month value of: 13."},
         {{{"year", 0}}, 0, "Years before 1 AD are not supported. Value passed: 0."},
-        {{{"year", 1969}, {"month", 12}, {"day", 31}, {"hour", 23}, {"minute", 59}, {"second", 59}}, -1, nullptr},
+        {{{"year", 1969}, {"month", 12}, {"day", 31}, {"hour", 23}, {"minute", 59}, {"second", 59}},
+         -1,
+         nullptr},
         {{{"year", 1}, {"month", 1}, {"day", 1}}, -62135596800, nullptr},
         {{{"second", 59.9}, {"hour", "12"}}, 12 * 3600 + 59, nullptr},
         {{{"year", 4294967295u}, {"month", 12}, {"day", 31}}, 135536014634198400, nullptr},
@@ -160,8 +167,10 @@ TEST_F(BindOSTest, ClockDictionariesKeepTheirKeyOrder) {
         const int64_t want = bias + (Dictionary(bcall(os, "get_date"))["dst"] ? 60 : 0);
         EXPECT_EQ(int64_t(info["bias"]), want) << zone;
     }
-    if (old_tz) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (old_tz)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
     EXPECT_FALSE(bool(Dictionary(bcall(os, "get_date", true))["dst"]));
 }
@@ -184,11 +193,14 @@ TEST_F(BindOSTest, ExecuteRunsRealProgramsWithArgumentsIntact) {
     tricky.push_back("two words");
     tricky.push_back("it's \"quoted\"");
     tricky.push_back("$HOME;`id`");
-    EXPECT_EQ(int(bcall(os, "execute", "/usr/bin/printf", [] {
+    EXPECT_EQ(int(bcall(
+                  os, "execute", "/usr/bin/printf",
+                  [] {
                       PoolStringArray a;
                       a.push_back("[%s]");
                       return a;
-                  }(), true, out)),
+                  }(),
+                  true, out)),
               0);
     EXPECT_EQ(U(out[0]), "[]");
     PoolStringArray with_format = tricky;
@@ -196,11 +208,14 @@ TEST_F(BindOSTest, ExecuteRunsRealProgramsWithArgumentsIntact) {
     EXPECT_EQ(int(bcall(os, "execute", "/usr/bin/printf", with_format, true, out)), 0);
     EXPECT_EQ(U(out[0]), "[two words][it's \"quoted\"][$HOME;`id`]");
 
-    const int pid = bcall(os, "execute", "sleep", [] {
-        PoolStringArray a;
-        a.push_back("5");
-        return a;
-    }(), false, out);
+    const int pid = bcall(
+        os, "execute", "sleep",
+        [] {
+            PoolStringArray a;
+            a.push_back("5");
+            return a;
+        }(),
+        false, out);
     EXPECT_GT(pid, 0);
     ASSERT_EQ(out.size(), 1);
     EXPECT_EQ(U(out[0]), "");
@@ -214,11 +229,11 @@ TEST_F(BindOSTest, NegativeDelaysAreRefusedAndSmallOnesPassThrough) {
     t.slept_usec = 0;
     ReportCatcher catcher;
     bcall(os, "delay_usec", -1);
-    EXPECT_EQ(catcher.last().message,
-              "Can't sleep for -1 microseconds. The delay provided must be greater than or equal to 0 microseconds.");
+    EXPECT_EQ(catcher.last().message, "Can't sleep for -1 microseconds. The delay provided must be greater "
+                                      "than or equal to 0 microseconds.");
     bcall(os, "delay_msec", -5);
-    EXPECT_EQ(catcher.last().message,
-              "Can't sleep for -5 milliseconds. The delay provided must be greater than or equal to 0 milliseconds.");
+    EXPECT_EQ(catcher.last().message, "Can't sleep for -5 milliseconds. The delay provided must be greater "
+                                      "than or equal to 0 milliseconds.");
     EXPECT_EQ(t.slept_usec, 0u);
     bcall(os, "delay_msec", 3);
     bcall(os, "delay_usec", 7);
@@ -241,10 +256,11 @@ TEST_F(BindOSTest, ShellOpenWarnsAboutEnginePathsAndGoesOn) {
         }
         ASSERT_EQ(catcher.count(), 1u) << c.uri;
         EXPECT_EQ(catcher.last().type, ERR_HANDLER_WARNING);
-        EXPECT_EQ(catcher.last().error, "Attempting to open an URL with the \"" + std::string(c.prefix) +
-                                            "\" protocol. Use `ProjectSettings.globalize_path()` to convert a "
-                                            "Orvik-specific path to a system path before opening it with "
-                                            "`OS.shell_open()`.");
+        EXPECT_EQ(catcher.last().error,
+                  "Attempting to open an URL with the \"" + std::string(c.prefix) +
+                      "\" protocol. Use `ProjectSettings.globalize_path()` to convert a "
+                      "Orvik-specific path to a system path before opening it with "
+                      "`OS.shell_open()`.");
     }
 }
 
@@ -263,17 +279,20 @@ TEST_F(BindOSTest, InterfaceAsTheClassDatabaseReportsIt) {
     EXPECT_EQ(U(name->get_argument_info(0).class_name), "_OS.VideoDriver");
     EXPECT_EQ(name->get_argument_info(0).usage, 262151u);
     EXPECT_EQ(U(name->get_argument_info(0).name), "");
-    EXPECT_EQ(U(ClassDB::get_method("_OS", "get_system_dir")->get_argument_info(0).class_name), "_OS.SystemDir");
+    EXPECT_EQ(U(ClassDB::get_method("_OS", "get_system_dir")->get_argument_info(0).class_name),
+              "_OS.SystemDir");
 
     bool valid = false;
-    EXPECT_EQ(int(ClassDB::class_get_default_property_value("_OS", "low_processor_usage_mode_sleep_usec", &valid)),
-              6900);
+    EXPECT_EQ(
+        int(ClassDB::class_get_default_property_value("_OS", "low_processor_usage_mode_sleep_usec", &valid)),
+        6900);
     EXPECT_TRUE(valid);
 
     List<PropertyInfo> props;
     os->get_property_list(&props);
     std::vector<std::string> names;
-    for (const List<PropertyInfo>::Element* E = props.front(); E; E = E->next()) names.push_back(U(E->get().name));
+    for (const List<PropertyInfo>::Element* E = props.front(); E; E = E->next())
+        names.push_back(U(E->get().name));
     ASSERT_GE(names.size(), 23u);
     EXPECT_EQ(names[0], "_OS");
     EXPECT_EQ(names[1], "tablet_driver");
@@ -285,4 +304,50 @@ TEST_F(BindOSTest, InterfaceAsTheClassDatabaseReportsIt) {
     os->set("clipboard", "copied");
     EXPECT_EQ(U(test_os().get_clipboard()), "copied");
     EXPECT_EQ(Vector2(os->get("window_size")), Vector2(640, 480));
+}
+
+TEST_F(BindOSTest, ResourceReportsListByTypeAndTexturesBySize) {
+    struct Lines {
+        std::vector<std::string> list;
+    } seen;
+    PrintHandlerList handler;
+    handler.callback = [](void* p_user, const String& p_text, bool) {
+        static_cast<Lines*>(p_user)->list.push_back(p_text.utf8().get_data());
+    };
+    handler.user_data = &seen;
+    add_print_handler(&handler);
+
+    ReportCatcher catcher;
+    bcall(os, "print_resources_by_type", PoolStringArray());
+    EXPECT_EQ(catcher.last().message, "At least one type should be provided to print resources by type.");
+    EXPECT_TRUE(seen.list.empty());
+
+    ClassDB::register_class<Resource>();
+    Ref<Resource> first(memnew(Resource));
+    first->set_path("res://one.tres");
+    first->set_meta("tag", 5);
+    first->set_meta("note", "hi");
+    Ref<Resource> second(memnew(Resource));
+    second->set_path("res://two.tres");
+    PoolStringArray types;
+    types.push_back("Resource");
+    types.push_back("Nothing");
+    bcall(os, "print_resources_by_type", types);
+    ASSERT_GE(seen.list.size(), 6u);
+    EXPECT_EQ(seen.list[0], "Resources currently in use for the following types: [Resource, Nothing]");
+    const auto at = [&](const std::string& p_line) {
+        return std::find(seen.list.begin(), seen.list.end(), p_line) - seen.list.begin();
+    };
+    const auto one = at("Resource: res://one.tres");
+    ASSERT_LT(size_t(one), seen.list.size());
+    EXPECT_EQ(seen.list[one + 1], "  tag: 5");
+    EXPECT_EQ(seen.list[one + 2], "  note: hi");
+    EXPECT_LT(size_t(at("Resource: res://two.tres")), seen.list.size());
+    EXPECT_EQ(seen.list.back(), "Resource count: 2");
+
+    seen.list.clear();
+    bcall(os, "print_all_textures_by_size");
+    EXPECT_EQ(seen.list,
+              (std::vector<std::string>{"No textures seem used in this project.", "Total VRAM usage: 0 B."}));
+    remove_print_handler(&handler);
 }

@@ -80,9 +80,12 @@ TEST_F(BindSingletonsTest, JsonPrintsAndParsesLikePython) {
     EXPECT_EQ(number->get_error_line(), 0);
 
     // A document Python's json wrote reads back to the same values.
-    project.write("py.json.py", "import json,sys\njson.dump({'name': 'caf\\u00e9', 'n': [1, -2.5e3, True, None]}, "
-                                "open(sys.argv[1], 'w'))\n");
-    ASSERT_EQ(run_command("python3 " + (project / "py.json.py").string() + " " + (project / "py.json").string()), 0);
+    project.write("py.json.py",
+                  "import json,sys\njson.dump({'name': 'caf\\u00e9', 'n': [1, -2.5e3, True, None]}, "
+                  "open(sys.argv[1], 'w'))\n");
+    ASSERT_EQ(
+        run_command("python3 " + (project / "py.json.py").string() + " " + (project / "py.json").string()),
+        0);
     Ref<JSONParseResult> py = bcall(json, "parse", s8(read_file(project / "py.json")));
     ASSERT_EQ(int(py->get_error()), OK);
     const Dictionary got = py->get_result();
@@ -128,10 +131,12 @@ TEST_F(BindSingletonsTest, EngineValuesGoThroughTheEngine) {
     List<PropertyInfo> props;
     e->get_property_list(&props);
     std::vector<std::string> names;
-    for (const List<PropertyInfo>::Element* E = props.front(); E; E = E->next()) names.push_back(U(E->get().name));
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 7),
-              (std::vector<std::string>{"_Engine", "editor_hint", "print_error_messages", "iterations_per_second",
-                                        "target_fps", "time_scale", "physics_jitter_fix"}));
+    for (const List<PropertyInfo>::Element* E = props.front(); E; E = E->next())
+        names.push_back(U(E->get().name));
+    EXPECT_EQ(
+        std::vector<std::string>(names.begin(), names.begin() + 7),
+        (std::vector<std::string>{"_Engine", "editor_hint", "print_error_messages", "iterations_per_second",
+                                  "target_fps", "time_scale", "physics_jitter_fix"}));
     memdelete(e);
 }
 

@@ -69,11 +69,12 @@ TEST_F(BindThreadTest, StartChecksItsArgumentsAndStartsNothingOnFailure) {
         int priority;
     };
     const Case bad[] = {
-        {nullptr, "none", 1}, {target.ptr(), "", 1}, {target.ptr(), "missing", 1},
+        {nullptr, "none", 1},      {target.ptr(), "", 1},      {target.ptr(), "missing", 1},
         {target.ptr(), "none", 3}, {target.ptr(), "none", -1},
     };
     for (const Case& c : bad) {
-        EXPECT_EQ(int(bcall(thread.ptr(), "start", c.target, c.method, Variant(), c.priority)), ERR_INVALID_PARAMETER)
+        EXPECT_EQ(int(bcall(thread.ptr(), "start", c.target, c.method, Variant(), c.priority)),
+                  ERR_INVALID_PARAMETER)
             << c.method << " " << c.priority;
         EXPECT_FALSE(bool(bcall(thread.ptr(), "is_active")));
     }
@@ -137,7 +138,8 @@ TEST_F(BindThreadTest, ATargetFreedBeforeTheBodyRunsIsReported) {
     ReportCatcher catcher;
     body->run_for(id);
     EXPECT_FALSE(body->is_alive());
-    EXPECT_TRUE(catcher.has_message_containing("Could not call function 'one' on previously freed instance to start thread "));
+    EXPECT_TRUE(catcher.has_message_containing(
+        "Could not call function 'one' on previously freed instance to start thread "));
 }
 
 TEST_F(BindThreadTest, ReleasingTheLastReferenceWhileRunningWarnsAndDetaches) {
@@ -149,6 +151,8 @@ TEST_F(BindThreadTest, ReleasingTheLastReferenceWhileRunningWarnsAndDetaches) {
     // The body keeps the object alive; it goes when the body ends.
     ReportCatcher catcher;
     target->release = true;
-    for (int i = 0; i < 5000 && catcher.count() == 0; i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(catcher.mentions("Reference to a Thread object was lost while the thread is still running..."));
+    for (int i = 0; i < 5000 && catcher.count() == 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(
+        catcher.mentions("Reference to a Thread object was lost while the thread is still running..."));
 }
