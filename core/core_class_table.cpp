@@ -161,9 +161,9 @@ static const std::array core_classes = {
     CORE_CLASS(ResourceInteractiveLoader, "Reference", VIRTUAL, LATE),
     CORE_CLASS(ResourceFormatLoader, "Reference", INSTANTIABLE, LATE),
     CORE_CLASS(ResourceFormatSaver, "Reference", INSTANTIABLE, LATE),
-    CORE_CLASS_PENDING("_File", "Reference", INSTANTIABLE, LATE),
-    CORE_CLASS_PENDING("_Directory", "Reference", INSTANTIABLE, LATE),
-    CORE_CLASS_PENDING("_Thread", "Reference", INSTANTIABLE, LATE),
+    CORE_CLASS(_File, "Reference", INSTANTIABLE, LATE),
+    CORE_CLASS(_Directory, "Reference", INSTANTIABLE, LATE),
+    CORE_CLASS(_Thread, "Reference", INSTANTIABLE, LATE),
     CORE_CLASS(_Mutex, "Reference", INSTANTIABLE, LATE),
     CORE_CLASS(_Semaphore, "Reference", INSTANTIABLE, LATE),
     CORE_CLASS(XMLParser, "Reference", INSTANTIABLE, LATE),
@@ -180,17 +180,17 @@ static const std::array core_classes = {
 
     // register_core_singletons (IP above)
     CORE_CLASS(ProjectSettings, "Object", INSTANTIABLE, SINGLETONS),
-    CORE_CLASS_PENDING("_Geometry", "Object", INSTANTIABLE, SINGLETONS),
-    CORE_CLASS_PENDING("_ResourceLoader", "Object", INSTANTIABLE, SINGLETONS),
-    CORE_CLASS_PENDING("_ResourceSaver", "Object", INSTANTIABLE, SINGLETONS),
-    CORE_CLASS_PENDING("_OS", "Object", INSTANTIABLE, SINGLETONS),
-    CORE_CLASS_PENDING("_Engine", "Object", INSTANTIABLE, SINGLETONS),
-    CORE_CLASS_PENDING("_ClassDB", "Object", INSTANTIABLE, SINGLETONS),
+    CORE_CLASS(_Geometry, "Object", INSTANTIABLE, SINGLETONS),
+    CORE_CLASS(_ResourceLoader, "Object", INSTANTIABLE, SINGLETONS),
+    CORE_CLASS(_ResourceSaver, "Object", INSTANTIABLE, SINGLETONS),
+    CORE_CLASS(_OS, "Object", INSTANTIABLE, SINGLETONS),
+    CORE_CLASS(_Engine, "Object", INSTANTIABLE, SINGLETONS),
+    CORE_CLASS(_ClassDB, "Object", INSTANTIABLE, SINGLETONS),
     CORE_CLASS(_Marshalls, "Object", INSTANTIABLE, SINGLETONS),
     CORE_CLASS(TranslationServer, "Object", INSTANTIABLE, SINGLETONS),
     CORE_CLASS(Input, "Object", VIRTUAL, SINGLETONS),
     CORE_CLASS(InputMap, "Object", INSTANTIABLE, SINGLETONS),
-    CORE_CLASS_PENDING("_JSON", "Object", INSTANTIABLE, SINGLETONS),
+    CORE_CLASS(_JSON, "Object", INSTANTIABLE, SINGLETONS),
     CORE_CLASS(Expression, "Reference", INSTANTIABLE, SINGLETONS),
     CORE_CLASS(Time, "Object", INSTANTIABLE, SINGLETONS),
 };
@@ -222,14 +222,14 @@ static const std::array core_formats = {
 
 // In creation order.
 static const std::array core_wrappers = {
-    CoreWrapperRow{"_geometry", "_Geometry", nullptr},
-    CoreWrapperRow{"_resource_loader", "_ResourceLoader", nullptr},
-    CoreWrapperRow{"_resource_saver", "_ResourceSaver", nullptr},
-    CoreWrapperRow{"_os", "_OS", nullptr},
-    CoreWrapperRow{"_engine", "_Engine", nullptr},
-    CoreWrapperRow{"_classdb", "_ClassDB", nullptr},
+    CoreWrapperRow{"_geometry", "_Geometry", &core_wrapper_create<_Geometry>},
+    CoreWrapperRow{"_resource_loader", "_ResourceLoader", &core_wrapper_create<_ResourceLoader>},
+    CoreWrapperRow{"_resource_saver", "_ResourceSaver", &core_wrapper_create<_ResourceSaver>},
+    CoreWrapperRow{"_os", "_OS", &core_wrapper_create<_OS>},
+    CoreWrapperRow{"_engine", "_Engine", &core_wrapper_create<_Engine>},
+    CoreWrapperRow{"_classdb", "_ClassDB", &core_wrapper_create<_ClassDB>},
     CoreWrapperRow{"_marshalls", "_Marshalls", &core_wrapper_create<_Marshalls>},
-    CoreWrapperRow{"_json", "_JSON", nullptr},
+    CoreWrapperRow{"_json", "_JSON", &core_wrapper_create<_JSON>},
 };
 
 static_assert(core_wrappers.size() == CORE_WRAPPER_COUNT);

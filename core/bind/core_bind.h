@@ -6,6 +6,14 @@
 // text into Base64 and back. Scripts see the underscored classes without
 // the underscore ("Mutex", "Marshalls").
 
+#include "core/bind/core_bind_classdb.h"
+#include "core/bind/core_bind_directory.h"
+#include "core/bind/core_bind_engine.h"
+#include "core/bind/core_bind_file.h"
+#include "core/bind/core_bind_geometry.h"
+#include "core/bind/core_bind_os.h"
+#include "core/bind/core_bind_resource.h"
+#include "core/bind/core_bind_thread.h"
 #include "core/os/mutex.h"
 #include "core/os/semaphore.h"
 #include "core/pool_vector.h"
@@ -91,3 +99,6 @@ public:
     _Marshalls();
     ~_Marshalls() override;
 };
+
+// The singleton that makes parse results, after their class.
+#include "core/bind/core_bind_json.h"

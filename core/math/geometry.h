@@ -146,6 +146,14 @@ public:
     // cannot be triangulated (all or nothing).
     static Vector<int> triangulate_polygon(const Vector<Vector2>& p_polygon);
 
+    // The convex hull by the monotone chain: from the smallest point (by x,
+    // then y), counter-clockwise, collinear points left out, the first point
+    // repeated at the end for two or more points.
+    static Vector<Point2> convex_hull_2d(Vector<Point2> P);
+    // The part of a planar polygon behind the plane; corners within the
+    // on-plane band stay.
+    static Vector<Vector3> clip_polygon(const Vector<Vector3>& polygon, const Plane& p_plane);
+
     // Rectangle packing.
     static void make_atlas(const Vector<Vector2i>& p_rects, Vector<Vector2i>& r_result, Vector2i& r_size);
     static Vector<PackRectsResult> partial_pack_rects(const Vector<Vector2i>& p_sizes, const Vector2i& p_atlas_size);
