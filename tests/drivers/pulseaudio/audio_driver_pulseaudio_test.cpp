@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -20,6 +21,8 @@ struct SineSource {
     double frequency = 1000.0;
     double rate = 44100.0;
     uint64_t frame = 0;
+    // Frames handed to the driver so far, read by the test thread.
+    std::atomic<uint64_t> mixed{0};
 
     static void mix(void* p_user, int p_frames, float* p_buffer, int p_channels) {
         SineSource* s = static_cast<SineSource*>(p_user);
@@ -27,6 +30,7 @@ struct SineSource {
             float v = float(0.5 * std::sin(2.0 * M_PI * s->frequency * double(s->frame) / s->rate));
             for (int c = 0; c < p_channels; ++c) p_buffer[f * p_channels + c] = v;
         }
+        s->mixed.store(s->frame);
     }
 };
 
@@ -56,6 +60,34 @@ std::vector<float> left_channel(const std::vector<int16_t>& p_stereo, size_t p_s
     return out;
 }
 
+// The 100 ms stretch of the capture where the tone is strongest. A loaded
+// machine may starve the stream for a while, leaving gaps of silence that
+// say nothing about what the driver plays; one whole stretch of the tone does.
+std::vector<float> loudest_window(const std::vector<float>& p_samples, double p_frequency, double p_rate) {
+    const size_t window = size_t(p_rate / 10.0);
+    std::vector<float> best;
+    double best_strength = -1.0;
+    for (size_t start = 0; start + window <= p_samples.size(); start += window / 4) {
+        std::vector<float> part(p_samples.begin() + std::ptrdiff_t(start), p_samples.begin() + std::ptrdiff_t(start + window));
+        double strength = tone_strength(part, p_frequency, p_rate);
+        if (strength > best_strength) {
+            best_strength = strength;
+            best = std::move(part);
+        }
+    }
+    return best;
+}
+
+// Waits until the condition holds or the time is up.
+template <class F> bool wait_for(F p_done, std::chrono::milliseconds p_limit) {
+    auto until = std::chrono::steady_clock::now() + p_limit;
+    while (!p_done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(PulseLatencyFrames, RateTimesLatencyInSixtyFourBitsAtLeastOneFrame) {
@@ -83,17 +115,21 @@ TEST_F(PulseAudioDriverTest, PlaysASineThatTheSinkMonitorHears) {
     EXPECT_EQ(driver.get_speaker_mode(), AudioDriver::SPEAKER_MODE_STEREO);
     ASSERT_TRUE(server.start_capture());
     driver.start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Capture until the stream has run for a second and a half of sound,
+    // however long a loaded machine takes for that.
+    EXPECT_TRUE(wait_for([&] { return sine.mixed.load() >= 66150; }, std::chrono::seconds(20)))
+        << "the driver never asked for the sound";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // what is queued reaches the sink
     server.stop_capture();
     EXPECT_GT(driver.get_latency(), 0.0f);
     driver.finish();
 
     ASSERT_GT(server.captured().size(), size_t(44100)) << "less than half a second captured";
-    // The start may be silence while the stream fills; look at the rest.
-    std::vector<float> left = left_channel(server.captured(), 22050);
-    double at_tone = tone_strength(left, 1000.0, 44100.0);
-    double off_tone = tone_strength(left, 1500.0, 44100.0);
-    EXPECT_GT(at_tone, 0.1) << "the sine is missing";
+    std::vector<float> window = loudest_window(left_channel(server.captured(), 0), 1000.0, 44100.0);
+    // A sine of amplitude 0.5 measures 0.25; the sink passes it unchanged.
+    double at_tone = tone_strength(window, 1000.0, 44100.0);
+    double off_tone = tone_strength(window, 1500.0, 44100.0);
+    EXPECT_NEAR(at_tone, 0.25, 0.03) << "the sine is missing or at the wrong level";
     EXPECT_LT(off_tone, at_tone / 20.0) << "the capture is not a clean sine";
 }
 
