@@ -11,6 +11,7 @@
 #include "tests/core/report_catcher.h"
 #include "tests/core/variant_setup.h"
 #include "tests/support/pulse_server.h"
+#include "tests/support/tone_check.h"
 #include "tests/support/xvfb_server.h"
 
 using namespace orvik::test;
@@ -60,24 +61,6 @@ std::vector<float> left_channel(const std::vector<int16_t>& p_stereo, size_t p_s
     return out;
 }
 
-// The 100 ms stretch of the capture where the tone is strongest. A loaded
-// machine may starve the stream for a while, leaving gaps of silence that
-// say nothing about what the driver plays; one whole stretch of the tone does.
-std::vector<float> loudest_window(const std::vector<float>& p_samples, double p_frequency, double p_rate) {
-    const size_t window = size_t(p_rate / 10.0);
-    std::vector<float> best;
-    double best_strength = -1.0;
-    for (size_t start = 0; start + window <= p_samples.size(); start += window / 4) {
-        std::vector<float> part(p_samples.begin() + std::ptrdiff_t(start), p_samples.begin() + std::ptrdiff_t(start + window));
-        double strength = tone_strength(part, p_frequency, p_rate);
-        if (strength > best_strength) {
-            best_strength = strength;
-            best = std::move(part);
-        }
-    }
-    return best;
-}
-
 // Waits until the condition holds or the time is up.
 template <class F> bool wait_for(F p_done, std::chrono::milliseconds p_limit) {
     auto until = std::chrono::steady_clock::now() + p_limit;
@@ -125,7 +108,8 @@ TEST_F(PulseAudioDriverTest, PlaysASineThatTheSinkMonitorHears) {
     driver.finish();
 
     ASSERT_GT(server.captured().size(), size_t(44100)) << "less than half a second captured";
-    std::vector<float> window = loudest_window(left_channel(server.captured(), 0), 1000.0, 44100.0);
+    // A loaded machine may starve the stream for a while: judge 100 ms of it.
+    std::vector<float> window = loudest_window(left_channel(server.captured(), 0), 1000.0, 44100.0, 4410);
     // A sine of amplitude 0.5 measures 0.25; the sink passes it unchanged.
     double at_tone = tone_strength(window, 1000.0, 44100.0);
     double off_tone = tone_strength(window, 1500.0, 44100.0);
