@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/scene/scene_bench_setup.h"
 #include "bench/scene/scene_malloc_counter.h"
 #include "core/class_db.h"
 #include "core/core_string_names.h"
@@ -43,12 +44,7 @@ protected:
 
 void bench_scene_setup() {
     static bool ready = [] {
-        MemoryPool::setup(65536);
-        StringName::setup();
-        CoreStringNames::create();
-        memnew(ProjectSettings);
-        new MessageQueue(4096);
-        register_scene_types();
+        bench_scene_core_setup();
         ClassDB::register_class<BenchProcessNode>();
         return true;
     }();
