@@ -115,11 +115,12 @@ void AudioStreamPlaybackSample::start(float p_from_pos) {
         seek(p_from_pos);
     }
     direction = 1;
-    playing = true;
+    published_position.store(position, std::memory_order_relaxed);
+    playing.store(true, std::memory_order_relaxed);
 }
 
 float AudioStreamPlaybackSample::get_playback_position() const {
-    return float(position >> MIX_FRAC_BITS) / float(sample_ref->mix_rate);
+    return float(published_position.load(std::memory_order_relaxed) >> MIX_FRAC_BITS) / float(sample_ref->mix_rate);
 }
 
 void AudioStreamPlaybackSample::seek(float p_time) {
@@ -129,6 +130,7 @@ void AudioStreamPlaybackSample::seek(float p_time) {
     else if (p_time >= max) p_time = float(double(max) - 0.001);
     if (!(p_time > 0)) p_time = 0;
     position = int64_t(p_time * float(sample_ref->mix_rate)) << MIX_FRAC_BITS;
+    published_position.store(position, std::memory_order_relaxed);
 }
 
 void AudioStreamPlaybackSample::mix(AudioFrame* p_buffer, float p_rate_scale, int p_frames) {
@@ -139,7 +141,7 @@ void AudioStreamPlaybackSample::mix(AudioFrame* p_buffer, float p_rate_scale, in
     bool known_format = format >= AudioStreamSample::FORMAT_8_BITS && format <= AudioStreamSample::FORMAT_IMA_ADPCM;
     if (!s->data || !playing || !known_format) {
         for (int i = 0; i < p_frames; i++) p_buffer[i] = AudioFrame();
-        if (!known_format) playing = false;
+        if (!known_format) playing.store(false, std::memory_order_relaxed);
         return;
     }
 
@@ -243,8 +245,9 @@ void AudioStreamPlaybackSample::mix(AudioFrame* p_buffer, float p_rate_scale, in
         todo -= int(run);
     }
 
+    published_position.store(position, std::memory_order_relaxed);
     if (ended) {
-        playing = false;
+        playing.store(false, std::memory_order_relaxed);
         for (int i = 0; i < todo; i++) dst[i] = AudioFrame();
     }
 }
