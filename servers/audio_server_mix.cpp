@@ -127,9 +127,10 @@ void AudioServer::_mix_bus(Bus* p_bus, bool p_solo_mode) {
         }
         channel.peak_volume = AudioFrame(linear_to_db(peak_l + 1e-10f), linear_to_db(peak_r + 1e-10f));
         if (!channel.used) {
+            const uint64_t now = mix_frames.load(std::memory_order_relaxed);
             if (std::fmax(peak_l, peak_r) > threshold) {
-                channel.last_mix_with_audio = mix_frames;
-            } else if (mix_frames - channel.last_mix_with_audio > channel_disable_frames) {
+                channel.last_mix_with_audio = now;
+            } else if (now - channel.last_mix_with_audio > channel_disable_frames) {
                 channel.active = false;
                 channel.peak_volume = AudioFrame(SILENT_PEAK_DB, SILENT_PEAK_DB);
                 continue;
@@ -147,7 +148,7 @@ void AudioServer::_mix_step() {
     for (const Set<CallbackItem>::Element* e = callbacks.front(); e; e = e->next()) e->get().callback(e->get().userdata);
 
     for (int i = buses.size() - 1; i >= 0; i--) _mix_bus(buses[i], solo_mode);
-    mix_frames += buffer_size;
+    mix_frames.fetch_add(buffer_size, std::memory_order_relaxed);
     to_mix = int(buffer_size);
 }
 
@@ -159,7 +160,7 @@ AudioFrame* AudioServer::thread_get_channel_mix_buffer(int p_bus, int p_buffer) 
     if (!channel.used) {
         channel.used = true;
         channel.active = true;
-        channel.last_mix_with_audio = mix_frames;
+        channel.last_mix_with_audio = mix_frames.load(std::memory_order_relaxed);
         for (uint32_t f = 0; f < buffer_size; f++) buf[f] = AudioFrame();
     }
     return buf;

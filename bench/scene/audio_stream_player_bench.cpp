@@ -87,9 +87,10 @@ void BM_AudioStreamPlayers(benchmark::State& state) {
         mallocs += bench_scene_mallocs.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["us_per_voice"] = benchmark::Counter(double(state.iterations()) * voices,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    if (BENCH_SCENE_COUNTS_MALLOCS) state.counters["mallocs_per_step"] = double(mallocs) / double(state.iterations());
+    state.counters["us_per_voice"] = benchmark::Counter(
+        double(state.iterations()) * voices, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (BENCH_SCENE_COUNTS_MALLOCS)
+        state.counters["mallocs_per_step"] = double(mallocs) / double(state.iterations());
     tree->finish();
     memdelete(tree);
 }
@@ -139,8 +140,8 @@ void BM_PlainMixLoop(benchmark::State& state) {
         for (size_t i = 0; i < mix.size(); i++) out[i] = plain_to_int32(mix[i]);
         benchmark::DoNotOptimize(out.data());
     }
-    state.counters["us_per_voice"] = benchmark::Counter(double(state.iterations()) * voices,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_voice"] = benchmark::Counter(
+        double(state.iterations()) * voices, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainMixLoop)
     ->ArgsProduct({{1, 16, 64}, {10, 13}})

@@ -179,30 +179,30 @@ void AudioStreamPlayer::_finish_if_ended() {
 void AudioStreamPlayer::_notification(int p_what) {
     AudioServer* server = AudioServer::get_singleton();
     switch (p_what) {
-        case NOTIFICATION_ENTER_TREE:
-            if (server) server->add_callback(_mix_audios, this);
-            if (autoplay) play(0.0f);
-            break;
-        case NOTIFICATION_EXIT_TREE:
-            if (server) server->remove_callback(_mix_audios, this);
-            break;
-        case NOTIFICATION_PAUSED:
-            if (!can_process() && !stream_paused.load(std::memory_order_relaxed)) {
-                stream_paused.store(true, std::memory_order_relaxed);
-                pause_fade_pending.store(true, std::memory_order_relaxed);
-            }
-            break;
-        case NOTIFICATION_UNPAUSED:
-            if (stream_paused.load(std::memory_order_relaxed)) {
-                stream_paused.store(false, std::memory_order_relaxed);
-                pause_fade_pending.store(false, std::memory_order_relaxed);
-            }
-            break;
-        case NOTIFICATION_INTERNAL_PROCESS:
-            _finish_if_ended();
-            break;
-        default:
-            break;
+    case NOTIFICATION_ENTER_TREE:
+        if (server) server->add_callback(_mix_audios, this);
+        if (autoplay) play(0.0f);
+        break;
+    case NOTIFICATION_EXIT_TREE:
+        if (server) server->remove_callback(_mix_audios, this);
+        break;
+    case NOTIFICATION_PAUSED:
+        if (!can_process() && !stream_paused.load(std::memory_order_relaxed)) {
+            stream_paused.store(true, std::memory_order_relaxed);
+            pause_fade_pending.store(true, std::memory_order_relaxed);
+        }
+        break;
+    case NOTIFICATION_UNPAUSED:
+        if (stream_paused.load(std::memory_order_relaxed)) {
+            stream_paused.store(false, std::memory_order_relaxed);
+            pause_fade_pending.store(false, std::memory_order_relaxed);
+        }
+        break;
+    case NOTIFICATION_INTERNAL_PROCESS:
+        _finish_if_ended();
+        break;
+    default:
+        break;
     }
 }
 

@@ -57,14 +57,15 @@ void AudioStreamPlayer::_bind_methods() {
         const char* getter;
     };
     const Property properties[] = {
-        {Variant::OBJECT, "stream", PROPERTY_HINT_RESOURCE_TYPE, "AudioStream", PROPERTY_USAGE_DEFAULT, "set_stream",
-         "get_stream"},
+        {Variant::OBJECT, "stream", PROPERTY_HINT_RESOURCE_TYPE, "AudioStream", PROPERTY_USAGE_DEFAULT,
+         "set_stream", "get_stream"},
         {Variant::REAL, "volume_db", PROPERTY_HINT_RANGE, "-80,24", PROPERTY_USAGE_DEFAULT, "set_volume_db",
          "get_volume_db"},
         {Variant::REAL, "pitch_scale", PROPERTY_HINT_RANGE, "0.01,4,0.01,or_greater", PROPERTY_USAGE_DEFAULT,
          "set_pitch_scale", "get_pitch_scale"},
         // Editor only: whether a saved player was playing is not stored.
-        {Variant::BOOL, "playing", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_EDITOR, "_set_playing", "is_playing"},
+        {Variant::BOOL, "playing", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_EDITOR, "_set_playing",
+         "is_playing"},
         {Variant::BOOL, "autoplay", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_DEFAULT, "set_autoplay",
          "is_autoplay_enabled"},
         {Variant::BOOL, "stream_paused", PROPERTY_HINT_NONE, "", PROPERTY_USAGE_DEFAULT, "set_stream_paused",

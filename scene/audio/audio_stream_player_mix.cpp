@@ -27,19 +27,19 @@ void AudioStreamPlayer::_mix_to_bus(const AudioFrame* p_frames, int p_amount) {
         pairs[count++] = 0;
     } else {
         switch (mix_target.load(std::memory_order_relaxed)) {
-            case MIX_TARGET_STEREO:
-                pairs[count++] = 0;
-                break;
-            case MIX_TARGET_SURROUND: {
-                int channels = AudioServer::get_channel_count_for_mode(server->get_speaker_mode());
-                for (int k = 0; k < channels && k < MAX_TARGET_PAIRS; k++) pairs[count++] = k;
-                break;
-            }
-            case MIX_TARGET_CENTER:
-                pairs[count++] = 1;
-                break;
-            default:
-                break;
+        case MIX_TARGET_STEREO:
+            pairs[count++] = 0;
+            break;
+        case MIX_TARGET_SURROUND: {
+            int channels = AudioServer::get_channel_count_for_mode(server->get_speaker_mode());
+            for (int k = 0; k < channels && k < MAX_TARGET_PAIRS; k++) pairs[count++] = k;
+            break;
+        }
+        case MIX_TARGET_CENTER:
+            pairs[count++] = 1;
+            break;
+        default:
+            break;
         }
     }
 

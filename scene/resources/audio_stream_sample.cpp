@@ -120,7 +120,8 @@ void AudioStreamPlaybackSample::start(float p_from_pos) {
 }
 
 float AudioStreamPlaybackSample::get_playback_position() const {
-    return float(published_position.load(std::memory_order_relaxed) >> MIX_FRAC_BITS) / float(sample_ref->mix_rate);
+    const int64_t frame = published_position.load(std::memory_order_relaxed) >> MIX_FRAC_BITS;
+    return float(frame) / float(sample_ref->mix_rate);
 }
 
 void AudioStreamPlaybackSample::seek(float p_time) {

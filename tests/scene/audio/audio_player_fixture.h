@@ -45,7 +45,8 @@ inline Ref<AudioStreamSample> constant_sample(int p_frames, int16_t p_left, int1
 inline Ref<AudioStreamSample> sine_sample(int p_frames, double p_frequency, double p_amplitude) {
     std::vector<std::pair<int16_t, int16_t>> frames(static_cast<size_t>(p_frames));
     for (int i = 0; i < p_frames; i++) {
-        int16_t v = int16_t(std::lround(32767.0 * p_amplitude * std::sin(2.0 * M_PI * p_frequency * i / 44100.0)));
+        int16_t v =
+            int16_t(std::lround(32767.0 * p_amplitude * std::sin(2.0 * M_PI * p_frequency * i / 44100.0)));
         frames[size_t(i)] = {v, v};
     }
     return stereo16_sample(frames);

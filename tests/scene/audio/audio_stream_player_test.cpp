@@ -46,7 +46,8 @@ std::vector<float> ramp_gains(float p_from_db, float p_to_db, int p_frames) {
     return gains;
 }
 
-void expect_all(const std::vector<AudioFrame>& p_frames, int p_from, int p_to, float p_value, const char* p_what) {
+void expect_all(const std::vector<AudioFrame>& p_frames, int p_from, int p_to, float p_value,
+                const char* p_what) {
     for (int i = p_from; i < p_to; i++) {
         ASSERT_NEAR(p_frames[size_t(i)].l, p_value, QUANTUM) << p_what << " frame " << i;
         ASSERT_NEAR(p_frames[size_t(i)].r, p_value, QUANTUM) << p_what << " frame " << i;
@@ -136,7 +137,8 @@ TEST_F(AudioStreamPlayerTest, TheSoundGoesToTheNamedBusOrToTheMasterWhenNoBusHas
         const char* reads_back;
         float level;
     };
-    const Case cases[] = {{"Sfx", "Sfx", HALF * 0.5f}, {"Nowhere", "Master", HALF}, {"Master", "Master", HALF}};
+    const Case cases[] = {
+        {"Sfx", "Sfx", HALF * 0.5f}, {"Nowhere", "Master", HALF}, {"Master", "Master", HALF}};
     player->play();
     for (const Case& c : cases) {
         player->set_bus(c.bus);
@@ -209,7 +211,8 @@ TEST_F(AudioStreamPlayerTest, ReplacingTheStreamOfAPlayingPlayerLeavesAFadedTail
     for (bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "paused" : "playing");
         finished->names.clear();
-        AudioStreamPlayer* player = add_player(constant_sample(44100, 16384, 16384), paused ? "paused" : "playing");
+        AudioStreamPlayer* player =
+            add_player(constant_sample(44100, 16384, 16384), paused ? "paused" : "playing");
         player->play();
         step();
         if (paused) player->set_stream_paused(true);

@@ -51,19 +51,32 @@ TEST_F(AudioStreamPlayerThreadTest, RequestsAndChangesFromTheMainThreadWhileTheD
     for (int round = 0; std::chrono::steady_clock::now() < until; round++) {
         AudioStreamPlayer* p = players[round % 4];
         switch (round % 7) {
-            case 0: p->set_stream(clips[round % 3]); break;
-            case 1: p->play(0.01f * float(round % 5)); break;
-            case 2: p->stop(); break;
-            case 3: p->seek(0.2f); break;
-            case 4: p->set_bus(round % 2 ? "Sfx" : "Nowhere"); break;
-            case 5: p->set_volume_db(float(-(round % 30))); p->set_stream_paused(round % 3 == 0); break;
-            default:
-                // Leaving the tree takes the player out of the mix before it is freed.
-                root()->remove_child(p);
-                memdelete(p);
-                players[round % 4] = memnew(AudioStreamPlayer);
-                root()->add_child(players[round % 4]);
-                break;
+        case 0:
+            p->set_stream(clips[round % 3]);
+            break;
+        case 1:
+            p->play(0.01f * float(round % 5));
+            break;
+        case 2:
+            p->stop();
+            break;
+        case 3:
+            p->seek(0.2f);
+            break;
+        case 4:
+            p->set_bus(round % 2 ? "Sfx" : "Nowhere");
+            break;
+        case 5:
+            p->set_volume_db(float(-(round % 30)));
+            p->set_stream_paused(round % 3 == 0);
+            break;
+        default:
+            // Leaving the tree takes the player out of the mix before it is freed.
+            root()->remove_child(p);
+            memdelete(p);
+            players[round % 4] = memnew(AudioStreamPlayer);
+            root()->add_child(players[round % 4]);
+            break;
         }
         tree->idle(0.001f);
         std::this_thread::sleep_for(std::chrono::microseconds(500));
