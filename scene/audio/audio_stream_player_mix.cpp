@@ -62,9 +62,15 @@ void AudioStreamPlayer::_mix_internal(bool p_fade_out) {
     // The ramp reaches the target only at the next block's first frame.
     float gain = AudioServer::db_to_linear(ramp_from_db);
     float step = (AudioServer::db_to_linear(target_db) - gain) / float(amount);
-    for (int i = 0; i < amount; i++) {
-        frames[i] *= gain;
-        gain += step;
+    if (step == 0.0f) {
+        // A steady level: adding 0 leaves the gain as it is, so the frames are
+        // scaled alike without the serial accumulation.
+        for (int i = 0; i < amount; i++) frames[i] *= gain;
+    } else {
+        for (int i = 0; i < amount; i++) {
+            frames[i] *= gain;
+            gain += step;
+        }
     }
     ramp_from_db = target_db;
 

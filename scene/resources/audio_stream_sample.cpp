@@ -22,6 +22,7 @@ const int8_t sample_ima_index_table[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -
 // The largest step per output frame: a huge pitch must not overflow the
 // 32-bit increment.
 constexpr float SAMPLE_MAX_STEP = float(1 << 30);
+constexpr double SAMPLE_INV_32767 = 1.0 / 32767.0;
 
 } // namespace
 
@@ -31,6 +32,23 @@ template <class Depth, bool is_stereo, bool is_ima_adpcm>
 void AudioStreamPlaybackSample::do_resample(const Depth* p_src, AudioFrame* p_dst, int64_t& r_offset,
                                             int32_t p_increment, uint32_t p_amount, IMA_ADPCM_State* p_ima) {
     int64_t offset = r_offset;
+    if constexpr (!is_ima_adpcm) {
+        if (p_increment == MIX_FRAC_LEN && (offset & MIX_FRAC_MASK) == 0) {
+            // At the clip's own rate on whole frames the interpolation weight
+            // is 0 throughout: a plain conversion gives the very same frames.
+            constexpr int channels = is_stereo ? 2 : 1;
+            constexpr int shift = sizeof(Depth) == 1 ? 8 : 0;
+            const Depth* from = p_src + (offset >> MIX_FRAC_BITS) * channels;
+            for (uint32_t i = 0; i < p_amount; i++) {
+                int32_t l = int32_t(from[i * channels]) << shift;
+                int32_t r = is_stereo ? int32_t(from[i * channels + channels - 1]) << shift : l;
+                p_dst[i].l = float(double(l) * SAMPLE_INV_32767);
+                p_dst[i].r = float(double(r) * SAMPLE_INV_32767);
+            }
+            r_offset = offset + int64_t(p_amount) * MIX_FRAC_LEN;
+            return;
+        }
+    }
     while (p_amount--) {
         int64_t pos = offset >> MIX_FRAC_BITS;
         int32_t final_l, final_r;
@@ -78,8 +96,11 @@ void AudioStreamPlaybackSample::do_resample(const Depth* p_src, AudioFrame* p_ds
             }
         }
         // 32767, not 32768: full-scale negative input comes out slightly below -1.
-        p_dst->l = float(double(final_l) / 32767.0);
-        p_dst->r = float(double(final_r) / 32767.0);
+        // Multiplying by the reciprocal in double gives the same float as the
+        // division for every value in the 16-bit range (checked exhaustively),
+        // at a fraction of the cost.
+        p_dst->l = float(double(final_l) * SAMPLE_INV_32767);
+        p_dst->r = float(double(final_r) * SAMPLE_INV_32767);
         p_dst++;
         offset += p_increment;
     }
