@@ -7,6 +7,7 @@
 #include "core/project_settings.h"
 #include "scene/2d/canvas_item.h"
 #include "scene/animation/scene_tree_tween.h"
+#include "scene/audio/audio_stream_player.h"
 #include "scene/main/canvas_layer.h"
 #include "scene/main/instance_placeholder.h"
 #include "scene/main/node.h"
@@ -379,7 +380,7 @@ static const std::array scene_rows = {
     SCENE_PENDING("Gradient", "Resource", INSTANTIABLE),
     SCENE_YIELD,
     // Run 9
-    SCENE_PENDING("AudioStreamPlayer", "Node", INSTANTIABLE),
+    SCENE_CLASS(AudioStreamPlayer, "Node", INSTANTIABLE),
     SCENE_PENDING("AudioStreamPlayer2D", "Node2D", INSTANTIABLE),
     SCENE_PENDING("VideoStream", "Resource", VIRTUAL),
     SCENE_CLASS(AudioStreamSample, "AudioStream", INSTANTIABLE),

@@ -77,7 +77,8 @@ private:
     static AudioServer* singleton;
 
     uint32_t buffer_size = 0;
-    uint64_t mix_frames = 0;
+    // Read by other threads to see the mix advance.
+    std::atomic<uint64_t> mix_frames{0};
     float channel_disable_threshold_db = -60.0f;
     uint32_t channel_disable_frames = 0;
     int channel_count = 0;
@@ -215,7 +216,7 @@ public:
     uint64_t audio_data_get_total_memory_usage() const { return audio_data_total_bytes.load(); }
     uint64_t audio_data_get_max_memory_usage() const { return audio_data_peak_bytes.load(); }
 
-    uint64_t get_mix_frames() const { return mix_frames; }
+    uint64_t get_mix_frames() const { return mix_frames.load(std::memory_order_relaxed); }
 
     AudioServer();
     ~AudioServer() override;

@@ -7,13 +7,14 @@
 
 namespace {
 
-// The driver's integer format: 20 significant bits shifted left by 11.
+// The driver's integer format: 20 significant bits shifted left by 11,
+// clamped to -1..1; a NaN (a broken effect) is silence rather than the
+// undefined conversion it would otherwise meet.
 int32_t audio_mix_to_int32(float p_v) {
-    if (p_v > 1.0f) return 2147481600;
-    if (p_v < -1.0f) return -2147481600;
-    int32_t i = int32_t(p_v * 1048575.0f);
-    uint32_t magnitude = uint32_t(i < 0 ? -i : i) << 11;
-    return i < 0 ? -int32_t(magnitude) : int32_t(magnitude);
+    float v = p_v > 1.0f ? 1.0f : (p_v < -1.0f ? -1.0f : p_v);
+    if (v != v) v = 0.0f;
+    // Shifting the two's complement bits is multiplying by 2048, sign and all.
+    return int32_t(uint32_t(int32_t(v * 1048575.0f)) << 11);
 }
 
 } // namespace
@@ -29,17 +30,20 @@ void AudioServer::_driver_process(int p_frames, int32_t* p_buffer) {
         int count = to_mix < todo ? to_mix : todo;
         int pairs = master->channels.size();
         int from = int(buffer_size) - to_mix;
+        const int stride = 2 * pairs;
         for (int k = 0; k < pairs; k++) {
             const Bus::Channel& channel = master->channels[k];
-            const AudioFrame* src = channel.buffer.ptr();
-            for (int j = 0; j < count; j++) {
-                int32_t* dst = p_buffer + ((p_frames - todo) + j) * 2 * pairs + 2 * k;
-                if (channel.active) {
-                    dst[0] = audio_mix_to_int32(src[from + j].l);
-                    dst[1] = audio_mix_to_int32(src[from + j].r);
-                } else {
-                    dst[0] = 0;
-                    dst[1] = 0;
+            const AudioFrame* src = channel.buffer.ptr() + from;
+            int32_t* dst = p_buffer + (p_frames - todo) * stride + 2 * k;
+            if (channel.active) {
+                for (int j = 0; j < count; j++) {
+                    dst[j * stride] = audio_mix_to_int32(src[j].l);
+                    dst[j * stride + 1] = audio_mix_to_int32(src[j].r);
+                }
+            } else {
+                for (int j = 0; j < count; j++) {
+                    dst[j * stride] = 0;
+                    dst[j * stride + 1] = 0;
                 }
             }
         }
@@ -122,14 +126,17 @@ void AudioServer::_mix_bus(Bus* p_bus, bool p_solo_mode) {
         float peak_l = 0.0f, peak_r = 0.0f;
         for (uint32_t f = 0; f < buffer_size; f++) {
             buf[f] *= gain;
-            peak_l = std::fmax(peak_l, std::fabs(buf[f].l));
-            peak_r = std::fmax(peak_r, std::fabs(buf[f].r));
+            // As fmax, NaN ignored, without its library call per sample.
+            const float abs_l = std::fabs(buf[f].l), abs_r = std::fabs(buf[f].r);
+            peak_l = abs_l > peak_l ? abs_l : peak_l;
+            peak_r = abs_r > peak_r ? abs_r : peak_r;
         }
         channel.peak_volume = AudioFrame(linear_to_db(peak_l + 1e-10f), linear_to_db(peak_r + 1e-10f));
         if (!channel.used) {
+            const uint64_t now = mix_frames.load(std::memory_order_relaxed);
             if (std::fmax(peak_l, peak_r) > threshold) {
-                channel.last_mix_with_audio = mix_frames;
-            } else if (mix_frames - channel.last_mix_with_audio > channel_disable_frames) {
+                channel.last_mix_with_audio = now;
+            } else if (now - channel.last_mix_with_audio > channel_disable_frames) {
                 channel.active = false;
                 channel.peak_volume = AudioFrame(SILENT_PEAK_DB, SILENT_PEAK_DB);
                 continue;
@@ -147,7 +154,7 @@ void AudioServer::_mix_step() {
     for (const Set<CallbackItem>::Element* e = callbacks.front(); e; e = e->next()) e->get().callback(e->get().userdata);
 
     for (int i = buses.size() - 1; i >= 0; i--) _mix_bus(buses[i], solo_mode);
-    mix_frames += buffer_size;
+    mix_frames.fetch_add(buffer_size, std::memory_order_relaxed);
     to_mix = int(buffer_size);
 }
 
@@ -159,7 +166,7 @@ AudioFrame* AudioServer::thread_get_channel_mix_buffer(int p_bus, int p_buffer) 
     if (!channel.used) {
         channel.used = true;
         channel.active = true;
-        channel.last_mix_with_audio = mix_frames;
+        channel.last_mix_with_audio = mix_frames.load(std::memory_order_relaxed);
         for (uint32_t f = 0; f < buffer_size; f++) buf[f] = AudioFrame();
     }
     return buf;

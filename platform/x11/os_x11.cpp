@@ -15,7 +15,12 @@ OS_X11::OS_X11() {
     AudioDriverManager::add_driver(&alsa_driver);
 }
 
-OS_X11::~OS_X11() = default;
+OS_X11::~OS_X11() {
+    // The drivers are members: the registry must not outlive them holding
+    // their addresses, or the next OS object would reach freed memory.
+    AudioDriverManager::remove_driver(&alsa_driver);
+    AudioDriverManager::remove_driver(&pulseaudio_driver);
+}
 
 void OS_X11::initialize_core() {
     crash_handler.initialize();

@@ -22,6 +22,7 @@ const int8_t sample_ima_index_table[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -
 // The largest step per output frame: a huge pitch must not overflow the
 // 32-bit increment.
 constexpr float SAMPLE_MAX_STEP = float(1 << 30);
+constexpr double SAMPLE_INV_32767 = 1.0 / 32767.0;
 
 } // namespace
 
@@ -31,6 +32,23 @@ template <class Depth, bool is_stereo, bool is_ima_adpcm>
 void AudioStreamPlaybackSample::do_resample(const Depth* p_src, AudioFrame* p_dst, int64_t& r_offset,
                                             int32_t p_increment, uint32_t p_amount, IMA_ADPCM_State* p_ima) {
     int64_t offset = r_offset;
+    if constexpr (!is_ima_adpcm) {
+        if (p_increment == MIX_FRAC_LEN && (offset & MIX_FRAC_MASK) == 0) {
+            // At the clip's own rate on whole frames the interpolation weight
+            // is 0 throughout: a plain conversion gives the very same frames.
+            constexpr int channels = is_stereo ? 2 : 1;
+            constexpr int shift = sizeof(Depth) == 1 ? 8 : 0;
+            const Depth* from = p_src + (offset >> MIX_FRAC_BITS) * channels;
+            for (uint32_t i = 0; i < p_amount; i++) {
+                int32_t l = int32_t(from[i * channels]) << shift;
+                int32_t r = is_stereo ? int32_t(from[i * channels + channels - 1]) << shift : l;
+                p_dst[i].l = float(double(l) * SAMPLE_INV_32767);
+                p_dst[i].r = float(double(r) * SAMPLE_INV_32767);
+            }
+            r_offset = offset + int64_t(p_amount) * MIX_FRAC_LEN;
+            return;
+        }
+    }
     while (p_amount--) {
         int64_t pos = offset >> MIX_FRAC_BITS;
         int32_t final_l, final_r;
@@ -78,8 +96,11 @@ void AudioStreamPlaybackSample::do_resample(const Depth* p_src, AudioFrame* p_ds
             }
         }
         // 32767, not 32768: full-scale negative input comes out slightly below -1.
-        p_dst->l = float(double(final_l) / 32767.0);
-        p_dst->r = float(double(final_r) / 32767.0);
+        // Multiplying by the reciprocal in double gives the same float as the
+        // division for every value in the 16-bit range (checked exhaustively),
+        // at a fraction of the cost.
+        p_dst->l = float(double(final_l) * SAMPLE_INV_32767);
+        p_dst->r = float(double(final_r) * SAMPLE_INV_32767);
         p_dst++;
         offset += p_increment;
     }
@@ -115,11 +136,13 @@ void AudioStreamPlaybackSample::start(float p_from_pos) {
         seek(p_from_pos);
     }
     direction = 1;
-    playing = true;
+    published_position.store(position, std::memory_order_relaxed);
+    playing.store(true, std::memory_order_relaxed);
 }
 
 float AudioStreamPlaybackSample::get_playback_position() const {
-    return float(position >> MIX_FRAC_BITS) / float(sample_ref->mix_rate);
+    const int64_t frame = published_position.load(std::memory_order_relaxed) >> MIX_FRAC_BITS;
+    return float(frame) / float(sample_ref->mix_rate);
 }
 
 void AudioStreamPlaybackSample::seek(float p_time) {
@@ -129,6 +152,7 @@ void AudioStreamPlaybackSample::seek(float p_time) {
     else if (p_time >= max) p_time = float(double(max) - 0.001);
     if (!(p_time > 0)) p_time = 0;
     position = int64_t(p_time * float(sample_ref->mix_rate)) << MIX_FRAC_BITS;
+    published_position.store(position, std::memory_order_relaxed);
 }
 
 void AudioStreamPlaybackSample::mix(AudioFrame* p_buffer, float p_rate_scale, int p_frames) {
@@ -139,7 +163,7 @@ void AudioStreamPlaybackSample::mix(AudioFrame* p_buffer, float p_rate_scale, in
     bool known_format = format >= AudioStreamSample::FORMAT_8_BITS && format <= AudioStreamSample::FORMAT_IMA_ADPCM;
     if (!s->data || !playing || !known_format) {
         for (int i = 0; i < p_frames; i++) p_buffer[i] = AudioFrame();
-        if (!known_format) playing = false;
+        if (!known_format) playing.store(false, std::memory_order_relaxed);
         return;
     }
 
@@ -243,8 +267,9 @@ void AudioStreamPlaybackSample::mix(AudioFrame* p_buffer, float p_rate_scale, in
         todo -= int(run);
     }
 
+    published_position.store(position, std::memory_order_relaxed);
     if (ended) {
-        playing = false;
+        playing.store(false, std::memory_order_relaxed);
         for (int i = 0; i < todo; i++) dst[i] = AudioFrame();
     }
 }

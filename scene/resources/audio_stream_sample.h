@@ -5,6 +5,7 @@
 // playback steps a fixed-point position (13 fraction bits) through the clip
 // with linear interpolation and decodes IMA-ADPCM on the fly.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/pool_vector.h"
@@ -35,7 +36,10 @@ private:
     IMA_ADPCM_State adpcm_state[2];
     int64_t position = 0;
     int32_t direction = 1;
-    bool playing = false;
+    // The main thread asks whether the playback still plays and where it is
+    // while the mix thread advances it: both answers are published whole.
+    std::atomic<bool> playing{false};
+    std::atomic<int64_t> published_position{0};
     Ref<AudioStreamSample> sample_ref;
 
     // One renderer per sample type, channel layout and ADPCM flag: the
@@ -47,8 +51,8 @@ private:
 
 public:
     void start(float p_from_pos = 0.0) override;
-    void stop() override { playing = false; }
-    bool is_playing() const override { return playing; }
+    void stop() override { playing.store(false, std::memory_order_relaxed); }
+    bool is_playing() const override { return playing.load(std::memory_order_relaxed); }
     int get_loop_count() const override { return 0; }
     float get_playback_position() const override;
     void seek(float p_time) override;

@@ -133,6 +133,19 @@ void AudioDriverManager::add_driver(AudioDriver* p_driver) {
     driver_count++;
 }
 
+void AudioDriverManager::remove_driver(AudioDriver* p_driver) {
+    ERR_FAIL_COND(p_driver == &dummy_driver);
+    int index = -1;
+    for (int i = 0; i < driver_count && index < 0; i++) {
+        if (drivers[i] == p_driver) index = i;
+    }
+    ERR_FAIL_COND_MSG(index < 0, "The audio driver is not registered.");
+    for (int i = index; i < driver_count - 1; i++) drivers[i] = drivers[i + 1];
+    driver_count--;
+    drivers[driver_count] = nullptr;
+    if (AudioDriver::singleton == p_driver) AudioDriver::singleton = nullptr;
+}
+
 AudioDriver* AudioDriverManager::get_driver(int p_driver) {
     ERR_FAIL_INDEX_V(p_driver, driver_count, nullptr);
     return drivers[p_driver];

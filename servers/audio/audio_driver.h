@@ -15,6 +15,8 @@
 #include "core/vector.h"
 
 class AudioDriver {
+    friend class AudioDriverManager;
+
 public:
     enum SpeakerMode {
         SPEAKER_MODE_STEREO,
@@ -106,6 +108,11 @@ private:
 public:
     // Puts a driver before the dummy one; at most MAX_DRIVERS in all (reported beyond that).
     static void add_driver(AudioDriver* p_driver);
+    // Takes a driver out of the table again, as its owner must before the
+    // driver is destroyed, so that the table never holds a dangling pointer;
+    // a driver that was the current one stops being it. The dummy driver
+    // stays, and a driver that is not in the table is reported.
+    static void remove_driver(AudioDriver* p_driver);
     // Defines the audio settings, then starts the driver at the index or,
     // failing that, the first of the others whose init succeeds.
     static void initialize(int p_driver);

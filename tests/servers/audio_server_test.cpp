@@ -76,6 +76,11 @@ TEST_F(AudioServerTest, SamplesBecomeTwentyBitIntegersShiftedLeft) {
         EXPECT_EQ(out[0], c.out) << c.in;
         EXPECT_EQ(out[2047], c.in == 0 ? 0 : (c.out == 2147481600 ? -2147481600 : -c.out)) << c.in;
     }
+    // A source gone wrong is heard as silence, not as a full-scale click.
+    feeder.value = AudioFrame(std::nanf(""), -std::nanf(""));
+    std::vector<int32_t> out = driver.pull(1024);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 0);
     server->remove_callback(&Feeder::mix, &feeder);
 }
 

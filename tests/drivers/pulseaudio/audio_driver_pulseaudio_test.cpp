@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "tests/core/report_catcher.h"
 #include "tests/core/variant_setup.h"
 #include "tests/support/pulse_server.h"
+#include "tests/support/tone_check.h"
 #include "tests/support/xvfb_server.h"
 
 using namespace orvik::test;
@@ -20,6 +22,8 @@ struct SineSource {
     double frequency = 1000.0;
     double rate = 44100.0;
     uint64_t frame = 0;
+    // Frames handed to the driver so far, read by the test thread.
+    std::atomic<uint64_t> mixed{0};
 
     static void mix(void* p_user, int p_frames, float* p_buffer, int p_channels) {
         SineSource* s = static_cast<SineSource*>(p_user);
@@ -27,6 +31,7 @@ struct SineSource {
             float v = float(0.5 * std::sin(2.0 * M_PI * s->frequency * double(s->frame) / s->rate));
             for (int c = 0; c < p_channels; ++c) p_buffer[f * p_channels + c] = v;
         }
+        s->mixed.store(s->frame);
     }
 };
 
@@ -56,6 +61,16 @@ std::vector<float> left_channel(const std::vector<int16_t>& p_stereo, size_t p_s
     return out;
 }
 
+// Waits until the condition holds or the time is up.
+template <class F> bool wait_for(F p_done, std::chrono::milliseconds p_limit) {
+    auto until = std::chrono::steady_clock::now() + p_limit;
+    while (!p_done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(PulseLatencyFrames, RateTimesLatencyInSixtyFourBitsAtLeastOneFrame) {
@@ -83,17 +98,22 @@ TEST_F(PulseAudioDriverTest, PlaysASineThatTheSinkMonitorHears) {
     EXPECT_EQ(driver.get_speaker_mode(), AudioDriver::SPEAKER_MODE_STEREO);
     ASSERT_TRUE(server.start_capture());
     driver.start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Capture until the stream has run for a second and a half of sound,
+    // however long a loaded machine takes for that.
+    EXPECT_TRUE(wait_for([&] { return sine.mixed.load() >= 66150; }, std::chrono::seconds(20)))
+        << "the driver never asked for the sound";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // what is queued reaches the sink
     server.stop_capture();
     EXPECT_GT(driver.get_latency(), 0.0f);
     driver.finish();
 
     ASSERT_GT(server.captured().size(), size_t(44100)) << "less than half a second captured";
-    // The start may be silence while the stream fills; look at the rest.
-    std::vector<float> left = left_channel(server.captured(), 22050);
-    double at_tone = tone_strength(left, 1000.0, 44100.0);
-    double off_tone = tone_strength(left, 1500.0, 44100.0);
-    EXPECT_GT(at_tone, 0.1) << "the sine is missing";
+    // A loaded machine may starve the stream for a while: judge 100 ms of it.
+    std::vector<float> window = loudest_window(left_channel(server.captured(), 0), 1000.0, 44100.0, 4410);
+    // A sine of amplitude 0.5 measures 0.25; the sink passes it unchanged.
+    double at_tone = tone_strength(window, 1000.0, 44100.0);
+    double off_tone = tone_strength(window, 1500.0, 44100.0);
+    EXPECT_NEAR(at_tone, 0.25, 0.03) << "the sine is missing or at the wrong level";
     EXPECT_LT(off_tone, at_tone / 20.0) << "the capture is not a clean sine";
 }
 

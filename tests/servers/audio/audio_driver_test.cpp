@@ -56,6 +56,45 @@ TEST(AudioDriverManager, TheOsNamesRegisteredDriversAndReportsOthers) {
     EXPECT_EQ(catcher.count(), 1u);
     EXPECT_EQ(AudioDriverManager::get_driver_count(), AudioDriverManager::MAX_DRIVERS);
     EXPECT_STREQ(AudioDriverManager::get_driver(AudioDriverManager::MAX_DRIVERS - 1)->get_name(), "Dummy");
+
+    // Owners take their drivers out again before destroying them.
+    for (int i = 3; i < AudioDriverManager::MAX_DRIVERS; i++) AudioDriverManager::remove_driver(&spare);
+    AudioDriverManager::remove_driver(&alsa);
+    AudioDriverManager::remove_driver(&pulse);
+    EXPECT_EQ(AudioDriverManager::get_driver_count(), 1);
+}
+
+TEST(AudioDriverManager, RemovingADriverKeepsTheOthersInOrderAndForgetsItAsTheCurrentOne) {
+    orvik::test::ensure_variant_setup();
+    orvik::test::test_os();
+    NamedDriver first("first"), second("second"), third("third");
+    AudioDriverManager::add_driver(&first);
+    AudioDriverManager::add_driver(&second);
+    AudioDriverManager::add_driver(&third);
+    second.set_singleton();
+
+    AudioDriverManager::remove_driver(&second);
+    ASSERT_EQ(AudioDriverManager::get_driver_count(), 3);
+    EXPECT_STREQ(AudioDriverManager::get_driver(0)->get_name(), "first");
+    EXPECT_STREQ(AudioDriverManager::get_driver(1)->get_name(), "third");
+    EXPECT_STREQ(AudioDriverManager::get_driver(2)->get_name(), "Dummy");
+    EXPECT_EQ(AudioDriver::get_singleton(), nullptr);
+
+    // A driver that is not (or no longer) registered, and the dummy driver itself, are refused.
+    orvik::test::ReportCatcher catcher;
+    AudioDriverManager::remove_driver(&second);
+    EXPECT_TRUE(catcher.has_message_containing("The audio driver is not registered."));
+    catcher.clear();
+    AudioDriverManager::remove_driver(AudioDriverManager::get_driver(2));
+    EXPECT_EQ(catcher.count(), 1u);
+    EXPECT_EQ(AudioDriverManager::get_driver_count(), 3);
+
+    first.set_singleton();
+    AudioDriverManager::remove_driver(&third);
+    EXPECT_EQ(AudioDriver::get_singleton(), &first); // only the removed driver is forgotten
+    AudioDriverManager::remove_driver(&first);
+    EXPECT_EQ(AudioDriverManager::get_driver_count(), 1);
+    AudioDriverManager::get_driver(0)->set_singleton();
 }
 
 TEST(AudioDriver, ClosestPowerOfTwoPrefersTheUpperOneOnTies) {

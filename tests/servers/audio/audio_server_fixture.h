@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "core/os/os.h"
 #include "servers/audio/audio_driver.h"
 #include "servers/audio_server.h"
 #include "servers/register_server_types.h"
@@ -15,6 +16,15 @@
 #include "tests/core/variant_setup.h"
 
 namespace orvik::test {
+
+// The server classes, registered once per program.
+inline void ensure_server_types() {
+    static bool done = [] {
+        register_server_types();
+        return true;
+    }();
+    (void)done;
+}
 
 // A driver whose mix thread is the test itself: pull() asks for frames.
 struct PullDriver : AudioDriver {
@@ -80,8 +90,9 @@ protected:
 
     void SetUp() override {
         orvik::test::ensure_variant_setup();
-        orvik::test::test_os();
-        register_server_types();
+        // A program that has an OS already (the scene tests' own) keeps it.
+        if (!OS::get_singleton()) orvik::test::test_os();
+        ensure_server_types();
         driver.set_singleton();
         server = memnew(AudioServer);
         server->init();
