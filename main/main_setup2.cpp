@@ -173,6 +173,7 @@ Error Main::setup2(uint64_t p_main_thread_id_override) {
     register_server_singletons();
     register_driver_types();
     ScriptServer::init_languages();
+    if (AudioServer::get_singleton()) AudioServer::get_singleton()->load_default_bus_layout();
 
     if (s.args.use_debug_profiler && s.script_debugger) s.script_debugger->profiling_start();
     s.visual_server_callbacks = new VisualServerCallbacks;
