@@ -9,7 +9,9 @@
 #include "scene/main/scene_tree_timer.h"
 #include "scene/main/viewport.h"
 #include "scene/resources/packed_scene.h"
+#include "scene/resources/bit_map.h"
 #include "scene/resources/texture.h"
+#include "scene/resources/texture_image.h"
 
 void register_scene_types() {
     // Before any scene is built: the serial of automatic names starts here.
@@ -26,6 +28,8 @@ void register_scene_types() {
     ClassDB::register_class<PackedScene>();
 
     ClassDB::register_virtual_class<Texture>();
+    ClassDB::register_class<ImageTexture>();
+    ClassDB::register_class<BitMap>();
 }
 
 void unregister_scene_types() {}
