@@ -12,6 +12,9 @@
 #include "scene/resources/bit_map.h"
 #include "scene/resources/texture.h"
 #include "scene/resources/texture_image.h"
+#include "scene/resources/texture_stream.h"
+
+static Ref<ResourceFormatLoaderStreamTexture> resource_loader_stream_texture;
 
 void register_scene_types() {
     // Before any scene is built: the serial of automatic names starts here.
@@ -29,7 +32,15 @@ void register_scene_types() {
 
     ClassDB::register_virtual_class<Texture>();
     ClassDB::register_class<ImageTexture>();
+    ClassDB::register_class<StreamTexture>();
     ClassDB::register_class<BitMap>();
+    resource_loader_stream_texture.instance();
+    ResourceLoader::add_resource_format_loader(resource_loader_stream_texture);
 }
 
-void unregister_scene_types() {}
+void unregister_scene_types() {
+    if (resource_loader_stream_texture.is_valid()) {
+        ResourceLoader::remove_resource_format_loader(resource_loader_stream_texture);
+        resource_loader_stream_texture.unref();
+    }
+}
