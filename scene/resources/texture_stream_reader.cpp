@@ -29,7 +29,7 @@ uint64_t bytes_left(const FileAccess* p_file) {
 // Reads exactly p_size bytes into a new buffer; false when the file holds
 // fewer, checked before the buffer is made.
 bool read_exact(FileAccess* p_file, uint64_t p_size, PoolVector<uint8_t>& r_data) {
-    if (p_size > bytes_left(p_file) || p_size > uImage::MAX_DATA_SIZE) return false;
+    if (p_size > bytes_left(p_file) || p_size > uint64_t(Image::MAX_DATA_SIZE)) return false;
     PoolVector<uint8_t> data;
     if (data.resize(int(p_size)) != OK) return false;
     {
