@@ -8,6 +8,9 @@ class Control : public CanvasItem {
     ORVCLASS(Control, CanvasItem)
 
 public:
+    // A control without a position or size yet sits at its parent's origin.
+    Transform2D get_transform() const override { return Transform2D(); }
+
     Control() = default;
     ~Control() override;
 };

@@ -229,6 +229,11 @@ protected:
     static void _bind_methods();
     void _notification(int p_notification);
 
+    // Held around walks over the children that call out: while held,
+    // adding, moving or removing children fails with the busy errors.
+    void _block() { data.blocked++; }
+    void _unblock() { data.blocked--; }
+
     virtual void add_child_notify(Node* p_child);
     virtual void remove_child_notify(Node* p_child);
     virtual void move_child_notify(Node* p_child);

@@ -14,9 +14,15 @@ class VariantNodeCastTest : public orvik::test::VariantTestBase {};
 
 class Counted : public Reference {};
 
+// A canvas item is abstract; the least concrete one stands at the origin.
+class PlainItem : public CanvasItem {
+public:
+    Transform2D get_transform() const override { return Transform2D(); }
+};
+
 TEST_F(VariantNodeCastTest, CastsByClass) {
     Node* node = memnew(Node);
-    CanvasItem* item = memnew(CanvasItem);
+    CanvasItem* item = memnew(PlainItem);
     Control* control = memnew(Control);
     Object* plain = memnew(Object);
 
