@@ -2,6 +2,7 @@
 
 #include "core/class_db.h"
 #include "scene/2d/canvas_item.h"
+#include "scene/2d/node_2d.h"
 #include "scene/animation/scene_tree_tween.h"
 #include "scene/main/canvas_layer.h"
 #include "scene/main/instance_placeholder.h"
@@ -48,6 +49,8 @@ void register_scene_types() {
     ClassDB::register_class<MultiMesh>();
     ClassDB::register_virtual_class<Font>();
     ClassDB::register_virtual_class<StyleBox>();
+
+    ClassDB::register_class<Node2D>();
 
     ClassDB::register_virtual_class<Texture>();
     ClassDB::register_class<ImageTexture>();
