@@ -3,6 +3,7 @@
 #include "core/class_db.h"
 #include "scene/2d/canvas_item.h"
 #include "scene/2d/node_2d.h"
+#include "scene/2d/sprite.h"
 #include "scene/animation/scene_tree_tween.h"
 #include "scene/main/canvas_layer.h"
 #include "scene/main/instance_placeholder.h"
@@ -51,6 +52,7 @@ void register_scene_types() {
     ClassDB::register_virtual_class<StyleBox>();
 
     ClassDB::register_class<Node2D>();
+    ClassDB::register_class<Sprite>();
 
     ClassDB::register_virtual_class<Texture>();
     ClassDB::register_class<ImageTexture>();
