@@ -157,8 +157,7 @@ public:
         if (!r || p_image.is_null() || p_image->empty()) return;
         const PoolVector<uint8_t> data = p_image->get_data();
         PoolVector<uint8_t>::Read read = data.read();
-        r->pixels.resize(size_t(data.size()));
-        memcpy(r->pixels.data(), read.ptr(), size_t(data.size()));
+        r->pixels.assign(read.ptr(), read.ptr() + data.size());
         r->pixels_width = p_image->get_width();
         r->pixels_height = p_image->get_height();
         r->pixels_format = p_image->get_format();
