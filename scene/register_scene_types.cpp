@@ -3,9 +3,12 @@
 #include <array>
 
 #include "core/class_db.h"
+#include "core/io/resource_loader.h"
 #include "core/os/os.h"
 #include "core/project_settings.h"
 #include "scene/2d/canvas_item.h"
+#include "scene/2d/node_2d.h"
+#include "scene/2d/sprite.h"
 #include "scene/animation/scene_tree_tween.h"
 #include "scene/audio/audio_stream_player.h"
 #include "scene/main/canvas_layer.h"
@@ -18,6 +21,7 @@
 #include "scene/main/viewport.h"
 #include "scene/main/viewport_texture.h"
 #include "scene/resources/audio_stream_sample.h"
+#include "scene/resources/bit_map.h"
 #include "scene/resources/font.h"
 #include "scene/resources/material.h"
 #include "scene/resources/mesh.h"
@@ -25,6 +29,8 @@
 #include "scene/resources/style_box.h"
 #include "scene/resources/text_file.h"
 #include "scene/resources/texture.h"
+#include "scene/resources/texture_image.h"
+#include "scene/resources/texture_stream.h"
 #include "scene/resources/world.h"
 #include "scene/resources/world_2d.h"
 #include "scene/scene_string_names.h"
@@ -74,6 +80,20 @@ void scene_step_layer_names() {
             _GLOBAL_DEF(vformat("%s/layer_%d", g.key_3d, i), "");
         }
     }
+}
+
+// The ".stex" loader, installed with the other scene formats.
+Ref<ResourceFormatLoaderStreamTexture> resource_loader_stream_texture;
+
+void scene_install_stream_texture_loader() {
+    resource_loader_stream_texture.instance();
+    ResourceLoader::add_resource_format_loader(resource_loader_stream_texture);
+}
+
+void scene_uninstall_stream_texture_loader() {
+    if (resource_loader_stream_texture.is_null()) return;
+    ResourceLoader::remove_resource_format_loader(resource_loader_stream_texture);
+    resource_loader_stream_texture.unref();
 }
 
 } // namespace
@@ -284,10 +304,10 @@ static const std::array scene_rows = {
     SCENE_CLASS(CanvasItem, "Node", VIRTUAL),
     SCENE_PENDING("CanvasItemMaterial", "Material", INSTANTIABLE),
     SCENE_STEP_PENDING("canvas_item_material_shaders"),
-    SCENE_PENDING("Node2D", "CanvasItem", INSTANTIABLE),
+    SCENE_CLASS(Node2D, "CanvasItem", INSTANTIABLE),
     SCENE_PENDING("CPUParticles2D", "Node2D", INSTANTIABLE),
     SCENE_PENDING("Particles2D", "Node2D", INSTANTIABLE),
-    SCENE_PENDING("Sprite", "Node2D", INSTANTIABLE),
+    SCENE_CLASS(Sprite, "Node2D", INSTANTIABLE),
     SCENE_PENDING("SpriteFrames", "Resource", INSTANTIABLE),
     SCENE_PENDING("AnimatedSprite", "Node2D", INSTANTIABLE),
     SCENE_PENDING("Position2D", "Node2D", INSTANTIABLE),
@@ -345,8 +365,8 @@ static const std::array scene_rows = {
     SCENE_PENDING("Sky", "Resource", VIRTUAL),
     SCENE_PENDING("PanoramaSky", "Sky", INSTANTIABLE),
     SCENE_PENDING("ProceduralSky", "Sky", INSTANTIABLE),
-    SCENE_PENDING("StreamTexture", "Texture", INSTANTIABLE),
-    SCENE_PENDING("ImageTexture", "Texture", INSTANTIABLE),
+    SCENE_CLASS(StreamTexture, "Texture", INSTANTIABLE),
+    SCENE_CLASS(ImageTexture, "Texture", INSTANTIABLE),
     SCENE_PENDING("AtlasTexture", "Texture", INSTANTIABLE),
     SCENE_PENDING("MeshTexture", "Texture", INSTANTIABLE),
     SCENE_PENDING("LargeTexture", "Texture", INSTANTIABLE),
@@ -376,7 +396,7 @@ static const std::array scene_rows = {
     SCENE_PENDING("StyleBoxLine", "StyleBox", INSTANTIABLE),
     SCENE_PENDING("Theme", "Resource", INSTANTIABLE),
     SCENE_PENDING("PolygonPathFinder", "Resource", INSTANTIABLE),
-    SCENE_PENDING("BitMap", "Resource", INSTANTIABLE),
+    SCENE_CLASS(BitMap, "Resource", INSTANTIABLE),
     SCENE_PENDING("Gradient", "Resource", INSTANTIABLE),
     SCENE_YIELD,
     // Run 9
@@ -418,7 +438,8 @@ static const std::array scene_rows = {
 // in its own order (see unregister_scene_types).
 static const std::array scene_formats = {
     SceneFormatRow{"ResourceFormatLoaderDynamicFont", false, false, nullptr, nullptr},
-    SceneFormatRow{"ResourceFormatLoaderStreamTexture", false, false, nullptr, nullptr},
+    SceneFormatRow{"ResourceFormatLoaderStreamTexture", false, false, &scene_install_stream_texture_loader,
+                   &scene_uninstall_stream_texture_loader},
     SceneFormatRow{"ResourceFormatLoaderTextureLayered", false, false, nullptr, nullptr},
     SceneFormatRow{"ResourceFormatSaverText", true, true, nullptr, nullptr},
     SceneFormatRow{"ResourceFormatLoaderText", false, true, nullptr, nullptr},

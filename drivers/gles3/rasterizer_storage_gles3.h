@@ -259,33 +259,38 @@ public:
                                         bool& r_srgb, bool p_force_decompress) const;
 
     // Textures.
-    RID texture_create();
+    RID texture_create() override;
     void texture_allocate(RID p_texture, int p_width, int p_height, int p_depth_3d, Image::Format p_format,
                           GLES3Texture::Type p_type, uint32_t p_flags = GLES3Texture::FLAGS_DEFAULT);
-    void texture_set_data(RID p_texture, const Ref<Image>& p_image, int p_layer = 0);
+    // The rendering server's form: its texture types are those above, in order.
+    void texture_allocate(RID p_texture, int p_width, int p_height, int p_depth_3d, Image::Format p_format,
+                          VisualServer::TextureType p_type, uint32_t p_flags) override {
+        texture_allocate(p_texture, p_width, p_height, p_depth_3d, p_format, GLES3Texture::Type(p_type), p_flags);
+    }
+    void texture_set_data(RID p_texture, const Ref<Image>& p_image, int p_layer = 0) override;
     void texture_set_data_partial(RID p_texture, const Ref<Image>& p_image, int p_src_x, int p_src_y, int p_src_w,
-                                  int p_src_h, int p_dst_x, int p_dst_y, int p_dst_mip, int p_layer = 0);
-    Ref<Image> texture_get_data(RID p_texture, int p_layer = 0) const;
-    void texture_set_flags(RID p_texture, uint32_t p_flags);
-    uint32_t texture_get_flags(RID p_texture) const;
-    Image::Format texture_get_format(RID p_texture) const;
+                                  int p_src_h, int p_dst_x, int p_dst_y, int p_dst_mip, int p_layer = 0) override;
+    Ref<Image> texture_get_data(RID p_texture, int p_layer = 0) const override;
+    void texture_set_flags(RID p_texture, uint32_t p_flags) override;
+    uint32_t texture_get_flags(RID p_texture) const override;
+    Image::Format texture_get_format(RID p_texture) const override;
     GLES3Texture::Type texture_get_type(RID p_texture) const;
-    uint32_t texture_get_texid(RID p_texture) const;
-    uint32_t texture_get_width(RID p_texture) const;
-    uint32_t texture_get_height(RID p_texture) const;
+    uint32_t texture_get_texid(RID p_texture) const override;
+    uint32_t texture_get_width(RID p_texture) const override;
+    uint32_t texture_get_height(RID p_texture) const override;
     uint32_t texture_get_depth(RID p_texture) const;
-    void texture_set_size_override(RID p_texture, int p_width, int p_height, int p_depth);
+    void texture_set_size_override(RID p_texture, int p_width, int p_height, int p_depth) override;
     void texture_bind(RID p_texture, uint32_t p_texture_no);
-    void texture_set_path(RID p_texture, const String& p_path);
-    String texture_get_path(RID p_texture) const;
+    void texture_set_path(RID p_texture, const String& p_path) override;
+    String texture_get_path(RID p_texture) const override;
     void texture_set_shrink_all_x2_on_set_data(bool p_enable) { config.shrink_textures_x2 = p_enable; }
     void texture_set_detect_3d_callback(RID p_texture, void (*p_callback)(void*), void* p_userdata);
     void texture_set_detect_srgb_callback(RID p_texture, void (*p_callback)(void*), void* p_userdata);
     void texture_set_detect_normal_callback(RID p_texture, void (*p_callback)(void*), void* p_userdata);
     void textures_keep_original(bool p_enable) { config.textures_keep_original = p_enable; }
-    void texture_set_proxy(RID p_texture, RID p_proxy);
+    void texture_set_proxy(RID p_texture, RID p_proxy) override;
     Size2 texture_size_with_proxy(RID p_texture) const override;
-    void texture_set_force_redraw_if_visible(RID p_texture, bool p_enable);
+    void texture_set_force_redraw_if_visible(RID p_texture, bool p_enable) override;
 
     // Neutral answers of the kinds whose storage grows later.
     int skeleton_get_bone_count(RID p_skeleton) const override;

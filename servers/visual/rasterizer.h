@@ -36,6 +36,27 @@ public:
         RENDER_TARGET_FLAG_MAX
     };
 
+    // Textures, as the rendering server hands them on.
+    virtual RID texture_create() = 0;
+    virtual void texture_allocate(RID p_texture, int p_width, int p_height, int p_depth, Image::Format p_format,
+                                  VisualServer::TextureType p_type, uint32_t p_flags) = 0;
+    virtual void texture_set_data(RID p_texture, const Ref<Image>& p_image, int p_layer = 0) = 0;
+    virtual void texture_set_data_partial(RID p_texture, const Ref<Image>& p_image, int p_src_x, int p_src_y,
+                                          int p_src_w, int p_src_h, int p_dst_x, int p_dst_y, int p_dst_mip,
+                                          int p_layer = 0) = 0;
+    virtual Ref<Image> texture_get_data(RID p_texture, int p_layer = 0) const = 0;
+    virtual void texture_set_flags(RID p_texture, uint32_t p_flags) = 0;
+    virtual uint32_t texture_get_flags(RID p_texture) const = 0;
+    virtual Image::Format texture_get_format(RID p_texture) const = 0;
+    virtual uint32_t texture_get_texid(RID p_texture) const = 0;
+    virtual uint32_t texture_get_width(RID p_texture) const = 0;
+    virtual uint32_t texture_get_height(RID p_texture) const = 0;
+    virtual void texture_set_size_override(RID p_texture, int p_width, int p_height, int p_depth) = 0;
+    virtual void texture_set_path(RID p_texture, const String& p_path) = 0;
+    virtual String texture_get_path(RID p_texture) const = 0;
+    virtual void texture_set_proxy(RID p_proxy, RID p_base) = 0;
+    virtual void texture_set_force_redraw_if_visible(RID p_texture, bool p_enable) = 0;
+
     // Textures, skeletons, meshes, multimeshes and particles, as far as the
     // canvas and viewport parts read them.
     virtual Size2 texture_size_with_proxy(RID p_texture) const = 0;

@@ -7,6 +7,7 @@
 // render-loop switch before it draws.
 
 #include "core/color.h"
+#include "core/image.h"
 #include "core/math/rect2.h"
 #include "core/math/transform_2d.h"
 #include "core/string_name.h"
@@ -47,6 +48,26 @@ public:
     enum {
         CANVAS_ITEM_Z_MIN = -4096,
         CANVAS_ITEM_Z_MAX = 4096,
+    };
+
+    // Texture flags and types; textures of the scene layer use the same
+    // flag values, so their flags reach the renderer unchanged.
+    enum TextureFlags : uint32_t {
+        TEXTURE_FLAG_MIPMAPS = 1,
+        TEXTURE_FLAG_REPEAT = 2,
+        TEXTURE_FLAG_FILTER = 4,
+        TEXTURE_FLAG_ANISOTROPIC_FILTER = 8,
+        TEXTURE_FLAG_CONVERT_TO_LINEAR = 16,
+        TEXTURE_FLAG_MIRRORED_REPEAT = 32,
+        TEXTURE_FLAG_USED_FOR_STREAMING = 2048,
+        TEXTURE_FLAGS_DEFAULT = TEXTURE_FLAG_REPEAT | TEXTURE_FLAG_MIPMAPS | TEXTURE_FLAG_FILTER,
+    };
+    enum TextureType {
+        TEXTURE_TYPE_2D,
+        TEXTURE_TYPE_EXTERNAL,
+        TEXTURE_TYPE_CUBEMAP,
+        TEXTURE_TYPE_2D_ARRAY,
+        TEXTURE_TYPE_3D,
     };
 
     enum ViewportUpdateMode {
@@ -183,6 +204,29 @@ public:
     virtual void tick() = 0;
     virtual void pre_draw(bool p_will_draw) = 0;
     virtual void callbacks_register(VisualServerCallbacks* p_callbacks) = 0;
+
+    // Textures: a handle first, then storage of a size, format and type,
+    // then pixels. The renderer keeps the pixels; a size override changes
+    // the size reported and drawn without reallocating.
+    virtual RID texture_create() = 0;
+    virtual void texture_allocate(RID p_texture, int p_width, int p_height, int p_depth, Image::Format p_format,
+                                  TextureType p_type, uint32_t p_flags = TEXTURE_FLAGS_DEFAULT) = 0;
+    virtual void texture_set_data(RID p_texture, const Ref<Image>& p_image, int p_layer = 0) = 0;
+    virtual void texture_set_data_partial(RID p_texture, const Ref<Image>& p_image, int p_src_x, int p_src_y,
+                                          int p_src_w, int p_src_h, int p_dst_x, int p_dst_y, int p_dst_mip,
+                                          int p_layer = 0) = 0;
+    virtual Ref<Image> texture_get_data(RID p_texture, int p_layer = 0) const = 0;
+    virtual void texture_set_flags(RID p_texture, uint32_t p_flags) = 0;
+    virtual uint32_t texture_get_flags(RID p_texture) const = 0;
+    virtual Image::Format texture_get_format(RID p_texture) const = 0;
+    virtual uint32_t texture_get_texid(RID p_texture) const = 0;
+    virtual uint32_t texture_get_width(RID p_texture) const = 0;
+    virtual uint32_t texture_get_height(RID p_texture) const = 0;
+    virtual void texture_set_size_override(RID p_texture, int p_width, int p_height, int p_depth) = 0;
+    virtual void texture_set_path(RID p_texture, const String& p_path) = 0;
+    virtual String texture_get_path(RID p_texture) const = 0;
+    virtual void texture_set_proxy(RID p_proxy, RID p_base) = 0;
+    virtual void texture_set_force_redraw_if_visible(RID p_texture, bool p_enable) = 0;
 
     // Cameras, scenarios and environments, as far as viewports use them.
     virtual RID camera_create() = 0;

@@ -74,6 +74,22 @@ public:
 
     // Forwarders: one receiver each; every operation that neither creates
     // nor only reads raises the high-priority count first.
+    RID texture_create() override { return VSG::storage->texture_create(); }
+    void texture_allocate(RID p_texture, int p_width, int p_height, int p_depth, Image::Format p_format, TextureType p_type, uint32_t p_flags) override { changes[1]++; VSG::storage->texture_allocate(p_texture, p_width, p_height, p_depth, p_format, p_type, p_flags); }
+    void texture_set_data(RID p_texture, const Ref<Image>& p_image, int p_layer) override { changes[1]++; VSG::storage->texture_set_data(p_texture, p_image, p_layer); }
+    void texture_set_data_partial(RID p_texture, const Ref<Image>& p_image, int p_src_x, int p_src_y, int p_src_w, int p_src_h, int p_dst_x, int p_dst_y, int p_dst_mip, int p_layer) override { changes[1]++; VSG::storage->texture_set_data_partial(p_texture, p_image, p_src_x, p_src_y, p_src_w, p_src_h, p_dst_x, p_dst_y, p_dst_mip, p_layer); }
+    Ref<Image> texture_get_data(RID p_texture, int p_layer) const override { return VSG::storage->texture_get_data(p_texture, p_layer); }
+    void texture_set_flags(RID p_texture, uint32_t p_flags) override { changes[1]++; VSG::storage->texture_set_flags(p_texture, p_flags); }
+    uint32_t texture_get_flags(RID p_texture) const override { return VSG::storage->texture_get_flags(p_texture); }
+    Image::Format texture_get_format(RID p_texture) const override { return VSG::storage->texture_get_format(p_texture); }
+    uint32_t texture_get_texid(RID p_texture) const override { return VSG::storage->texture_get_texid(p_texture); }
+    uint32_t texture_get_width(RID p_texture) const override { return VSG::storage->texture_get_width(p_texture); }
+    uint32_t texture_get_height(RID p_texture) const override { return VSG::storage->texture_get_height(p_texture); }
+    void texture_set_size_override(RID p_texture, int p_width, int p_height, int p_depth) override { changes[1]++; VSG::storage->texture_set_size_override(p_texture, p_width, p_height, p_depth); }
+    void texture_set_path(RID p_texture, const String& p_path) override { changes[1]++; VSG::storage->texture_set_path(p_texture, p_path); }
+    String texture_get_path(RID p_texture) const override { return VSG::storage->texture_get_path(p_texture); }
+    void texture_set_proxy(RID p_proxy, RID p_base) override { changes[1]++; VSG::storage->texture_set_proxy(p_proxy, p_base); }
+    void texture_set_force_redraw_if_visible(RID p_texture, bool p_enable) override { changes[1]++; VSG::storage->texture_set_force_redraw_if_visible(p_texture, p_enable); }
     RID camera_create() override { return VSG::scene->camera_create(); }
     RID scenario_create() override { return VSG::scene->scenario_create(); }
     void scenario_set_environment(RID p_scenario, RID p_environment) override { changes[1]++; VSG::scene->scenario_set_environment(p_scenario, p_environment); }

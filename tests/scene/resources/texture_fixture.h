@@ -49,6 +49,57 @@ inline Ref<FixedTexture> fixed_texture(int p_width, int p_height, RID p_rid = RI
     return t;
 }
 
+// Counts the "changed" signals of the resources it listens to.
+class ChangeCounter : public Object {
+    ORVCLASS(ChangeCounter, Object);
+
+public:
+    int count = 0;
+    void _changed() { count++; }
+    static void _bind_methods() { ClassDB::bind_method("_changed", &ChangeCounter::_changed); }
+    void listen(Resource* p_resource) {
+        static bool registered = [] {
+            ClassDB::register_class<ChangeCounter>();
+            return true;
+        }();
+        (void)registered;
+        p_resource->connect("changed", this, "_changed");
+    }
+};
+
+// An RGBA8 image whose pixel (x, y) has the colour (x, y, 7, alpha(x, y))
+// in bytes, so a read-back shows which pixel landed where.
+template <class Alpha>
+Ref<Image> rgba_image(int p_width, int p_height, Alpha p_alpha) {
+    PoolVector<uint8_t> data;
+    data.resize(p_width * p_height * 4);
+    {
+        PoolVector<uint8_t>::Write w = data.write();
+        for (int y = 0; y < p_height; y++)
+            for (int x = 0; x < p_width; x++) {
+                uint8_t* px = w.ptr() + (y * p_width + x) * 4;
+                px[0] = uint8_t(x);
+                px[1] = uint8_t(y);
+                px[2] = 7;
+                px[3] = uint8_t(p_alpha(x, y));
+            }
+    }
+    Ref<Image> image;
+    image.instance();
+    image->create(p_width, p_height, false, Image::FORMAT_RGBA8, data);
+    return image;
+}
+inline Ref<Image> opaque_image(int p_width, int p_height) {
+    return rgba_image(p_width, p_height, [](int, int) { return 255; });
+}
+
+inline std::vector<uint8_t> image_bytes(const Ref<Image>& p_image) {
+    if (p_image.is_null()) return {};
+    const PoolVector<uint8_t> data = p_image->get_data();
+    PoolVector<uint8_t>::Read r = data.read();
+    return std::vector<uint8_t>(r.ptr(), r.ptr() + data.size());
+}
+
 class TextureServerTest : public ::testing::Test {
 protected:
     VisualServerRaster* raster = nullptr;
@@ -79,6 +130,8 @@ protected:
     const Vector<RasterizerCanvas::Item::Command*>& commands(RID p_item) const {
         return VSG::canvas->canvas_item_owner.getornull(p_item)->commands;
     }
+    RecordingLog& log() const { return rec->log; }
+    RecordedRecord* stored(RID p_texture) const { return rec->storage.texture(p_texture); }
     const RasterizerCanvas::Item::CommandRect* rect_command(RID p_item, int p_index = 0) const {
         const auto& list = commands(p_item);
         if (p_index >= list.size() || list[p_index]->type != RasterizerCanvas::Item::Command::TYPE_RECT)

@@ -8,6 +8,7 @@
 // modulate, lights and transform, and each z list with its items. With
 // recording off (benchmarks) it keeps nothing per call.
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +51,21 @@ struct RecordedRecord : public RID_Data {
     VisualServer::EnvironmentBG bg = VisualServer::ENV_BG_CLEAR_COLOR;
     int canvas_max_layer = 0;
     Vector<Vector2> lines;
+    // Textures: the allocation, the override and the last pixels uploaded
+    // (kept as the renderer's copy, so texture_get_data can answer them).
+    int width = 0, height = 0, depth = 0;
+    Image::Format format = Image::FORMAT_L8;
+    VisualServer::TextureType type = VisualServer::TEXTURE_TYPE_2D;
+    uint32_t flags = 0;
+    bool allocated = false;
+    Size2 size_override;
+    String path;
+    RID proxy;
+    std::vector<uint8_t> pixels;
+    int pixels_width = 0, pixels_height = 0;
+    Image::Format pixels_format = Image::FORMAT_L8;
+    bool pixels_mipmapped = false;
+    int uploads = 0;
 };
 
 class RecordingStorage : public RasterizerStorage {
@@ -96,9 +112,121 @@ public:
         return rid;
     }
 
+    RecordedRecord* texture(RID p_texture) const {
+        RecordedRecord* r = get(p_texture);
+        return r && r->kind == "texture" ? r : nullptr;
+    }
     Size2 texture_size_with_proxy(RID p_texture) const override {
         const RecordedRecord* r = get(p_texture);
+        if (r && r->proxy.is_valid()) return texture_size_with_proxy(r->proxy);
         return r ? r->size : Size2();
+    }
+    RID texture_create() override {
+        RID rid = make("texture");
+        log->add("texture_create " + rec_id(rid));
+        return rid;
+    }
+    void texture_allocate(RID p_texture, int p_width, int p_height, int p_depth, Image::Format p_format,
+                          VisualServer::TextureType p_type, uint32_t p_flags) override {
+        if (log->enabled)
+            log->add("texture_allocate " + rec_id(p_texture) + " " + std::to_string(p_width) + " " +
+                     std::to_string(p_height) + " " + std::to_string(p_depth) + " " + std::to_string(int(p_format)) +
+                     " " + std::to_string(int(p_type)) + " " + std::to_string(p_flags));
+        RecordedRecord* r = texture(p_texture);
+        if (!r) return;
+        r->width = p_width;
+        r->height = p_height;
+        r->depth = p_depth;
+        r->format = p_format;
+        r->type = p_type;
+        r->flags = p_flags;
+        r->allocated = true;
+        r->size = Size2(float(p_width), float(p_height));
+        r->pixels.clear();
+    }
+    // One copy of the pixels into the kept buffer, as an upload would make;
+    // the buffer is reused while the size stays.
+    void texture_set_data(RID p_texture, const Ref<Image>& p_image, int p_layer) override {
+        if (log->enabled)
+            log->add("texture_set_data " + rec_id(p_texture) + " " +
+                     (p_image.is_valid() ? std::to_string(p_image->get_width()) + "x" +
+                                               std::to_string(p_image->get_height())
+                                         : std::string("null")) +
+                     " " + std::to_string(p_layer));
+        RecordedRecord* r = texture(p_texture);
+        if (!r || p_image.is_null() || p_image->empty()) return;
+        const PoolVector<uint8_t> data = p_image->get_data();
+        PoolVector<uint8_t>::Read read = data.read();
+        r->pixels.assign(read.ptr(), read.ptr() + data.size());
+        r->pixels_width = p_image->get_width();
+        r->pixels_height = p_image->get_height();
+        r->pixels_format = p_image->get_format();
+        r->pixels_mipmapped = p_image->has_mipmaps();
+        r->uploads++;
+    }
+    void texture_set_data_partial(RID p_texture, const Ref<Image>& p_image, int p_src_x, int p_src_y, int p_src_w,
+                                  int p_src_h, int p_dst_x, int p_dst_y, int p_dst_mip, int p_layer) override {
+        (void)p_image;
+        log->add("texture_set_data_partial " + rec_id(p_texture) + " " + std::to_string(p_src_x) + " " +
+                 std::to_string(p_src_y) + " " + std::to_string(p_src_w) + " " + std::to_string(p_src_h) + " " +
+                 std::to_string(p_dst_x) + " " + std::to_string(p_dst_y) + " " + std::to_string(p_dst_mip) + " " +
+                 std::to_string(p_layer));
+    }
+    Ref<Image> texture_get_data(RID p_texture, int p_layer) const override {
+        (void)p_layer;
+        const RecordedRecord* r = texture(p_texture);
+        if (!r || r->pixels.empty()) return Ref<Image>();
+        PoolVector<uint8_t> data;
+        data.resize(int(r->pixels.size()));
+        memcpy(data.write().ptr(), r->pixels.data(), r->pixels.size());
+        Ref<Image> image;
+        image.instance();
+        image->create(r->pixels_width, r->pixels_height, r->pixels_mipmapped, r->pixels_format, data);
+        return image->empty() ? Ref<Image>() : image;
+    }
+    void texture_set_flags(RID p_texture, uint32_t p_flags) override {
+        log->add("texture_set_flags " + rec_id(p_texture) + " " + std::to_string(p_flags));
+        if (RecordedRecord* r = texture(p_texture)) r->flags = p_flags;
+    }
+    uint32_t texture_get_flags(RID p_texture) const override {
+        const RecordedRecord* r = texture(p_texture);
+        return r ? r->flags : 0;
+    }
+    Image::Format texture_get_format(RID p_texture) const override {
+        const RecordedRecord* r = texture(p_texture);
+        return r ? r->format : Image::FORMAT_L8;
+    }
+    uint32_t texture_get_texid(RID p_texture) const override { return uint32_t(p_texture.get_id()); }
+    uint32_t texture_get_width(RID p_texture) const override {
+        const RecordedRecord* r = texture(p_texture);
+        return r ? uint32_t(r->size.x) : 0;
+    }
+    uint32_t texture_get_height(RID p_texture) const override {
+        const RecordedRecord* r = texture(p_texture);
+        return r ? uint32_t(r->size.y) : 0;
+    }
+    void texture_set_size_override(RID p_texture, int p_width, int p_height, int p_depth) override {
+        log->add("texture_set_size_override " + rec_id(p_texture) + " " + std::to_string(p_width) + " " +
+                 std::to_string(p_height) + " " + std::to_string(p_depth));
+        RecordedRecord* r = texture(p_texture);
+        if (!r) return;
+        r->size_override = Size2(float(p_width), float(p_height));
+        if (p_width > 0 && p_height > 0) r->size = r->size_override;
+    }
+    void texture_set_path(RID p_texture, const String& p_path) override {
+        log->add("texture_set_path " + rec_id(p_texture) + " " + std::string(p_path.utf8().get_data()));
+        if (RecordedRecord* r = texture(p_texture)) r->path = p_path;
+    }
+    String texture_get_path(RID p_texture) const override {
+        const RecordedRecord* r = texture(p_texture);
+        return r ? r->path : String();
+    }
+    void texture_set_proxy(RID p_proxy, RID p_base) override {
+        log->add("texture_set_proxy " + rec_id(p_proxy) + " " + rec_id(p_base));
+        if (RecordedRecord* r = texture(p_proxy)) r->proxy = p_base;
+    }
+    void texture_set_force_redraw_if_visible(RID p_texture, bool p_enable) override {
+        log->add("texture_set_force_redraw_if_visible " + rec_id(p_texture) + (p_enable ? " true" : " false"));
     }
     int skeleton_get_bone_count(RID p_skeleton) const override {
         const RecordedRecord* r = get(p_skeleton);
