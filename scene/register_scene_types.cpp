@@ -45,14 +45,15 @@ template <class T, SceneRowKind K> void scene_class_register() {
     }
 }
 
+// Tools and benchmarks may register the scene layer with no OS object.
 void scene_step_yield() {
-    OS::get_singleton()->yield();
+    if (OS* os = OS::get_singleton()) os->yield();
 }
 
 // The dialogs' button order. The value is handed to the dialogs once they
 // exist; the setting is declared now so that a project's value is kept.
 void scene_step_swap_ok_cancel() {
-    const bool swap_default = OS::get_singleton()->get_swap_ok_cancel();
+    const bool swap_default = OS::get_singleton() && OS::get_singleton()->get_swap_ok_cancel();
     _GLOBAL_DEF("gui/common/swap_ok_cancel", swap_default, false, true);
 }
 

@@ -105,23 +105,25 @@ TEST_F(CompilerCodeTest, ImplicitInitializerCallsTheBaseScriptFirst) {
 }
 
 TEST_F(CompilerCodeTest, CompileErrorsKeepTheFirstWithItsPlace) {
+    // Programs the compiler would refuse are refused first by the parser's
+    // checks now; either way the first error is kept with its line.
     struct Case {
         const char* source;
         const char* error;
         int line;
     };
     const Case cases[] = {
-        {"var m = 1\nstatic func f():\n\treturn m\n", "Identifier not found: m", 3},
-        {"func f():\n\tvar a = 1\n\treturn a + nope\n", "Identifier not found: nope", 3},
-        {"class A:\n\tsignal s\nclass B extends A:\n\tsignal s\n",
-         "Signal 's' redefined (in current or parent class)", 3},
-        {"signal script_changed\n", "Signal 'script_changed' redefined (original in native class 'Reference')", 1},
+        {"var m = 1\nstatic func f():\n\treturn m\n", "Can't access member variable (\"m\") from a static function.", 3},
+        {"func f():\n\tvar a = 1\n\treturn a + nope\n", "The identifier \"nope\" isn't declared in the current scope.", 3},
+        {"class A:\n\tsignal s\nclass B extends A:\n\tsignal s\n", "The signal \"s\" already exists in a parent class.", 4},
+        {"signal script_changed\n", "The signal \"script_changed\" already exists in a parent class.", 1},
     };
     for (const Case& c : cases) {
         OVScriptParser parser;
         const Error perr = parser.parse(from_std(c.source));
         if (perr != OK) {
-            ADD_FAILURE() << c.source << " does not parse: " << to_std(parser.get_error());
+            EXPECT_EQ(to_std(parser.get_error()), c.error) << c.source;
+            EXPECT_EQ(parser.get_error_line(), c.line) << c.source;
             continue;
         }
         Ref<OVScript> script = memnew(OVScript);

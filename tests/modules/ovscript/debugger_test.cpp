@@ -90,7 +90,8 @@ TEST(OVScriptDebuggerTest, StopsShowLevelsLocalsAndMembers) {
     EXPECT_FALSE(broken->is_valid());
     ASSERT_EQ(debugger.stops.size(), 2u);
     EXPECT_TRUE(debugger.stops[1].is_error);
-    EXPECT_EQ(debugger.stops[1].error, "Parser Error: Identifier not found: missing_name");
+    EXPECT_EQ(debugger.stops[1].error,
+              "Parser Error: The identifier \"missing_name\" isn't declared in the current scope.");
     EXPECT_EQ(debugger.stops[1].levels, (std::vector<std::string>{":2"}));
     EXPECT_EQ(to_std(language->debug_get_stack_level_source(0)), "res://broken.ov");
     EXPECT_EQ(to_std(language->debug_parse_stack_level_expression(0, "hits")), "");

@@ -147,10 +147,17 @@ TEST_F(RunClassTest, TypeTestsAndCasts) {
     const Ref<OVScript> script = make_script(
         "class A:\n\tvar x = 1\nclass B extends A:\n\tvar y = 2\n"
         "func tests():\n\tvar b = B.new()\n\tvar a = A.new()\n"
-        "\treturn [b is A, a is B, 5 is A, b is Reference, a is Resource, (b as A) != null, (a as B) == null]\n");
+        "\treturn [b is A, a is B, b is Reference, a is Resource, (b as A) != null, (a as B) == null]\n");
     ASSERT_TRUE(script->is_valid());
     const Variant obj = new_instance(script);
-    EXPECT_EQ(describe_value(call_ok(obj, "tests")), "Array:[True, False, False, True, False, True, True]");
+    EXPECT_EQ(describe_value(call_ok(obj, "tests")), "Array:[True, False, True, False, True, True]");
+    // A built-in value can never be an instance of a class: the parse says so.
+    ReportCatcher catcher;
+    const Ref<OVScript> never = make_script("class A:\n\tvar x = 1\nfunc f():\n\treturn 5 is A\n");
+    EXPECT_FALSE(never->is_valid());
+    ASSERT_GE(catcher.count(), 1u);
+    EXPECT_EQ(catcher.last().error,
+              "Parse Error: A value of type \"int\" will never be an instance of \"A\".");
 }
 
 TEST_F(RunClassTest, SignalsReachConnectedScripts) {
@@ -258,10 +265,10 @@ TEST_F(RunClassTest, ErrorsNameTheScriptAndLine) {
     EXPECT_EQ(catcher.last().error.rfind("Parse Error: ", 0), 0u) << catcher.last().error;
 
     catcher.clear();
-    const Ref<OVScript> compile_error = make_script("func f():\n\tpass\n\treturn nothing_here\n");
-    EXPECT_FALSE(compile_error->is_valid());
+    const Ref<OVScript> check_error = make_script("func f():\n\tpass\n\treturn nothing_here\n");
+    EXPECT_FALSE(check_error->is_valid());
     ASSERT_GE(catcher.count(), 1u);
-    EXPECT_EQ(catcher.last().error, "Compile Error: Identifier not found: nothing_here");
+    EXPECT_EQ(catcher.last().error, "Parse Error: The identifier \"nothing_here\" isn't declared in the current scope.");
     EXPECT_EQ(catcher.last().line, 3);
 }
 
