@@ -34,7 +34,7 @@ std::string BootScript() {
            "code advanceday()\n"
            " opensetfile(\"Harbour.set\")\n"
            " opencastfile(\"Crew.cst\")\n"
-           " openshopfile(\"Toys.shp\")\n"
+           " openshopfile(\"House.shp\")\n"
            " opentrackfile(\"Room.sfx\")\n"
            " actorvisible(\"marina\", 1)\n"
            " actorxy(\"marina\", 20, 60)\n"
@@ -75,18 +75,21 @@ std::string Room(const std::string& set, const std::string& scene, const char* v
     return orvik::test::SetFile(plan);
 }
 
-// Marina: one pose of one 6 × 12 sprite.
+// Marina: one pose of one 6 × 12 sprite. She stands at a screen place, so
+// her walk runs in the walk table without moving her picture.
 std::string Crew() {
     orvik::test::CastWriter cast;
-    const int body = cast.add(Solid(6, 12, 40));
+    const int body = cast.add(Solid(6, 12, kMarinaColour));
     cast.member("Marina", {{"stand", {{body, 0, 0, 0, 0}}, {}, {}}});
     return cast.build();
 }
 
-// The lamp: one state of one 4 × 8 sprite.
-std::string Toys() {
+// The lamp: one state of one 4 × 8 sprite, in the house shop, whose props
+// the runtime draws over a set's view at screen places (other shops' props
+// show only placed in the set's world).
+std::string House() {
     orvik::test::ShopWriter shop;
-    const int lit = shop.add(Solid(4, 8, 60));
+    const int lit = shop.add(Solid(4, 8, kLampColour));
     shop.group("Lamp", {orvik::test::ShopStatePlan{"Idle", {{lit, 0, 100}}, {}, {}}});
     return shop.build();
 }
@@ -110,7 +113,7 @@ std::map<std::string, std::string> SampleGameFiles() {
         {"harbour.set", Room("Harbour", "Dock", kHarbourView, kHarbourPicture)},
         {"beacon.set", Room("Beacon", "Tower", kBeaconView, kBeaconPicture)},
         {"crew.cst", Crew()},
-        {"toys.shp", Toys()},
+        {"house.shp", House()},
         {"room.sfx", Sounds()},
     };
 }

@@ -17,6 +17,8 @@ inline constexpr const char* kBeaconView = "East";
 inline constexpr int kHarbourPicture = 5;
 inline constexpr int kBeaconPicture = 9;
 inline constexpr int kViewWidth = 128, kViewHeight = 96;
+// The palette indexes Marina and the lamp are painted in.
+inline constexpr int kMarinaColour = 40, kLampColour = 60;
 
 // Where the first click sends Marina, in screen units.
 inline constexpr int kWalkX = 90;

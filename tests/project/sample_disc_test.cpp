@@ -108,6 +108,8 @@ TEST(SampleDisc, ShowsTheHarbourAndAClickWalksMarinaToTheBeacon) {
     ASSERT_EQ(frame.size(), 512u * 384u * 4u);
     EXPECT_GT(PixelsOf(frame, sample_disc::kHarbourPicture), 0) << "the harbour's view is on the screen";
     EXPECT_EQ(PixelsOf(frame, sample_disc::kBeaconPicture), 0);
+    EXPECT_EQ(PixelsOf(frame, sample_disc::kMarinaColour), 6 * 12) << "Marina stands in the harbour";
+    EXPECT_EQ(PixelsOf(frame, sample_disc::kLampColour), 4 * 8) << "the lamp stands in the harbour";
     EXPECT_EQ(p.global("walking"), 0);
 
     p.query("events");
