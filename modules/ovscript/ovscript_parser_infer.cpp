@@ -121,6 +121,18 @@ Variant infer_default_value(Variant::Type p_type) {
 
 OVScriptParser::DataType OVScriptParser::_reduce_node_type(Node* p_node) {
     if (!p_node) return DataType();
+    // Array and dictionary literals are born typed; their elements still
+    // need their own types (casts and names inside them are resolved here).
+    if (p_node->type == Node::TYPE_ARRAY) {
+        const Vector<Node*>& elements = static_cast<ArrayNode*>(p_node)->elements;
+        for (int i = 0; i < elements.size(); i++) _reduce_node_type(elements[i]);
+    } else if (p_node->type == Node::TYPE_DICTIONARY) {
+        const Vector<DictionaryNode::Pair>& pairs = static_cast<DictionaryNode*>(p_node)->elements;
+        for (int i = 0; i < pairs.size(); i++) {
+            _reduce_node_type(pairs[i].key);
+            _reduce_node_type(pairs[i].value);
+        }
+    }
     const DataType stored = p_node->get_datatype();
     if (stored.has_type) return stored;
 
