@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -207,10 +209,16 @@ struct WindowCloser {
     std::string title;
     int polls = 0;
     bool sent = false;
+    // The window stays open a while once found, long enough for the frame
+    // counter's once-a-second line to be printed.
+    std::chrono::steady_clock::time_point found_at{};
 
     static bool poll(int, void* p_user) {
         WindowCloser& self = *static_cast<WindowCloser*>(p_user);
         if (self.sent || ++self.polls < 3) return true;
+        if (self.found_at != std::chrono::steady_clock::time_point{}) {
+            if (std::chrono::steady_clock::now() - self.found_at < std::chrono::milliseconds(2500)) return true;
+        }
         const std::string find = "DISPLAY=" + self.display + " xdotool search --name '^" + self.title + "$' 2>/dev/null";
         FILE* pipe = popen(find.c_str(), "r");
         if (!pipe) return true;
@@ -218,6 +226,10 @@ struct WindowCloser {
         const bool found = fgets(line, sizeof(line), pipe) != nullptr;
         pclose(pipe);
         if (!found) return true;
+        if (self.found_at == std::chrono::steady_clock::time_point{}) {
+            self.found_at = std::chrono::steady_clock::now();
+            return true;
+        }
         const std::string close = "DISPLAY=" + self.display + " python3 " + source_dir() +
                                   "/tests/main/close_window.py " + std::to_string(std::strtoul(line, nullptr, 10));
         self.sent = std::system(close.c_str()) == 0;
