@@ -101,28 +101,24 @@ bool texture_alpha_cache_opaque(Ref<BitMap>& r_cache, const Texture& p_texture, 
     return r_cache->get_bit(Point2(float(x), float(y)));
 }
 
+// An empty texture draws nothing; otherwise the base's drawing serves.
 void ImageTexture::draw(RID p_canvas_item, const Point2& p_pos, const Color& p_modulate, bool p_transpose,
-                        const Ref<Texture>& p_normal_map) const {
+                   const Ref<Texture>& p_normal_map) const {
     if (w == 0 && h == 0) return;
-    VisualServer::get_singleton()->canvas_item_add_texture_rect(p_canvas_item, Rect2(p_pos, Size2(float(w), float(h))),
-                                                                texture, false, p_modulate, p_transpose,
-                                                                normal_map_rid(p_normal_map));
+    Texture::draw(p_canvas_item, p_pos, p_modulate, p_transpose, p_normal_map);
 }
 
 void ImageTexture::draw_rect(RID p_canvas_item, const Rect2& p_rect, bool p_tile, const Color& p_modulate,
-                             bool p_transpose, const Ref<Texture>& p_normal_map) const {
+                        bool p_transpose, const Ref<Texture>& p_normal_map) const {
     if (w == 0 && h == 0) return;
-    VisualServer::get_singleton()->canvas_item_add_texture_rect(p_canvas_item, p_rect, texture, p_tile, p_modulate,
-                                                                p_transpose, normal_map_rid(p_normal_map));
+    Texture::draw_rect(p_canvas_item, p_rect, p_tile, p_modulate, p_transpose, p_normal_map);
 }
 
 void ImageTexture::draw_rect_region(RID p_canvas_item, const Rect2& p_rect, const Rect2& p_src_rect,
-                                    const Color& p_modulate, bool p_transpose, const Ref<Texture>& p_normal_map,
-                                    bool p_clip_uv) const {
+                               const Color& p_modulate, bool p_transpose, const Ref<Texture>& p_normal_map,
+                               bool p_clip_uv) const {
     if (w == 0 && h == 0) return;
-    VisualServer::get_singleton()->canvas_item_add_texture_rect_region(p_canvas_item, p_rect, texture, p_src_rect,
-                                                                       p_modulate, p_transpose,
-                                                                       normal_map_rid(p_normal_map), p_clip_uv);
+    Texture::draw_rect_region(p_canvas_item, p_rect, p_src_rect, p_modulate, p_transpose, p_normal_map, p_clip_uv);
 }
 
 Error ImageTexture::load(const String& p_path) {

@@ -120,8 +120,10 @@ TEST_F(PatchDownload, CancellingADownloadKeepsTheOldCacheAndRemovesThePartialArc
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(s.State, "error");
     // Cancelled while the body streams in: the reading ends with the
-    // cancellation itself.
-    EXPECT_EQ(s.Error, "context canceled");
+    // cancellation itself, bare or wrapped by the transfer it stopped
+    // (the cancel may land between two reads or inside one).
+    const std::string cancelled = "context canceled";
+    EXPECT_TRUE(s.Error == cancelled || s.Error == "patch download failed: " + cancelled) << s.Error;
     EXPECT_EQ(folder_names(source_.dir / "cache"), std::vector<std::string>{"OLD.SET"});
     EXPECT_FALSE(work_folder_left(source_.dir.path()));
 }
