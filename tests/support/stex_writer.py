@@ -14,10 +14,10 @@ Usage:
   stex_writer.py OUT --size W H [--custom CW CH] [--flags F] [--magic TEXT]
                  [--extra-bits N]
                  (--raw FORMAT [--mipmaps] [--levels K] [--body-bytes N]
-                  | --pieces png|webp SPEC... )
+                  | --pieces png|webp SHAPE... )
                  [--piece-count N] [--piece-size-delta D] [--truncate N]
   stex_writer.py --batch LIST    (one argument line per file)
-SPEC is WxH:MODE with MODE one of RGBA, RGB, LA, L.
+SHAPE is WxH:MODE with MODE one of RGBA, RGB, LA, L.
 """
 
 import argparse
@@ -60,8 +60,8 @@ def raw_body(width, height, fmt, mipmaps, levels, limit):
     return bytes((i * 31 + 7) & 255 for i in range(count))
 
 
-def piece_image(spec):
-    size, mode = spec.split(":")
+def piece_image(shape):
+    size, mode = shape.split(":")
     w, h = (int(v) for v in size.split("x"))
     img = Image.new("RGBA", (w, h))
     img.putdata([((x * 37 + y * 11) & 255, (x * 5 + y * 71) & 255, (x + y) & 255,
@@ -69,9 +69,9 @@ def piece_image(spec):
     return img.convert(mode)
 
 
-def piece_bytes(codec, spec):
+def piece_bytes(codec, shape):
     out = io.BytesIO()
-    img = piece_image(spec)
+    img = piece_image(shape)
     if codec == "png":
         img.save(out, "PNG")
         return b"PNG " + out.getvalue()
@@ -103,9 +103,9 @@ def main(argv):
         data_format = (a.raw & 0xFFFFF) | (HAS_MIPMAPS if a.mipmaps else 0)
         body = raw_body(width, height, a.raw, a.mipmaps, a.levels, a.body_bytes)
     else:
-        codec, specs = a.pieces[0], a.pieces[1:]
+        codec, shapes = a.pieces[0], a.pieces[1:]
         data_format = LOSSLESS if codec == "png" else LOSSY
-        pieces = [piece_bytes(codec, s) for s in specs]
+        pieces = [piece_bytes(codec, s) for s in shapes]
         count = len(pieces) if a.piece_count is None else a.piece_count
         body = struct.pack("<I", count)
         for i, piece in enumerate(pieces):
